@@ -1,0 +1,112 @@
+#include "NumberFormat.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Digits of |value| rounded to 15 significant digits, as integer and fraction digit strings.
+// Going through 15 significant digits first makes 2.675 round like the decimal it stands for.
+void decimalDigits(double value, std::string &integer, std::string &fraction)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(value));
+    // buffer: d.dddddddddddddde[+-]xx
+    std::string mantissa;
+    mantissa += buffer[0];
+    mantissa.append(buffer + 2, 14);
+    const int exponent = std::atoi(std::strchr(buffer, 'e') + 1);
+    // The decimal point stands after (exponent + 1) digits of the mantissa.
+    const int pointAt = exponent + 1;
+    if (pointAt <= 0) {
+        integer = "0";
+        fraction = std::string(size_t(-pointAt), '0') + mantissa;
+    } else if (pointAt >= int(mantissa.size())) {
+        integer = mantissa + std::string(size_t(pointAt - int(mantissa.size())), '0');
+        fraction.clear();
+    } else {
+        integer = mantissa.substr(0, size_t(pointAt));
+        fraction = mantissa.substr(size_t(pointAt));
+    }
+    while (!fraction.empty() && fraction.back() == '0')
+        fraction.pop_back();
+    integer.erase(0, std::min(integer.find_first_not_of('0'), integer.size() - 1));
+}
+
+// Rounds the digit strings to `decimals` fraction digits, halves up (the sign is applied by the
+// caller, so this is away from zero).
+void roundDigits(std::string &integer, std::string &fraction, int decimals)
+{
+    const size_t keep = size_t(decimals);
+    if (fraction.size() <= keep) {
+        fraction.append(keep - fraction.size(), '0');
+        return;
+    }
+    const bool up = fraction[keep] >= '5';
+    fraction.resize(keep);
+    if (!up)
+        return;
+    std::string all = integer + fraction;
+    int i = int(all.size()) - 1;
+    while (i >= 0 && all[size_t(i)] == '9') {
+        all[size_t(i)] = '0';
+        --i;
+    }
+    if (i < 0)
+        all.insert(all.begin(), '1');
+    else
+        ++all[size_t(i)];
+    integer = all.substr(0, all.size() - keep);
+    fraction = all.substr(all.size() - keep);
+}
+
+bool allZero(const std::string &digits)
+{
+    return digits.find_first_not_of('0') == std::string::npos;
+}
+
+} // namespace
+
+QString shortestText(double value)
+{
+    if (!std::isfinite(value))
+        return QString::number(value);
+    std::string integer, fraction;
+    decimalDigits(value, integer, fraction);
+    std::string text = integer;
+    if (!fraction.empty())
+        text += '.' + fraction;
+    if (value < 0 && !(allZero(integer) && allZero(fraction)))
+        text.insert(text.begin(), '-');
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
+}
+
+QString formatMask(double value, QStringView mask)
+{
+    if (!std::isfinite(value))
+        return QString::number(value);
+    const qsizetype point = mask.indexOf(u'.');
+    const QStringView integerMask = point < 0 ? mask : mask.left(point);
+    const int decimals = point < 0 ? 0 : int(mask.size() - point - 1);
+    const int minIntegerDigits = int(integerMask.count(u'0'));
+
+    std::string integer, fraction;
+    decimalDigits(value, integer, fraction);
+    roundDigits(integer, fraction, decimals);
+    const bool negative = value < 0 && !(allZero(integer) && allZero(fraction));
+
+    if (integer == "0" && minIntegerDigits == 0)
+        integer.clear();
+    if (int(integer.size()) < minIntegerDigits)
+        integer.insert(0, size_t(minIntegerDigits) - integer.size(), '0');
+
+    std::string text = negative ? "-" : "";
+    text += integer;
+    if (decimals > 0)
+        text += '.' + fraction;
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
+}

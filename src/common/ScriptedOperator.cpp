@@ -1,0 +1,46 @@
+#include "ScriptedOperator.h"
+
+void ScriptedOperator::message(const QString &text, Icon icon, const QString &title)
+{
+    m_messages.append({text, icon, title});
+    m_asked << QStringLiteral("message: ") + text;
+}
+
+bool ScriptedOperator::question(const QString &text, const QString &)
+{
+    m_asked << QStringLiteral("question: ") + text;
+    return questionAnswers.isEmpty() ? false : questionAnswers.dequeue();
+}
+
+std::optional<QString> ScriptedOperator::inputBox(const QString &prompt, const QString &,
+                                                  const QString &)
+{
+    m_asked << QStringLiteral("input: ") + prompt;
+    return inputAnswers.isEmpty() ? std::nullopt : inputAnswers.dequeue();
+}
+
+QString ScriptedOperator::openFileName(const QString &title, const QString &, const QString &)
+{
+    m_asked << QStringLiteral("open: ") + title;
+    return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
+}
+
+QString ScriptedOperator::saveFileName(const QString &title, const QString &, const QString &,
+                                       bool)
+{
+    m_asked << QStringLiteral("save: ") + title;
+    return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
+}
+
+bool ScriptedOperator::printDialog(QPrinter &)
+{
+    m_asked << QStringLiteral("print");
+    return printAnswers.isEmpty() ? false : printAnswers.dequeue();
+}
+
+void ScriptedOperator::clear()
+{
+    m_beeps = 0;
+    m_messages.clear();
+    m_asked.clear();
+}

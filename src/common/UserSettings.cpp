@@ -1,0 +1,7 @@
+#include "UserSettings.h"
+
+std::unique_ptr<QSettings> openUserSettings()
+{
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                       QStringLiteral("Quorvanta"), QStringLiteral("Terminal"));
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "SerialLine.h"
+
+#include <QStringList>
+
+// An in-memory serial line for tests: bytes fed in are delivered like received characters,
+// bytes written are kept, and every open, close and write is recorded in order.
+class MemorySerialLine : public SerialLine
+{
+    Q_OBJECT
+public:
+    explicit MemorySerialLine(QObject *parent = nullptr);
+
+    qint64 bytesWaiting() const override { return m_input.size(); }
+
+    // Received characters arrive (delivered only while the line is open).
+    void feed(const QByteArray &bytes);
+    // The device fails while open, as an unplugged adapter does.
+    void failDevice(const QString &error);
+    // Whether the device can be opened (an absent or busy port when false).
+    void setDeviceAvailable(bool available) { m_available = available; }
+
+    QByteArray written() const { return m_written; }
+    void clearWritten() { m_written.clear(); }
+    // "open", "close" and "write <bytes as decimal codes>" in the order they happened.
+    QStringList history() const { return m_history; }
+
+protected:
+    bool openDevice() override;
+    void closeDevice() override;
+    bool configureDevice(const PortSettings &settings, int handshaking) override;
+    bool writeDevice(const QByteArray &bytes) override;
+    QByteArray readDevice(qint64 maxBytes) override;
+
+private:
+    QByteArray m_input;
+    QByteArray m_written;
+    QStringList m_history;
+    bool m_available = true;
+};

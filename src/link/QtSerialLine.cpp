@@ -1,0 +1,97 @@
+#include "QtSerialLine.h"
+
+#include "ComPortResolver.h"
+
+QtSerialLine::QtSerialLine(QObject *parent) : SerialLine(parent)
+{
+    connect(&m_port, &QSerialPort::readyRead, this, &QtSerialLine::deliverReceived);
+    connect(&m_port, &QSerialPort::errorOccurred, this, &QtSerialLine::onError);
+}
+
+QtSerialLine::~QtSerialLine()
+{
+    m_port.disconnect(this);
+    m_port.close();
+}
+
+qint64 QtSerialLine::bytesWaiting() const
+{
+    return m_port.isOpen() ? m_port.bytesAvailable() : 0;
+}
+
+bool QtSerialLine::openDevice()
+{
+    m_port.setPortName(devicePathForPort(commPort()));
+    if (!m_port.open(QIODevice::ReadWrite)) {
+        setErrorString(m_port.errorString());
+        m_port.clearError();
+        return false;
+    }
+    return true;
+}
+
+void QtSerialLine::closeDevice()
+{
+    m_port.close();
+    m_port.clearError();
+}
+
+bool QtSerialLine::configureDevice(const PortSettings &settings, int handshaking)
+{
+    static constexpr struct
+    {
+        char16_t letter;
+        QSerialPort::Parity parity;
+    } parities[] = {{u'n', QSerialPort::NoParity},
+                    {u'e', QSerialPort::EvenParity},
+                    {u'o', QSerialPort::OddParity},
+                    {u'm', QSerialPort::MarkParity},
+                    {u's', QSerialPort::SpaceParity}};
+    QSerialPort::Parity parity = QSerialPort::NoParity;
+    for (const auto &p : parities)
+        if (p.letter == settings.parity.unicode())
+            parity = p.parity;
+    const QSerialPort::StopBits stopBits = settings.stopBits == u"2"     ? QSerialPort::TwoStop
+                                           : settings.stopBits == u"1.5" ? QSerialPort::OneAndHalfStop
+                                                                         : QSerialPort::OneStop;
+    // The port has no mode with both XON/XOFF and RTS/CTS; mode 3 uses RTS/CTS.
+    const QSerialPort::FlowControl flow = handshaking == 1   ? QSerialPort::SoftwareControl
+                                          : handshaking >= 2 ? QSerialPort::HardwareControl
+                                                             : QSerialPort::NoFlowControl;
+    if (settings.dataBits < 5) {
+        setErrorString(tr("Unsupported data bits: %1").arg(settings.dataBits));
+        return false;
+    }
+    const bool ok = m_port.setBaudRate(settings.speed) &&
+                    m_port.setDataBits(QSerialPort::DataBits(settings.dataBits)) &&
+                    m_port.setParity(parity) && m_port.setStopBits(stopBits) &&
+                    m_port.setFlowControl(flow);
+    if (!ok) {
+        setErrorString(m_port.errorString());
+        m_port.clearError();
+    }
+    return ok;
+}
+
+bool QtSerialLine::writeDevice(const QByteArray &bytes)
+{
+    if (m_port.write(bytes) != bytes.size()) {
+        setErrorString(m_port.errorString());
+        return false;
+    }
+    return true;
+}
+
+QByteArray QtSerialLine::readDevice(qint64 maxBytes)
+{
+    return m_port.read(maxBytes);
+}
+
+void QtSerialLine::onError(QSerialPort::SerialPortError error)
+{
+    // A vanished device keeps raising errors without end and never closes itself: any real
+    // error on an open line ends it, once.
+    if (error == QSerialPort::NoError || error == QSerialPort::TimeoutError || !isOpen())
+        return;
+    failLine(m_port.errorString());
+}

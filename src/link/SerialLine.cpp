@@ -1,0 +1,114 @@
+#include "SerialLine.h"
+
+#include "common/TextCodec.h"
+
+SerialLine::SerialLine(QObject *parent) : QObject(parent) {}
+
+bool SerialLine::setCommPort(int port)
+{
+    if (m_open) {
+        m_errorString = tr("Port already open");
+        return false;
+    }
+    if (port < 1 || port > maxPort) {
+        m_errorString = tr("Invalid Port Number");
+        return false;
+    }
+    m_commPort = port;
+    return true;
+}
+
+bool SerialLine::setSettings(const QString &text)
+{
+    const std::optional<PortSettings> parsed = PortSettings::parse(text);
+    if (!parsed) {
+        m_errorString = tr("Invalid property value");
+        return false;
+    }
+    if (m_open && !configureDevice(*parsed, m_handshaking))
+        return false;
+    m_settings = *parsed;
+    return true;
+}
+
+bool SerialLine::setHandshaking(int mode)
+{
+    if (mode < 0 || mode > 3) {
+        m_errorString = tr("Invalid property value");
+        return false;
+    }
+    if (m_open && !configureDevice(m_settings, mode))
+        return false;
+    m_handshaking = mode;
+    return true;
+}
+
+bool SerialLine::open()
+{
+    if (m_open) {
+        m_errorString = tr("Port already open");
+        return false;
+    }
+    if (!openDevice())
+        return false;
+    if (!configureDevice(m_settings, m_handshaking)) {
+        closeDevice();
+        return false;
+    }
+    m_open = true;
+    return true;
+}
+
+void SerialLine::close()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    closeDevice();
+}
+
+QByteArray SerialLine::read()
+{
+    if (!m_open)
+        return {};
+    const qint64 waiting = bytesWaiting();
+    const qint64 count = m_inputLength == 0 ? waiting : qMin<qint64>(m_inputLength, waiting);
+    return count > 0 ? readDevice(count) : QByteArray();
+}
+
+bool SerialLine::write(const QByteArray &bytes)
+{
+    if (!m_open) {
+        m_errorString = tr("Port is closed");
+        return false;
+    }
+    return writeDevice(bytes);
+}
+
+bool SerialLine::writeText(const QString &text)
+{
+    return write(TextCodec::encode(text));
+}
+
+void SerialLine::deliverReceived()
+{
+    if (m_receiveThreshold <= 0)
+        return;
+    while (m_open && bytesWaiting() >= m_receiveThreshold) {
+        const qint64 before = bytesWaiting();
+        m_eventCause = ReceiveEvent;
+        emit commEvent(ReceiveEvent);
+        // A handler that takes nothing (a transfer owns the line) waits for the next arrival.
+        if (bytesWaiting() >= before)
+            break;
+    }
+}
+
+void SerialLine::failLine(const QString &error)
+{
+    if (!m_open)
+        return;
+    m_errorString = error;
+    close();
+    emit lineFailed(error);
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "PortSettings.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+// The one line to the ECU. It carries the port number, the line settings string, handshaking,
+// the input mode, input length and receive threshold, and raises commEvent(ReceiveEvent) once
+// for every `receiveThreshold` characters waiting, again and again while the handler takes
+// them, so a receive handler that reads one character per event sees every character in order.
+//
+// Errors never throw: operations that can fail return false and leave the reason in
+// errorString(). A line that fails while open (an unplugged adapter) is closed and reported
+// once through lineFailed().
+class SerialLine : public QObject
+{
+    Q_OBJECT
+public:
+    enum InputMode { TextInput = 0, BinaryInput = 1 };
+    static constexpr int ReceiveEvent = 2;
+    static constexpr int maxPort = 255;
+
+    explicit SerialLine(QObject *parent = nullptr);
+
+    int commPort() const { return m_commPort; }
+    bool setCommPort(int port);
+
+    QString settings() const { return m_settings.toString(); }
+    bool setSettings(const QString &text);
+
+    int handshaking() const { return m_handshaking; }
+    bool setHandshaking(int mode);
+
+    bool isOpen() const { return m_open; }
+    bool open();
+    void close();
+
+    InputMode inputMode() const { return m_inputMode; }
+    void setInputMode(InputMode mode) { m_inputMode = mode; }
+    int inputLength() const { return m_inputLength; }
+    void setInputLength(int length) { m_inputLength = qMax(0, length); }
+    int receiveThreshold() const { return m_receiveThreshold; }
+    void setReceiveThreshold(int threshold) { m_receiveThreshold = qMax(0, threshold); }
+
+    // Characters waiting to be read.
+    virtual qint64 bytesWaiting() const = 0;
+    // Takes up to inputLength() waiting characters (all of them when it is 0).
+    QByteArray read();
+    // Sends every byte as it stands; fails on a closed port.
+    bool write(const QByteArray &bytes);
+    // Sends a text, one byte per character (character codes 0 to 255).
+    bool writeText(const QString &text);
+
+    int eventCause() const { return m_eventCause; }
+    QString errorString() const { return m_errorString; }
+
+signals:
+    void commEvent(int cause);
+    void lineFailed(const QString &error);
+
+protected:
+    virtual bool openDevice() = 0;
+    virtual void closeDevice() = 0;
+    // Applies settings and handshaking to the open device.
+    virtual bool configureDevice(const PortSettings &settings, int handshaking) = 0;
+    virtual bool writeDevice(const QByteArray &bytes) = 0;
+    virtual QByteArray readDevice(qint64 maxBytes) = 0;
+
+    void setErrorString(const QString &error) { m_errorString = error; }
+    // Raises receive events while enough characters wait and the handler keeps taking them.
+    void deliverReceived();
+    // Closes the line after a failure of the open device and reports it once.
+    void failLine(const QString &error);
+
+private:
+    int m_commPort = 1;
+    PortSettings m_settings;
+    int m_handshaking = 0;
+    bool m_open = false;
+    InputMode m_inputMode = TextInput;
+    int m_inputLength = 1;
+    int m_receiveThreshold = 1;
+    int m_eventCause = 0;
+    QString m_errorString;
+};
