@@ -1,0 +1,66 @@
+#include "SimProcess.h"
+
+#include "common/Wait.h"
+
+#include <QRegularExpression>
+
+SimProcess::~SimProcess()
+{
+    stop();
+}
+
+QString SimProcess::executable()
+{
+    return QStringLiteral(QUORVANTA_SIM_PATH);
+}
+
+bool SimProcess::start(const QStringList &arguments)
+{
+    m_process.setProgram(executable());
+    m_process.setArguments(arguments);
+    m_process.start();
+    if (!m_process.waitForStarted(5000))
+        return false;
+    return waitForNewDevice();
+}
+
+void SimProcess::readOutput()
+{
+    m_stdout += QString::fromLocal8Bit(m_process.readAllStandardOutput());
+    m_stderr += QString::fromLocal8Bit(m_process.readAllStandardError());
+    static const QRegularExpression deviceLine(QStringLiteral("^device: (\\S+)$"),
+                                               QRegularExpression::MultilineOption);
+    int seen = 0;
+    for (auto it = deviceLine.globalMatch(m_stdout); it.hasNext();) {
+        m_device = it.next().captured(1);
+        ++seen;
+    }
+    m_devicesSeen = std::max(m_devicesSeen, seen);
+}
+
+bool SimProcess::waitForNewDevice()
+{
+    const int before = m_devicesSeen;
+    for (int i = 0; i < 100 && m_devicesSeen == before; ++i) {
+        m_process.waitForReadyRead(100);
+        readOutput();
+    }
+    return m_devicesSeen > before;
+}
+
+void SimProcess::command(const QString &line)
+{
+    m_process.write((line + u'\n').toLocal8Bit());
+    m_process.waitForBytesWritten(1000);
+}
+
+void SimProcess::stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    command(QStringLiteral("quit"));
+    if (!m_process.waitForFinished(3000)) {
+        m_process.kill();
+        m_process.waitForFinished(3000);
+    }
+}
