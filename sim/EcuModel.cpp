@@ -438,12 +438,17 @@ void EcuModel::screenKey(uint8_t key, double now)
     };
     switch (key) {
     case '*': m_streaming = true; break;
-    case 'q': m_streaming = false; m_queue.clear(); break;
+    case 'q':
+        m_streaming = false;
+        m_queue.clear();
+        m_afterSaving.clear();
+        break;
     case 252: m_streaming = true; break;
     case 253:
         m_transfer = true;
         m_streaming = false;
         m_queue.clear();
+        m_afterSaving.clear();
         m_expect = Expect::Command;
         break;
     case 'p': m_prog = !m_prog; break;
@@ -696,8 +701,18 @@ std::string EcuModel::nextOutput(double now, size_t maxBytes)
 {
     if (now < pausedUntil)
         return {};
-    if (m_queue.empty() && m_streaming && !m_transfer)
+    if (m_queue.empty() && !m_afterSaving.empty() && now >= m_savingUntil) {
+        m_queue.swap(m_afterSaving);
+        m_afterSaving.clear();
+    }
+    if (m_queue.empty() && m_afterSaving.empty() && m_streaming && !m_transfer) {
         m_queue = buildScreen(now);
+        // While it saves, the ECU stops in the middle of a screen, right after " Saving".
+        if (now < m_savingUntil) {
+            m_afterSaving = m_queue.substr(37);
+            m_queue.resize(37);
+        }
+    }
     std::string out = m_queue.substr(0, maxBytes);
     m_queue.erase(0, out.size());
     return out;

@@ -120,6 +120,7 @@ private:
     char m_pendingTable = 0; // 'z' or 'Z' when a map block screen is due
     bool m_logDue = false;
     std::string m_queue;
+    std::string m_afterSaving; // the rest of a screen the ECU stopped in while saving
 
     // The moving engine.
     double m_rpm = 850, m_load = -18, m_tps = 0, m_water = 20, m_air = 22, m_afr = 14.7;

@@ -1,11 +1,267 @@
 #include "MainWindow.h"
 
-#include <QMenuBar>
+#include "Terminal.h"
+#include "common/PanelBinder.h"
+#include "link/PortSettingsDialog.h"
 
-MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
+#include <QEvent>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+template <typename W> W *named(W *widget, const char *name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+QLabel *label(const char *name, const QString &text = {})
+{
+    return named(new QLabel(text), name);
+}
+
+QGroupBox *frame(const char *name, const QString &caption)
+{
+    return named(new QGroupBox(caption), name);
+}
+
+} // namespace
+
+MainWindow::MainWindow(Terminal &terminal, QWidget *parent)
+    : QMainWindow(parent), m_terminal(terminal)
 {
     setObjectName(QStringLiteral("form1"));
     setWindowTitle(QStringLiteral(" Quorvanta Vyn"));
-    menuBar();
+    buildPanel();
+    buildMenus();
+    m_binder = new PanelBinder(terminal.panel(), this);
+    m_binder->applyAll();
     resize(1024, 700);
+}
+
+QAction *MainWindow::action(const QString &name) const
+{
+    return findChild<QAction *>(name);
+}
+
+void MainWindow::buildPanel()
+{
+    auto *central = new QWidget;
+    setCentralWidget(central);
+    const QFont fixedFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+
+    // The programmer display: two 16-character lines.
+    auto *display = named(new QFrame, "OutPut1");
+    display->setFrameShape(QFrame::StyledPanel);
+    auto *displayLayout = new QVBoxLayout(display);
+    QFont lcdFont = fixedFont;
+    lcdFont.setPointSize(18);
+    lcdFont.setBold(true);
+    for (const char *name : {"LCD_1", "LCD_2"}) {
+        QLabel *line = label(name);
+        line->setFont(lcdFont);
+        line->setMinimumWidth(QFontMetrics(lcdFont).horizontalAdvance(QString(17, u'M')));
+        line->setStyleSheet(QStringLiteral("color: white;"));
+        line->installEventFilter(this);
+        line->setCursor(Qt::PointingHandCursor);
+        displayLayout->addWidget(line);
+    }
+
+    auto *connectButton = named(new QPushButton(QStringLiteral("Connect")), "LOGonOFF");
+    connect(connectButton, &QPushButton::clicked, this,
+            [this] { m_terminal.session().toggleConnection(); });
+    auto *lamps = new QHBoxLayout;
+    for (const char *name : {"led1", "led2"}) {
+        QLabel *lamp = label(name);
+        lamp->setFixedSize(16, 16);
+        lamps->addWidget(lamp);
+    }
+    lamps->addWidget(label("RxData_Label"));
+    lamps->addStretch();
+
+    auto *keypad = new QGridLayout;
+    const struct
+    {
+        const char *name;
+        Qt::ArrowType arrow;
+        int row, column;
+    } arrows[] = {{"button_up", Qt::UpArrow, 0, 1},
+                  {"button_left", Qt::LeftArrow, 1, 0},
+                  {"button_right", Qt::RightArrow, 1, 2},
+                  {"button_down", Qt::DownArrow, 2, 1}};
+    for (const auto &a : arrows) {
+        auto *button = named(new QToolButton, a.name);
+        button->setArrowType(a.arrow);
+        keypad->addWidget(button, a.row, a.column);
+    }
+
+    auto *controls = new QVBoxLayout;
+    controls->addWidget(connectButton);
+    controls->addLayout(lamps);
+    controls->addWidget(label("Current_Status"));
+    auto *exitButton = named(new QPushButton(QStringLiteral("EXIT")), "EXITmain");
+    connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
+    controls->addWidget(exitButton);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(display);
+    top->addLayout(keypad);
+    top->addLayout(controls);
+    top->addStretch();
+
+    QLabel *rawScreen = label("BuFFer_Out");
+    QLabel *rawRef = label("REFs_OUTput");
+    for (QLabel *raw : {rawScreen, rawRef}) {
+        raw->setFont(fixedFont);
+        raw->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        raw->setTextFormat(Qt::PlainText);
+    }
+
+    auto *help = frame("Frame1", QStringLiteral("Help Screens"));
+    auto *helpLayout = new QVBoxLayout(help);
+    for (const char *name : {"HELP_Label1", "HELP_Label2", "HELP_Label3"}) {
+        QLabel *text = label(name);
+        text->setTextFormat(Qt::PlainText);
+        helpLayout->addWidget(text);
+    }
+
+    auto *panels = new QHBoxLayout;
+    panels->addWidget(frame("DataFRAME", QStringLiteral("ECU Info")));
+    panels->addWidget(frame("GaugesFrame", QStringLiteral("Data Gauges")), 1);
+
+    auto *layout = new QVBoxLayout(central);
+    layout->addLayout(top);
+    layout->addWidget(rawScreen);
+    layout->addWidget(rawRef);
+    layout->addWidget(help);
+    layout->addWidget(frame("REFs_Frame", QStringLiteral("Refs Points")));
+    layout->addWidget(named(new QFrame, "TABLE_LOAD1"));
+    layout->addWidget(named(new QFrame, "TABLE_LOAD2"));
+    layout->addWidget(named(new QFrame, "MSChart1"));
+    layout->addWidget(named(new QFrame, "AFRgauge"));
+    layout->addWidget(named(new QFrame, "TouchFuncDisplay"));
+    layout->addLayout(panels, 1);
+
+    auto *keyPressed = named(new QLineEdit, "Key_Pressed");
+    keyPressed->setReadOnly(true);
+    keyPressed->setMaximumWidth(60);
+    statusBar()->addPermanentWidget(keyPressed);
+}
+
+QAction *MainWindow::addEntry(QMenu *menu, const char *name, const QString &caption,
+                              const QKeySequence &shortcut)
+{
+    QAction *entry = menu->addAction(caption);
+    entry->setObjectName(QLatin1String(name));
+    if (!shortcut.isEmpty()) {
+        entry->setShortcut(shortcut);
+        entry->setShortcutContext(Qt::ApplicationShortcut);
+    }
+    return entry;
+}
+
+void MainWindow::buildMenus()
+{
+    LinkSession &session = m_terminal.session();
+    auto menu = [this](const char *name, const QString &caption) {
+        QMenu *m = menuBar()->addMenu(caption);
+        m->setObjectName(QLatin1String(name));
+        return m;
+    };
+
+    QMenu *file = menu("file", QStringLiteral("File"));
+    addEntry(file, "TuningTime", QStringLiteral("Tuning Time"));
+    addEntry(file, "Save_Maps", QStringLiteral("Save Maps"), QKeySequence(Qt::CTRL | Qt::Key_M));
+    addEntry(file, "ScreenShots", QStringLiteral("Screen Shots"),
+             QKeySequence(Qt::CTRL | Qt::Key_S));
+    connect(addEntry(file, "exit", QStringLiteral("Exit"), QKeySequence(Qt::CTRL | Qt::Key_F4)),
+            &QAction::triggered, this, &QWidget::close);
+
+    QMenu *ports = menu("ports", QStringLiteral("Co&nnect System"));
+    connect(addEntry(ports, "COM1", QStringLiteral("Connect System"), QKeySequence(Qt::Key_F1)),
+            &QAction::triggered, this, [&session] { session.connectLink(); });
+    ports->addSeparator();
+    connect(addEntry(ports, "properties", QStringLiteral("Properties"),
+                     QKeySequence(Qt::CTRL | Qt::Key_P)),
+            &QAction::triggered, this, &MainWindow::openPortSettings);
+    ports->addSeparator();
+    connect(addEntry(ports, "disconnect", QStringLiteral("&Disconnect"),
+                     QKeySequence(Qt::CTRL | Qt::Key_Q)),
+            &QAction::triggered, this, [&session] { session.disconnectLink(); });
+
+    QMenu *functions = menu("Main_Functions", QStringLiteral("F&unctions"));
+    const struct
+    {
+        const char *name;
+        const char *caption;
+        Key key;
+        bool separatorAfter;
+    } pageEntries[] = {
+        {"menu_Fuel", "Load Maps", Key::LoadMaps, false},
+        {"menu_Ignition", "Ignition Maps", Key::IgnitionMaps, false},
+        {"Fuel_correction_maps", "Fuel Maps", Key::FuelMaps, false},
+        {"menu_Pump", "Accel Pump", Key::AccelPump, false},
+        {"TempMaps", "Temp Maps", Key::TempMaps, false},
+        {"menu_aux", "Aux Outputs", Key::AuxOutputs, true},
+        {"Menu_Options", "Options", Key::Options, false},
+        {"Menu_Setup", "Setup", Key::Setup, false},
+        {"Menu_ECU", "ECU Setup", Key::EcuSetup, true},
+        {"Menu_DATA", "DATA Screens", Key::DataScreens, false},
+        {"Menu_Start", "Start Screen", Key::MainScreen, false},
+    };
+    for (const auto &entry : pageEntries) {
+        connect(addEntry(functions, entry.name, QLatin1String(entry.caption)),
+                &QAction::triggered, this, [&session, key = entry.key] { session.send(key); });
+        if (qstrcmp(entry.name, "menu_Fuel") == 0) {
+            addEntry(functions, "MatrixTable", QStringLiteral("Matrix Tables"));
+            addEntry(functions, "Graph3D", QStringLiteral("Graph 3D"));
+            functions->addSeparator();
+        }
+        if (entry.separatorAfter)
+            functions->addSeparator();
+    }
+
+    menu("Chart3d", QStringLiteral(" &3D Chart"));
+    menu("Gauges", QStringLiteral("&DATA Gauges"));
+    menu("logger", QStringLiteral("Data &LOGGER"));
+    QMenu *ecuLogger = menu("ECUlogger", QStringLiteral("&ECU Logger"));
+    connect(addEntry(ecuLogger, "LoadLOG", QStringLiteral("Load ECU Log")), &QAction::triggered,
+            this, [&session] {
+                session.receiver().ecuLogText.clear();
+                session.send(Key::LoadEcuLog);
+            });
+    ecuLogger->addSeparator();
+    addEntry(ecuLogger, "ViewLog", QStringLiteral("View ECU Log"));
+
+    QMenu *help = menu("Help", QStringLiteral("&Help"));
+    addEntry(help, "hotkeys", QStringLiteral("&Quick keys"));
+    addEntry(help, "About", QStringLiteral("About"));
+}
+
+void MainWindow::openPortSettings()
+{
+    if (!m_terminal.panel().isEnabled(QStringLiteral("properties")))
+        return;
+    auto *dialog = new PortSettingsDialog(m_terminal.session(), m_terminal.op(), this);
+    dialog->show();
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress &&
+        (watched->objectName() == u"LCD_1" || watched->objectName() == u"LCD_2")) {
+        m_terminal.session().programmerDisplayClicked();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }

@@ -1,4 +1,8 @@
 #include "app/MainWindow.h"
+#include "app/Terminal.h"
+#include "common/Clock.h"
+#include "common/QtOperator.h"
+#include "link/QtSerialLine.h"
 
 #include <QApplication>
 
@@ -7,7 +11,13 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvanta Vyn"));
     QApplication::setOrganizationName(QStringLiteral("Quorvanta"));
-    MainWindow window;
+    QtSerialLine line;
+    QtOperator op;
+    SystemClock clock;
+    Terminal terminal(line, op, clock);
+    MainWindow window(terminal);
+    op.setParentWidget(&window);
+    terminal.start();
     window.show();
     return QApplication::exec();
 }

@@ -1,0 +1,31 @@
+#include "Terminal.h"
+
+#include "common/Clock.h"
+#include "link/PortPreferences.h"
+
+Terminal::Terminal(SerialLine &line, Operator &op, Clock &clock, QObject *parent)
+    : QObject(parent), m_line(line), m_operator(op), m_clock(clock),
+      m_session(line, m_panel, op)
+{
+    // Shown and hidden together by the Programmer label; visible at start.
+    m_panel.setVisible("BuFFer_Out", true);
+    m_panel.setVisible("REFs_OUTput", true);
+    m_panel.setBack("led1", Colors::green);
+    m_panel.setBack("led2", Colors::green);
+}
+
+void Terminal::start()
+{
+    m_session.statusTimer().stop();
+    m_session.watchdogTimer().stop();
+    m_session.showDisconnectedLayout();
+    m_session.statusTimer().start();
+    m_panel.setVisible("Frame1", true);
+    for (const char *name :
+         {"REFs_Frame", "MSChart1", "TouchFuncDisplay", "TABLE_LOAD1", "TABLE_LOAD2"})
+        m_panel.setVisible(name, false);
+    m_panel.setEnabled("LoadLOG", false);
+    m_panel.setEnabled("ViewLog", false);
+    m_startTime = m_clock.now();
+    m_panel.setText("BuFFer_Out", PortPreferences::applyStored(m_line, m_operator));
+}

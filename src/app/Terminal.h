@@ -1,0 +1,38 @@
+#pragma once
+
+#include "common/ControlPanel.h"
+#include "link/LinkSession.h"
+
+#include <QDateTime>
+#include <QObject>
+
+class Clock;
+class Operator;
+class SerialLine;
+
+// The state of the main window and of everything shared between windows: the serial line,
+// the session with the ECU, the controls' panel. Windows receive it by reference.
+class Terminal : public QObject
+{
+    Q_OBJECT
+public:
+    Terminal(SerialLine &line, Operator &op, Clock &clock, QObject *parent = nullptr);
+
+    ControlPanel &panel() { return m_panel; }
+    LinkSession &session() { return m_session; }
+    SerialLine &line() { return m_line; }
+    Operator &op() { return m_operator; }
+    QDateTime startTime() const { return m_startTime; }
+
+    // The main window's load: disconnected layout, status tick running, saved port settings
+    // applied and shown in the raw-screen label.
+    void start();
+
+private:
+    SerialLine &m_line;
+    Operator &m_operator;
+    Clock &m_clock;
+    ControlPanel m_panel;
+    LinkSession m_session;
+    QDateTime m_startTime;
+};

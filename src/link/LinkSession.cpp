@@ -1,0 +1,317 @@
+#include "LinkSession.h"
+
+#include "SerialLine.h"
+#include "common/ControlPanel.h"
+#include "common/Operator.h"
+#include "common/TextCodec.h"
+
+namespace {
+
+const QStringList gaugeDials = {"Car2", "Car3", "Car4", "Car5",  "Car6",
+                                "Car7", "Car8", "Car9", "Car10", "Car11"};
+const QStringList arrowButtons = {"button_left", "button_up", "button_right", "button_down"};
+const QStringList hiddenWhileDisconnected = {"DataFRAME",   "GaugesFrame", "REFs_Frame",
+                                             "TABLE_LOAD1", "TABLE_LOAD2", "MSChart1",
+                                             "TouchFuncDisplay"};
+
+} // namespace
+
+LinkSession::LinkSession(SerialLine &line, ControlPanel &panel, Operator &op, QObject *parent)
+    : QObject(parent), m_line(line), m_panel(panel), m_operator(op)
+{
+    m_timer1.setInterval(statusTickMs);
+    m_timer2.setInterval(watchdogMs);
+    connect(&m_timer1, &QTimer::timeout, this, &LinkSession::statusTick);
+    connect(&m_timer2, &QTimer::timeout, this, &LinkSession::watchdogTick);
+    connect(&m_line, &SerialLine::commEvent, this, &LinkSession::onCommEvent);
+    connect(&m_line, &SerialLine::lineFailed, this, &LinkSession::onLineFailed);
+}
+
+void LinkSession::writeByte(char byte)
+{
+    m_line.write(QByteArray(1, byte));
+}
+
+void LinkSession::connectLink()
+{
+    m_panel.focus(QStringLiteral("Key_Pressed"));
+    if (m_line.isOpen()) {
+        m_line.close();
+        if (!m_line.open()) {
+            portNotAvailable();
+            return;
+        }
+        writeByte(LinkByte::startStream);
+    } else {
+        if (!m_line.open()) {
+            portNotAvailable();
+            return;
+        }
+        writeByte(LinkByte::startStream);
+        m_panel.setText("HELP_Label3", QStringLiteral("Port Settings: ") + m_line.settings() +
+                                           TextCodec::lineBreak + QStringLiteral("Port Status: Com ") +
+                                           QString::number(m_line.commPort()));
+        m_panel.setEnabled("properties", false);
+        m_linkConnected = true;
+        for (const char *name : {"LCD_1", "LCD_2", "OutPut1"})
+            m_panel.setBack(name, Colors::blue);
+        m_operator.beep();
+        m_panel.setText("LOGonOFF", QStringLiteral("Disconnect"));
+        m_panel.setBack("LOGonOFF", Colors::green);
+    }
+    m_panel.setText("LCD_1", QStringLiteral("<--Connecting-->"));
+    m_panel.setText("LCD_2", QString());
+    m_panel.setText("BuFFer_Out", QString());
+    resetLinkState();
+    m_panel.setChecked("COM1", true);
+    m_panel.setChecked("disconnect", false);
+    showConnectedLayout();
+}
+
+void LinkSession::portNotAvailable()
+{
+    m_operator.beep();
+    m_operator.message(QStringLiteral(" COM Port not Avaiable ") + TextCodec::lineBreak +
+                           QStringLiteral(" Setup com # port in Properties screen"),
+                       Operator::Icon::Error);
+    showDisconnectedLayout();
+}
+
+void LinkSession::disconnectLink()
+{
+    if (m_line.isOpen()) {
+        writeByte(LinkByte::endSession);
+        m_line.close();
+        m_panel.setText("Key_Pressed", QString());
+        m_operator.beep();
+    }
+    showDisconnectedLayout();
+}
+
+void LinkSession::toggleConnection()
+{
+    if (m_linkConnected) {
+        writeByte(LinkByte::endSession);
+        m_line.close();
+        m_panel.setText("Key_Pressed", QString());
+        m_operator.beep();
+        showDisconnectedLayout();
+    } else {
+        connectLink();
+    }
+    m_panel.focus(QStringLiteral("Key_Pressed"));
+}
+
+bool LinkSession::programmerDisplayClicked()
+{
+    if (m_line.isOpen())
+        return false;
+    if (!m_line.open()) {
+        m_operator.beep();
+        m_operator.message(QStringLiteral(" COM Port not Avaiable ") + TextCodec::lineBreak +
+                               QStringLiteral(" Setup com # port in Properties screen"),
+                           Operator::Icon::Error);
+        return false;
+    }
+    writeByte(LinkByte::startStream);
+    m_transferMode = true;
+    writeByte(LinkByte::enterTransfer);
+    m_line.setInputMode(SerialLine::BinaryInput);
+    m_line.setInputLength(1);
+    m_line.setReceiveThreshold(1);
+    emit firmwareWindowRequested();
+    return true;
+}
+
+void LinkSession::sendKey(QChar key)
+{
+    if (!m_line.isOpen())
+        return;
+    m_line.writeText(QString(key));
+    m_panel.setBack("led1", Colors::red);
+    m_panel.focus(QStringLiteral("Key_Pressed"));
+}
+
+void LinkSession::statusTick()
+{
+    m_panel.setBack("led1", Colors::green);
+    if (m_line.isOpen()) {
+        // Arming an armed watchdog does not restart its count.
+        if (!m_timer2.isActive())
+            m_timer2.start();
+    } else {
+        showDisconnectedLayout();
+    }
+    const QString busy = m_receiver.busyWord();
+    if (busy == u" Saving") {
+        m_panel.setText("LCD_1", QStringLiteral("Saving Program.."));
+        m_panel.setBack("LCD_1", Colors::red);
+    } else if (busy == u"DataLog") {
+        m_panel.setText("LCD_1", QStringLiteral("Loading DataLOG.."));
+        m_panel.setBack("LCD_1", Colors::red);
+    }
+}
+
+void LinkSession::watchdogTick()
+{
+    const QString busy = m_receiver.busyWord();
+    if (busy != u"DataLog" && busy != u" Saving" && !m_transferMode) {
+        disconnectLink();
+        m_timer2.stop();
+    }
+}
+
+void LinkSession::showDisconnectedLayout()
+{
+    m_panel.setVisible("AFRgauge", false);
+    m_panel.setEnabled("properties", true);
+    m_linkConnected = false;
+    m_panel.setChecked("COM1", false);
+    m_transferMode = false;
+    m_sweepBusy = false;
+    m_panel.setChecked("disconnect", true);
+    m_panel.setEnabled("Save_Maps", false);
+    m_quickLogActive = false;
+
+    for (const char *name : {"LCD_1", "LCD_2", "OutPut1"})
+        m_panel.setBack(name, Colors::darkGrey);
+    for (const QString &name : arrowButtons)
+        m_panel.setBack(name, Colors::darkGrey);
+    m_panel.setText("LCD_1", QStringLiteral("NO CONNECTION"));
+    m_panel.setText("LCD_2", QString());
+    m_panel.setText("RxData_Label", QString());
+    m_panel.setText("LOGonOFF", QStringLiteral("Connect"));
+    m_panel.setBack("LOGonOFF", Colors::red);
+    for (const QString &dial : gaugeDials)
+        m_panel.setBack(dial, Colors::lightBlue);
+
+    m_panel.setVisible("Frame1", true);
+    for (const QString &name : hiddenWhileDisconnected)
+        m_panel.setVisible(name, false);
+    if (m_consumer)
+        m_consumer->showDisconnectedLayout();
+    resetLinkState();
+}
+
+void LinkSession::showConnectedLayout()
+{
+    m_panel.setVisible("DataFRAME", true);
+    m_panel.setVisible("GaugesFrame", true);
+    for (const QString &dial : gaugeDials)
+        m_panel.setBack(dial, Colors::darkGrey);
+    if (m_consumer)
+        m_consumer->showConnectedLayout();
+}
+
+void LinkSession::resetLinkState()
+{
+    m_receiver.reset();
+    if (m_consumer)
+        m_consumer->resetDecodedValues();
+}
+
+void LinkSession::onCommEvent(int cause)
+{
+    if (m_transferMode)
+        return; // a transfer window owns the line
+    if (cause != SerialLine::ReceiveEvent)
+        return;
+    m_timer2.stop();
+    const QByteArray taken = m_line.read();
+    if (taken.isEmpty()) {
+        receiveError(cause);
+        return;
+    }
+    for (const char byte : taken) {
+        handleCharacter(QChar(uchar(byte)));
+        if (m_transferMode || !m_line.isOpen())
+            break;
+    }
+}
+
+void LinkSession::handleCharacter(QChar character)
+{
+    switch (m_receiver.receive(character)) {
+    case ScreenReceiver::Event::RefCharacter:
+        m_panel.setText("RxData_Label", QString::number(m_receiver.refBuffer().size()));
+        break;
+    case ScreenReceiver::Event::RefFiled:
+        if (m_receiver.lastRefKind() == ScreenReceiver::RefKind::EcuLog) {
+            sendKey(keyCode(Key::LogReceived));
+            m_panel.setEnabled("ViewLog", true);
+        }
+        break;
+    case ScreenReceiver::Event::ScreenEnded: endOfScreen(); break;
+    case ScreenReceiver::Event::None: break;
+    }
+}
+
+void LinkSession::endOfScreen()
+{
+    if (m_panel.hasBack("led2", Colors::green))
+        m_panel.setBack("led2", Colors::red);
+    else if (m_panel.hasBack("led2", Colors::red))
+        m_panel.setBack("led2", Colors::green);
+    if (m_panel.isVisible("REFs_OUTput"))
+        m_panel.setText("REFs_OUTput", m_receiver.refText());
+    if (!m_receiver.screenComplete())
+        return;
+
+    // The header comes first in the display chain: it names the ECU type.
+    m_receiver.ecuType = m_receiver.lastScreen().left(1);
+    if (m_consumer && !m_consumer->displayScreen()) {
+        receiveError(SerialLine::ReceiveEvent);
+        return;
+    }
+    const int config = m_consumer ? m_consumer->configByte() : 0;
+    if (config & 16) {
+        m_panel.setEnabled("LoadLOG", true);
+    } else {
+        m_panel.setEnabled("LoadLOG", false);
+        m_panel.setEnabled("ViewLog", false);
+    }
+
+    const QChar type = m_receiver.ecuType.isEmpty() ? QChar() : m_receiver.ecuType.at(0);
+    const bool compatible = type >= u'0' && type <= u'A';
+    if (!compatible) {
+        m_operator.beep();
+        resetLinkState();
+        disconnectLink();
+        showMessageLater(
+            QStringLiteral("Software NOT compatible with current Quorvanta ECU TYPE."),
+            int(Operator::Icon::Error));
+        return;
+    }
+    if (type == u'A' || type == u'6' || type == u'4')
+        m_panel.setEnabled("Save_Maps", true);
+    m_receiver.screenReady = true;
+}
+
+void LinkSession::receiveError(int cause)
+{
+    m_operator.beep();
+    resetLinkState();
+    // One box at a time: errors while one is open or pending are not stacked.
+    if (m_commErrorBoxPending)
+        return;
+    m_commErrorBoxPending = true;
+    QTimer::singleShot(0, this, [this, cause] {
+        m_operator.message(QStringLiteral("ON Comm Error # ") + QString::number(cause),
+                           Operator::Icon::Error);
+        m_commErrorBoxPending = false;
+    });
+}
+
+void LinkSession::onLineFailed(const QString &error)
+{
+    // The port is already closed: the session ends as after a silence, and says why.
+    disconnectLink();
+    m_timer2.stop();
+    showMessageLater(error, int(Operator::Icon::Error));
+}
+
+void LinkSession::showMessageLater(const QString &text, int icon)
+{
+    QTimer::singleShot(0, this,
+                       [this, text, icon] { m_operator.message(text, Operator::Icon(icon)); });
+}

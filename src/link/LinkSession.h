@@ -1,0 +1,114 @@
+#pragma once
+
+#include "KeyCodes.h"
+#include "ScreenReceiver.h"
+
+#include <QObject>
+#include <QTimer>
+
+class ControlPanel;
+class Operator;
+class SerialLine;
+
+// What the layers above the link do with the screens and the session's layouts: the live
+// display, the table view, the logs, the help texts. Every hook has a harmless default.
+class ScreenConsumer
+{
+public:
+    virtual ~ScreenConsumer() = default;
+    // The display chain of one complete screen; false when it failed (a screen naming a
+    // control that does not exist), which the session reports as a receive error.
+    virtual bool displayScreen() { return true; }
+    // The configuration byte of the last decoded screen (bit 4: the ECU keeps a log).
+    virtual int configByte() const { return 0; }
+    // The decoded values go back to their blank texts.
+    virtual void resetDecodedValues() {}
+    virtual void showDisconnectedLayout() {}
+    virtual void showConnectedLayout() {}
+};
+
+// The session with the ECU on the main window's serial line: Connect and Disconnect, the
+// status tick and the link watchdog, the screen receiver as the line's receive handler, the
+// key senders and the bytes the link writes itself, and the two layouts of the main window.
+// Controls are addressed by their documented names on the control panel.
+class LinkSession : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int statusTickMs = 250;
+    static constexpr int watchdogMs = 1000;
+    static constexpr int watchdogAfterTransferMs = 2000;
+
+    LinkSession(SerialLine &line, ControlPanel &panel, Operator &op, QObject *parent = nullptr);
+
+    void setConsumer(ScreenConsumer *consumer) { m_consumer = consumer; }
+
+    SerialLine &line() { return m_line; }
+    ScreenReceiver &receiver() { return m_receiver; }
+    bool linkConnected() const { return m_linkConnected; }
+    bool transferMode() const { return m_transferMode; }
+    void setTransferMode(bool on) { m_transferMode = on; }
+    // The port dialog's echo choice; kept for the run, it has no effect on the link.
+    bool echoFlag() const { return m_echo; }
+    void setEchoFlag(bool echo) { m_echo = echo; }
+    bool sweepBusy() const { return m_sweepBusy; }
+    void setSweepBusy(bool busy) { m_sweepBusy = busy; }
+    bool quickLogActive() const { return m_quickLogActive; }
+    void setQuickLogActive(bool on) { m_quickLogActive = on; }
+
+    // The watchdog's interval: longer once a programmer window has handed the line back.
+    void setWatchdogInterval(int ms) { m_timer2.setInterval(ms); }
+    QTimer &statusTimer() { return m_timer1; }
+    QTimer &watchdogTimer() { return m_timer2; }
+
+    // Connect: open the port (or reopen it), send "*", reset the receiver.
+    void connectLink();
+    // The Disconnect menu entry: "q", close, disconnected layout.
+    void disconnectLink();
+    // The LOGonOFF button.
+    void toggleConnection();
+    // A click on the programmer display while the port is closed: the line goes straight to
+    // transfer mode for the firmware window. True when it did.
+    bool programmerDisplayClicked();
+
+    // The one sender of key codes: nothing on a closed port.
+    void sendKey(QChar key);
+    void send(Key key) { sendKey(keyCode(key)); }
+
+    // Timer ticks, public so tests can run them directly.
+    void statusTick();
+    void watchdogTick();
+
+    void showDisconnectedLayout();
+    void showConnectedLayout();
+    void resetLinkState();
+
+signals:
+    void firmwareWindowRequested();
+
+private:
+    void onCommEvent(int cause);
+    void onLineFailed(const QString &error);
+    void handleCharacter(QChar character);
+    void endOfScreen();
+    void receiveError(int cause);
+    void portNotAvailable();
+    void writeByte(char byte);
+    // A message shown once the current handler has returned, so no box opens inside the
+    // receive handler and the stream keeps being read while it is open.
+    void showMessageLater(const QString &text, int icon);
+
+    SerialLine &m_line;
+    ControlPanel &m_panel;
+    Operator &m_operator;
+    ScreenConsumer *m_consumer = nullptr;
+    ScreenReceiver m_receiver;
+    QTimer m_timer1;
+    QTimer m_timer2;
+    bool m_linkConnected = false;
+    bool m_transferMode = false;
+    bool m_echo = false;
+    bool m_sweepBusy = false;
+    bool m_quickLogActive = false;
+    bool m_commErrorBoxPending = false;
+};
