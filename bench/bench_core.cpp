@@ -2,8 +2,13 @@
 // 500000 baud, 10 bits a character, so 50000 characters a second.
 #include "common/NumberFormat.h"
 #include "common/TextNumber.h"
+#include "app/Terminal.h"
+#include "common/Clock.h"
+#include "common/ScriptedOperator.h"
 #include "link/MemorySerialLine.h"
+#include "link/ScreenReceiver.h"
 
+#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -45,6 +50,66 @@ void lineDeliveryPerCharacter(benchmark::State &state)
         double(taken) / lineCharactersPerSecond, benchmark::Counter::kIsRate);
 }
 BENCHMARK(lineDeliveryPerCharacter);
+
+// A screen as the ECU streams it on a map page: header, display lines, a REF text of 16
+// fields, the data fields, the end byte.
+QByteArray typicalScreen()
+{
+    QByteArray text(87, 'x');
+    text[0] = 'A';
+    text[3] = 'T';
+    return "\x01" + text.left(36) + "\x02" + QByteArray(80, '5') + "\x03" + text.mid(36) + "\x04";
+}
+
+// The screen receiver alone, one character at a time.
+void receiverCharacters(benchmark::State &state)
+{
+    ScreenReceiver receiver;
+    QString stream;
+    for (int i = 0; i < 100; ++i)
+        stream += QString::fromLatin1(typicalScreen());
+    qint64 characters = 0;
+    for (auto _ : state) {
+        for (const QChar c : stream)
+            benchmark::DoNotOptimize(receiver.receive(c));
+        characters += stream.size();
+    }
+    state.SetItemsProcessed(characters);
+    state.counters["x_line_rate"] =
+        benchmark::Counter(double(characters) / lineCharactersPerSecond, benchmark::Counter::kIsRate);
+}
+BENCHMARK(receiverCharacters);
+
+// The session's receive handler on the line: one event per character, the receiver, the lamps
+// and labels of the link, the end-of-screen steps.
+void sessionCharacters(benchmark::State &state)
+{
+    MemorySerialLine line;
+    ScriptedOperator op;
+    SystemClock clock;
+    Terminal terminal(line, op, clock);
+    terminal.start();
+    terminal.session().connectLink();
+    QByteArray stream;
+    for (int i = 0; i < 100; ++i)
+        stream += typicalScreen();
+    qint64 characters = 0;
+    for (auto _ : state) {
+        line.feed(stream);
+        characters += stream.size();
+    }
+    state.SetItemsProcessed(characters);
+    state.counters["x_line_rate"] =
+        benchmark::Counter(double(characters) / lineCharactersPerSecond, benchmark::Counter::kIsRate);
+}
+BENCHMARK(sessionCharacters);
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv); // timers and events need an application
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -32,6 +32,12 @@ bool QtSerialLine::openDevice()
 
 void QtSerialLine::closeDevice()
 {
+    // Writes go out from the event loop; what is still queued (a closing "q") goes first.
+    if (m_port.bytesToWrite() > 0 && m_port.error() == QSerialPort::NoError) {
+        m_port.flush();
+        if (m_port.bytesToWrite() > 0)
+            m_port.waitForBytesWritten(200);
+    }
     m_port.close();
     m_port.clearError();
 }

@@ -31,6 +31,7 @@ private slots:
     void realLineTextModeDeliversOneCharacterPerEvent();
     void realLineAcceptsLineRates_data();
     void realLineAcceptsLineRates();
+    void realLineSendsWhatWasWrittenBeforeClosing();
     void realLineMissingDeviceFailsToOpen();
     void realLineHangUpGivesOneErrorAndClosesThePort();
 
@@ -245,6 +246,18 @@ void SerialLineTest::realLineAcceptsLineRates()
     QVERIFY2(line.setSettings(settings), qPrintable(line.errorString()));
     QVERIFY(line.write("q"));
     QCOMPARE(pty.readExactly(1), QByteArray("q"));
+}
+
+void SerialLineTest::realLineSendsWhatWasWrittenBeforeClosing()
+{
+    PtyPair pty;
+    qputenv("QUORVANTA_COM3", pty.slavePath().toLocal8Bit());
+    QtSerialLine line;
+    QVERIFY(line.setCommPort(3));
+    QVERIFY(line.open());
+    QVERIFY(line.write("q"));
+    line.close();
+    QCOMPARE(pty.readExactly(1, 20000), QByteArray("q"));
 }
 
 void SerialLineTest::realLineMissingDeviceFailsToOpen()
