@@ -71,7 +71,6 @@ void MainWindow::buildPanel()
         QLabel *line = label(name);
         line->setFont(lcdFont);
         line->setMinimumWidth(QFontMetrics(lcdFont).horizontalAdvance(QString(17, u'M')));
-        line->setStyleSheet(QStringLiteral("color: white;"));
         line->installEventFilter(this);
         line->setCursor(Qt::PointingHandCursor);
         displayLayout->addWidget(line);
@@ -105,6 +104,7 @@ void MainWindow::buildPanel()
         keypad->addWidget(button, a.row, a.column);
     }
 
+    connectButton->setMinimumWidth(140);
     auto *controls = new QVBoxLayout;
     controls->addWidget(connectButton);
     controls->addLayout(lamps);

@@ -10,6 +10,9 @@ Terminal::Terminal(SerialLine &line, Operator &op, Clock &clock, QObject *parent
     // Shown and hidden together by the Programmer label; visible at start.
     m_panel.setVisible("BuFFer_Out", true);
     m_panel.setVisible("REFs_OUTput", true);
+    // The programmer display writes white on its mode colour.
+    for (const char *name : {"LCD_1", "LCD_2"})
+        m_panel.setFore(name, Colors::white);
     m_panel.setBack("led1", Colors::green);
     m_panel.setBack("led2", Colors::green);
 }
