@@ -3,6 +3,9 @@
 #include "Terminal.h"
 #include "common/PanelBinder.h"
 #include "link/PortSettingsDialog.h"
+#include "live/widgets/GaugeDial.h"
+#include "live/widgets/LedBar.h"
+#include "live/widgets/StripChart.h"
 
 #include <QEvent>
 #include <QFontDatabase>
@@ -10,6 +13,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLCDNumber>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -46,7 +50,8 @@ MainWindow::MainWindow(Terminal &terminal, QWidget *parent)
     buildMenus();
     m_binder = new PanelBinder(terminal.panel(), this);
     m_binder->applyAll();
-    resize(1024, 700);
+    terminal.live().setWindowActive(false);
+    resize(1200, 860);
 }
 
 QAction *MainWindow::action(const QString &name) const
@@ -135,27 +140,148 @@ void MainWindow::buildPanel()
         helpLayout->addWidget(text);
     }
 
-    auto *panels = new QHBoxLayout;
-    panels->addWidget(frame("DataFRAME", QStringLiteral("ECU Info")));
-    panels->addWidget(frame("GaugesFrame", QStringLiteral("Data Gauges")), 1);
+    auto *lower = new QHBoxLayout;
+    lower->addWidget(buildDataFrame());
+    lower->addWidget(buildGauges(), 1);
 
     auto *layout = new QVBoxLayout(central);
     layout->addLayout(top);
     layout->addWidget(rawScreen);
     layout->addWidget(rawRef);
-    layout->addWidget(help);
-    layout->addWidget(frame("REFs_Frame", QStringLiteral("Refs Points")));
+    auto *middle = new QHBoxLayout;
+    middle->addWidget(help);
+    middle->addWidget(buildRefPoints(), 1);
+    layout->addLayout(middle);
     layout->addWidget(named(new QFrame, "TABLE_LOAD1"));
     layout->addWidget(named(new QFrame, "TABLE_LOAD2"));
     layout->addWidget(named(new QFrame, "MSChart1"));
     layout->addWidget(named(new QFrame, "AFRgauge"));
     layout->addWidget(named(new QFrame, "TouchFuncDisplay"));
-    layout->addLayout(panels, 1);
+    layout->addLayout(lower, 1);
 
     auto *keyPressed = named(new QLineEdit, "Key_Pressed");
     keyPressed->setReadOnly(true);
     keyPressed->setMaximumWidth(60);
     statusBar()->addPermanentWidget(keyPressed);
+}
+
+QWidget *MainWindow::buildRefPoints()
+{
+    auto *frame = named(new QGroupBox(QStringLiteral("Refs Points")), "REFs_Frame");
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(2);
+    grid->setVerticalSpacing(1);
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    for (int i = 1; i <= 16; ++i) {
+        auto *marker = new QLabel;
+        marker->setObjectName(QStringLiteral("current_%1").arg(i));
+        marker->setAlignment(Qt::AlignCenter);
+        auto *value = new QLabel;
+        value->setObjectName(QStringLiteral("REFS_%1").arg(i));
+        value->setAlignment(Qt::AlignCenter);
+        value->setFont(fixed);
+        value->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(QStringLiteral("00.000")));
+        value->setAutoFillBackground(true);
+        auto *site = new QLabel;
+        site->setObjectName(QStringLiteral("points_%1").arg(i));
+        site->setAlignment(Qt::AlignCenter);
+        QFont small = fixed;
+        small.setPointSizeF(fixed.pointSizeF() * 0.85);
+        site->setFont(small);
+        grid->addWidget(marker, 0, i - 1);
+        grid->addWidget(value, 1, i - 1);
+        grid->addWidget(site, 2, i - 1);
+    }
+    auto *chart = new StripChart(m_terminal.strip1());
+    chart->setObjectName(QStringLiteral("Strip1"));
+    auto *layout = new QVBoxLayout(frame);
+    layout->addLayout(grid);
+    layout->addWidget(chart, 1);
+    layout->addWidget(label("Label_refs"));
+    return frame;
+}
+
+QWidget *MainWindow::buildDataFrame()
+{
+    auto *frame = named(new QGroupBox(QStringLiteral("ECU Info")), "DataFRAME");
+    auto *grid = new QGridLayout(frame);
+    const struct
+    {
+        const char *caption;
+        const char *name;
+    } fields[] = {
+        {"ECU", "ECU_label"},          {"RPM", "RPM_label"},
+        {"Load", "LOAD_Label"},        {"TPS", "TPS_Label"},
+        {"AFR", "AFR_LABEL"},          {"Oil", "OIL_Label"},
+        {"Fuel press", "FueLp_Label"}, {"Flex", "FleX_Label"},
+        {"Alarms", "Alarms_Label"},    {"Page", "PAGE_Label"},
+        {"REF", "REF_Label"},          {"Running REF", "REF_Point_Label"},
+        {"Aux port", "AuxPORT_label"}, {"Aux inj", "AuxINJ_label"},
+        {"PWM %", "PWM_Label"},        {"Aux air", "AUXair_Label"},
+        {"Aux input", "AUXinp_label"}, {"Aux input 2", "AuxLabelINP2"},
+        {"Aux output", "AUXout_label"}, {"Fan", "FanON_Label"},
+        {"Memory", "MeMory_LABEL"},    {"Errors", "Errors_Label"},
+        {"MAP sensor", "ERROR_Map"},   {"RPM sensor", "ERROR_Rpm"},
+        {"TPS sensor", "ERROR_Tps"},   {"Water sensor", "ERROR_Wat"},
+        {"Air sensor", "ERROR_Air"},   {"Battery", "ERROR_Bat"},
+        {"TPS cal", "ERROR_TPScal"},
+    };
+    int row = 0;
+    for (const auto &f : fields) {
+        const int column = (row % 2) * 2;
+        grid->addWidget(new QLabel(QLatin1String(f.caption)), row / 2, column);
+        QLabel *value = label(f.name);
+        value->setMinimumWidth(60);
+        grid->addWidget(value, row / 2, column + 1);
+        ++row;
+    }
+    const int next = (row + 1) / 2;
+    auto *afr = named(new QLCDNumber(5), "AFR_DISplay");
+    afr->setSegmentStyle(QLCDNumber::Flat);
+    afr->setMinimumHeight(40);
+    grid->addWidget(new QLabel(QStringLiteral("Air/Fuel")), next, 0);
+    grid->addWidget(afr, next, 1, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Throttle")), next + 1, 0);
+    grid->addWidget(named(new LedBar(21), "LED_TPS"), next + 1, 1, 1, 3);
+    grid->setRowStretch(next + 2, 1);
+    return frame;
+}
+
+QWidget *MainWindow::buildGauges()
+{
+    auto *frame = named(new QGroupBox(QStringLiteral("Data Gauges")), "GaugesFrame");
+    auto *grid = new QGridLayout(frame);
+    const struct
+    {
+        const char *name;
+        const char *title;
+        double top, upper, lower;
+    } dials[] = {
+        {"Car5", "RPM x1000", 9, 8, 7},  {"Car7", "Load", 30, 25, 20},
+        {"Car3", "Water", 120, 105, 95}, {"Car2", "Air", 100, 80, 60},
+        {"Car4", "Battery", 16, 15.5, 14.5}, {"Car6", "Timing", 50, 45, 35},
+        {"Car8", "Injector", 20, 16, 12}, {"Car9", "Aux inj", 20, 16, 12},
+        {"Car10", "Oil", 100, 80, 60},  {"Car11", "Fuel press", 100, 80, 60},
+    };
+    int i = 0;
+    for (const auto &d : dials) {
+        auto *dial = named(new GaugeDial, d.name);
+        dial->setTitle(QLatin1String(d.title));
+        dial->setScaleTop(d.top);
+        dial->setUpperMark(d.upper);
+        dial->setLowerMark(d.lower);
+        grid->addWidget(dial, i / 5, i % 5);
+        ++i;
+    }
+    LiveDisplay &live = m_terminal.live();
+    for (GaugeDial *dial : frame->findChildren<GaugeDial *>()) {
+        if (dial->objectName() == u"Car5")
+            connect(dial, &GaugeDial::clicked, this, [&live] { live.rpmDialClicked(); });
+        else if (dial->objectName() == u"Car6")
+            connect(dial, &GaugeDial::clicked, this,
+                    [this] { m_terminal.panel().focus(QStringLiteral("Key_Pressed")); });
+    }
+    return frame;
 }
 
 QAction *MainWindow::addEntry(QMenu *menu, const char *name, const QString &caption,
@@ -254,6 +380,21 @@ void MainWindow::openPortSettings()
         return;
     auto *dialog = new PortSettingsDialog(m_terminal.session(), m_terminal.op(), this);
     dialog->show();
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange) {
+        const bool active = isActiveWindow();
+        m_terminal.live().setWindowActive(active);
+        if (active) {
+            m_terminal.session().receiver().refHandled = false; // redraw the page
+            m_terminal.session().setSweepBusy(false);
+        } else {
+            m_terminal.session().setQuickLogActive(false);
+        }
+    }
+    QMainWindow::changeEvent(event);
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)

@@ -20,10 +20,14 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void buildPanel();
     void buildMenus();
+    QWidget *buildRefPoints();
+    QWidget *buildDataFrame();
+    QWidget *buildGauges();
     QAction *addEntry(QMenu *menu, const char *name, const QString &caption,
                       const QKeySequence &shortcut = {});
     void openPortSettings();

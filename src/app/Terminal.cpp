@@ -5,8 +5,9 @@
 
 Terminal::Terminal(SerialLine &line, Operator &op, Clock &clock, QObject *parent)
     : QObject(parent), m_line(line), m_operator(op), m_clock(clock),
-      m_session(line, m_panel, op)
+      m_session(line, m_panel, op), m_live(m_panel, m_session, m_strip1)
 {
+    m_session.setConsumer(&m_live);
     // Shown and hidden together by the Programmer label; visible at start.
     m_panel.setVisible("BuFFer_Out", true);
     m_panel.setVisible("REFs_OUTput", true);
@@ -22,6 +23,9 @@ void Terminal::start()
     m_session.statusTimer().stop();
     m_session.watchdogTimer().stop();
     m_session.showDisconnectedLayout();
+    m_live.clearREFLabels();
+    m_strip1.clear();
+    m_strip1.setSamplePosition(16);
     m_session.statusTimer().start();
     m_panel.setVisible("Frame1", true);
     for (const char *name :

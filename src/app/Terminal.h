@@ -2,6 +2,8 @@
 
 #include "common/ControlPanel.h"
 #include "link/LinkSession.h"
+#include "live/LiveDisplay.h"
+#include "live/StripChartModel.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -20,6 +22,8 @@ public:
 
     ControlPanel &panel() { return m_panel; }
     LinkSession &session() { return m_session; }
+    LiveDisplay &live() { return m_live; }
+    StripChartModel &strip1() { return m_strip1; }
     SerialLine &line() { return m_line; }
     Operator &op() { return m_operator; }
     QDateTime startTime() const { return m_startTime; }
@@ -34,5 +38,7 @@ private:
     Clock &m_clock;
     ControlPanel m_panel;
     LinkSession m_session;
+    StripChartModel m_strip1;
+    LiveDisplay m_live;
     QDateTime m_startTime;
 };

@@ -27,6 +27,9 @@ public:
         Caption, // a dial's caption text
         CaptionMode,
         Opaque,  // a label's background painted (true) or transparent
+        ScaleTop,
+        UpperMark,
+        LowerMark,
     };
     Q_ENUM(Prop)
 

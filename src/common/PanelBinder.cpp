@@ -128,5 +128,8 @@ void PanelBinder::apply(const QString &control, ControlPanel::Prop prop, const Q
     case Prop::Value: object->setProperty("value", value); break;
     case Prop::Caption: object->setProperty("caption", value); break;
     case Prop::CaptionMode: object->setProperty("captionMode", value); break;
+    case Prop::ScaleTop: object->setProperty("scaleTop", value); break;
+    case Prop::UpperMark: object->setProperty("upperMark", value); break;
+    case Prop::LowerMark: object->setProperty("lowerMark", value); break;
     }
 }

@@ -31,6 +31,13 @@ inline QByteArray screenBytes(int length = 87, char ecuType = 'A', char letter =
     text[3] = letter;
     if (length >= 36)
         text.replace(29, 7, busy.left(7));
+    // Flag bytes keep bit 6; the selected REF point and page are 1.
+    for (int position : {37, 72, 73, 74, 75, 76, 77})
+        if (position <= length)
+            text[position - 1] = '@';
+    for (int position : {69, 70})
+        if (position <= length)
+            text[position - 1] = '0';
     QByteArray framed = "\x01" + text.left(36);
     if (!ref.isEmpty())
         framed += "\x02" + ref + "\x03";

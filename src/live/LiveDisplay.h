@@ -1,0 +1,83 @@
+#pragma once
+
+#include "LiveValues.h"
+#include "common/Colors.h"
+#include "LoadLabels.h"
+#include "PageModel.h"
+#include "link/LinkSession.h"
+
+#include <functional>
+
+class ControlPanel;
+class StripChartModel;
+
+// The live-data layer of the main window: for every complete screen it shows the header and
+// the programmer display, decodes the data fields into the live values, marks the running and
+// selected REF points, draws the page (site labels, values, the strip chart as the page's
+// curve), echoes an edited value and shows the live values on labels and dials. Controls are
+// written only when their content changes, and the live values only while the main window is
+// the active window.
+class LiveDisplay : public ScreenConsumer
+{
+public:
+    LiveDisplay(ControlPanel &panel, LinkSession &session, StripChartModel &chart);
+
+    const LiveValues &values() const { return m_values; }
+    LiveValues &values() { return m_values; }
+    LoadLabels &loadLabels() { return m_loadLabels; }
+
+    bool windowActive() const { return m_windowActive; }
+    void setWindowActive(bool active) { m_windowActive = active; }
+    bool progMode() const { return m_progMode; }
+
+    // Runs the chart's cursor-moved handler (the captures' readout); none until one is set.
+    std::function<void(int)> cursorMovedHandler;
+    // Runs after the page display: the table view's live cell markers.
+    std::function<void()> tableRefresh;
+    // Appends a quick data log record (called last, while the quick log runs).
+    std::function<void()> quickLogRecord;
+
+    // ScreenConsumer
+    bool displayScreen() override;
+    int configByte() const override { return m_values.configByte; }
+    void resetDecodedValues() override;
+    void showDisconnectedLayout() override;
+
+    // The display chain's steps, in their order.
+    void showScreenHeader();
+    bool showRunningMarker();
+    bool showSelectedPoint();
+    void showPage();
+    bool echoEditedValue();
+    void showLiveData();
+
+    void clearREFLabels();
+    // A click on the RPM dial switches the 55 psi load labels.
+    void rpmDialClicked();
+
+private:
+    QString screenText(int position, int length) const;
+    void chooseLoadLabels();
+    void showNumberedLayout();
+    void showSiteLabels(const QStringList &labels);
+    void showLegends(PageModel::Sites sites);
+    void showScale(PageModel::Scale scale);
+    void drawValues(PageModel::Format format);
+    void redrawChartFromLabels();
+    void setDial(const char *dial, double value, const QString &caption);
+    void setDialAlarm(const char *dial, bool alarm);
+    void setModeColours(Rgb colour);
+
+    ControlPanel &m_panel;
+    LinkSession &m_session;
+    StripChartModel &m_chart;
+    LiveValues m_values;
+    LoadLabels m_loadLabels;
+    bool m_windowActive = true;
+    bool m_progMode = false;
+    bool m_previousValuesValid = false;
+    QString m_previousTitle;
+    QString m_pageName;
+    QString m_lcdValue;
+    QString m_modeText;
+};

@@ -1,0 +1,143 @@
+#include "StripChartModel.h"
+
+#include <algorithm>
+#include <numeric>
+
+void StripChartModel::clear()
+{
+    for (auto &channel : m_samples)
+        channel.clear();
+    m_markers.clear();
+    m_position = 1;
+    emit changed();
+}
+
+void StripChartModel::setSamplePosition(int position)
+{
+    if (position <= 1) {
+        for (auto &channel : m_samples)
+            channel.clear();
+        m_markers.clear();
+        position = 1;
+    }
+    m_position = position;
+    emit changed();
+}
+
+void StripChartModel::addSample(int channel, double value)
+{
+    if (channel < 0 || channel >= channelCount)
+        return;
+    QVector<double> &samples = m_samples[channel];
+    if (samples.size() >= m_position)
+        ++m_position; // this channel already has its sample here
+    if (samples.size() < m_position - 1)
+        samples.resize(m_position - 1, 0.0);
+    samples.append(value);
+    emit changed();
+}
+
+void StripChartModel::addMarker(double level)
+{
+    m_markers.append({qMax(1, m_samples[0].size()), level});
+    emit changed();
+}
+
+int StripChartModel::sampleCount() const
+{
+    int count = 0;
+    for (const auto &channel : m_samples)
+        count = std::max(count, int(channel.size()));
+    return count;
+}
+
+void StripChartModel::setCursor(int sample)
+{
+    if (sample == m_cursor)
+        return;
+    m_cursor = sample;
+    emit changed();
+}
+
+void StripChartModel::moveCursorTo(int sample)
+{
+    setCursor(sample);
+    emit cursorMoved(sample);
+}
+
+void StripChartModel::setMouseDown(bool down)
+{
+    m_mouseDown = down;
+    if (!down)
+        emit mouseReleased();
+}
+
+double StripChartModel::valueAt(int channel, int sample) const
+{
+    if (channel < 0 || channel >= channelCount)
+        return 0;
+    return m_samples[channel].value(sample - 1);
+}
+
+double StripChartModel::maximum(int channel) const
+{
+    const auto &s = m_samples[channel];
+    return s.isEmpty() ? 0 : *std::max_element(s.begin(), s.end());
+}
+
+double StripChartModel::minimum(int channel) const
+{
+    const auto &s = m_samples[channel];
+    return s.isEmpty() ? 0 : *std::min_element(s.begin(), s.end());
+}
+
+double StripChartModel::average(int channel) const
+{
+    const auto &s = m_samples[channel];
+    return s.isEmpty() ? 0 : std::accumulate(s.begin(), s.end(), 0.0) / double(s.size());
+}
+
+void StripChartModel::setScale(double top, double bottom, double upper, double lower)
+{
+    m_top = top;
+    m_bottom = bottom;
+    m_upper = upper;
+    m_lower = lower;
+    emit changed();
+}
+
+void StripChartModel::setLegend(int index, const QString &text)
+{
+    if (index < 0 || index >= legendCount || m_legends[index] == text)
+        return;
+    m_legends[index] = text;
+    emit changed();
+}
+
+void StripChartModel::setChannelVisible(int channel, bool visible)
+{
+    if (channel >= 0 && channel < channelCount)
+        m_visible[channel] = visible;
+    emit changed();
+}
+
+void StripChartModel::setLineWidth(int channel, int width)
+{
+    if (channel >= 0 && channel < channelCount)
+        m_lineWidth[channel] = width;
+    emit changed();
+}
+
+void StripChartModel::setSpan(int samples)
+{
+    m_span = qMax(1, samples);
+    emit changed();
+}
+
+void StripChartModel::setBackground(uint rgb)
+{
+    if (rgb == m_background)
+        return;
+    m_background = rgb;
+    emit changed();
+}

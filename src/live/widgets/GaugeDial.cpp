@@ -1,0 +1,162 @@
+#include "GaugeDial.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QtMath>
+
+namespace {
+// The scale runs clockwise over 270 degrees, from lower left to lower right.
+constexpr double startAngle = 225.0;
+constexpr double sweep = 270.0;
+} // namespace
+
+GaugeDial::GaugeDial(QWidget *parent) : QWidget(parent)
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+void GaugeDial::setValue(double value)
+{
+    if (value == m_value)
+        return;
+    m_value = value;
+    update();
+}
+
+void GaugeDial::setCaption(const QString &caption)
+{
+    if (caption == m_caption)
+        return;
+    m_caption = caption;
+    update();
+}
+
+void GaugeDial::setCaptionMode(int mode)
+{
+    m_captionMode = mode;
+    update();
+}
+
+void GaugeDial::setScaleTop(double top)
+{
+    if (top == m_scaleTop || top <= 0)
+        return;
+    m_scaleTop = top;
+    update();
+}
+
+void GaugeDial::setUpperMark(double mark)
+{
+    if (mark == m_upperMark)
+        return;
+    m_upperMark = mark;
+    update();
+}
+
+void GaugeDial::setLowerMark(double mark)
+{
+    if (mark == m_lowerMark)
+        return;
+    m_lowerMark = mark;
+    update();
+}
+
+void GaugeDial::setBackColor(const QColor &colour)
+{
+    if (colour == m_backColor)
+        return;
+    m_backColor = colour;
+    update();
+}
+
+void GaugeDial::setTitle(const QString &title)
+{
+    m_title = title;
+    update();
+}
+
+void GaugeDial::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        emit clicked();
+}
+
+void GaugeDial::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double side = qMin(width(), height());
+    p.translate(width() / 2.0, height() / 2.0);
+    p.scale(side / 200.0, side / 200.0); // draw on a 200 x 200 face
+
+    // Face and rim.
+    p.setPen(QPen(QColor(30, 30, 30), 4));
+    p.setBrush(m_backColor);
+    p.drawEllipse(QPointF(0, 0), 96, 96);
+
+    const auto angleOf = [this](double v) {
+        return startAngle - sweep * qBound(0.0, v / m_scaleTop, 1.0);
+    };
+    const QRectF arcRect(-80, -80, 160, 160);
+    const auto arc = [&](double from, double to, const QColor &colour) {
+        if (to <= from)
+            return;
+        p.setPen(QPen(colour, 8, Qt::SolidLine, Qt::FlatCap));
+        p.setBrush(Qt::NoBrush);
+        const double a = angleOf(from);
+        const double b = angleOf(to);
+        p.drawArc(arcRect, int(a * 16), int((b - a) * 16));
+    };
+    arc(m_lowerMark, m_upperMark, QColor(255, 200, 0));
+    arc(m_upperMark, m_scaleTop, QColor(230, 30, 30));
+
+    // Ticks and numbers: about ten steps of a round size.
+    const double rawStep = m_scaleTop / 10.0;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(rawStep)));
+    double step = magnitude;
+    for (const double m : {1.0, 2.0, 2.5, 5.0, 10.0})
+        if (rawStep <= m * magnitude) {
+            step = m * magnitude;
+            break;
+        }
+    QFont font = p.font();
+    font.setPixelSize(13);
+    p.setFont(font);
+    for (double v = 0; v <= m_scaleTop + step / 1000; v += step) {
+        const double radians = qDegreesToRadians(angleOf(v));
+        const QPointF direction(std::cos(radians), -std::sin(radians));
+        p.setPen(QPen(Qt::white, 2));
+        p.drawLine(direction * 86, direction * 74);
+        const QString number = QString::number(v, 'g', 4);
+        const QRectF box(direction.x() * 60 - 15, direction.y() * 60 - 8, 30, 16);
+        p.drawText(box, Qt::AlignCenter, number);
+    }
+
+    // Title and caption under the centre, clear of the scale numbers.
+    font.setPixelSize(12);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(QColor(220, 220, 220));
+    p.drawText(QRectF(-70, 14, 140, 18), Qt::AlignCenter, m_title);
+    font.setPixelSize(18);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(-80, 34, 160, 26), Qt::AlignCenter, m_caption);
+
+    // Needle.
+    p.save();
+    p.rotate(-angleOf(m_value));
+    QPainterPath needle;
+    needle.moveTo(0, -4);
+    needle.lineTo(82, 0);
+    needle.lineTo(0, 4);
+    needle.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 80, 0));
+    p.drawPath(needle);
+    p.restore();
+    p.setBrush(QColor(40, 40, 40));
+    p.setPen(QPen(Qt::white, 1.5));
+    p.drawEllipse(QPointF(0, 0), 7, 7);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+// A round gauge dial: a needle over a scale from 0 to scaleTop, the band between the lower and
+// upper marks and the band above the upper mark drawn as coloured arcs, a title, and a caption
+// under the needle. Painted to any size, crisp on high-DPI screens.
+class GaugeDial : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(double value READ value WRITE setValue)
+    Q_PROPERTY(QString caption READ caption WRITE setCaption)
+    Q_PROPERTY(int captionMode READ captionMode WRITE setCaptionMode)
+    Q_PROPERTY(double scaleTop READ scaleTop WRITE setScaleTop)
+    Q_PROPERTY(double upperMark READ upperMark WRITE setUpperMark)
+    Q_PROPERTY(double lowerMark READ lowerMark WRITE setLowerMark)
+    Q_PROPERTY(QColor backColor READ backColor WRITE setBackColor)
+    Q_PROPERTY(QString title READ title WRITE setTitle)
+public:
+    explicit GaugeDial(QWidget *parent = nullptr);
+
+    double value() const { return m_value; }
+    void setValue(double value);
+    QString caption() const { return m_caption; }
+    void setCaption(const QString &caption);
+    int captionMode() const { return m_captionMode; }
+    void setCaptionMode(int mode);
+    double scaleTop() const { return m_scaleTop; }
+    void setScaleTop(double top);
+    double upperMark() const { return m_upperMark; }
+    void setUpperMark(double mark);
+    double lowerMark() const { return m_lowerMark; }
+    void setLowerMark(double mark);
+    QColor backColor() const { return m_backColor; }
+    void setBackColor(const QColor &colour);
+    QString title() const { return m_title; }
+    void setTitle(const QString &title);
+
+    QSize sizeHint() const override { return {140, 140}; }
+    QSize minimumSizeHint() const override { return {80, 80}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return width; }
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    double m_value = 0;
+    QString m_caption;
+    int m_captionMode = 0;
+    double m_scaleTop = 10;
+    double m_upperMark = 8;
+    double m_lowerMark = 6;
+    QColor m_backColor = QColor(0, 128, 255);
+    QString m_title;
+};
