@@ -1,5 +1,15 @@
 #include "app/MainWindow.h"
+#include "common/UserSettings.h"
+#include "common/Wait.h"
+#include "link/QtSerialLine.h"
+#include "live/widgets/GaugeDial.h"
+#include "live/widgets/LedBar.h"
+#include "live/widgets/StripChart.h"
+#include "support/SimProcess.h"
 #include "support/TerminalFixture.h"
+
+#include <QLCDNumber>
+#include <QTemporaryDir>
 
 #include <QAction>
 #include <QLabel>
@@ -12,6 +22,8 @@ class MainWindowTest : public QObject
 private slots:
     void carriesItsNameCaptionAndMenus();
     void rendersThePanelOnNamedControls();
+    void liveStreamShowsOnTheInstruments();
+    void stripChartMouseMovesTheCursor();
 };
 
 void MainWindowTest::carriesItsNameCaptionAndMenus()
@@ -69,6 +81,78 @@ void MainWindowTest::rendersThePanelOnNamedControls()
     QCOMPARE(f.line.written(), QByteArray("*q"));
     QVERIFY(!f.line.isOpen());
     QCOMPARE(lcd->text(), QStringLiteral("NO CONNECTION"));
+}
+
+void MainWindowTest::liveStreamShowsOnTheInstruments()
+{
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    SimProcess sim;
+    QVERIFY(sim.start({"--baud", "500000"}));
+    sim.command("rpm 3320");
+    sim.command("water 95");
+    qputenv("QUORVANTA_COM1", sim.device().toLocal8Bit());
+    QtSerialLine line;
+    ScriptedOperator op;
+    SystemClock clock;
+    Terminal terminal(line, op, clock);
+    MainWindow window(terminal);
+    terminal.start();
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    window.action("COM1")->trigger();
+    QVERIFY(waitUntil([&] { return terminal.session().receiver().screenReady; }, 100000).met);
+    window.action("menu_Fuel")->trigger();
+    auto *rpm = window.findChild<QLabel *>("RPM_label");
+    auto *value = window.findChild<QLabel *>("REFS_1");
+    auto *site = window.findChild<QLabel *>("points_1");
+    QVERIFY(waitUntil([&] { return !value->text().isEmpty(); }, 100000).met);
+    QCOMPARE(rpm->text(), QStringLiteral("3320"));
+    QCOMPARE(site->text(), QStringLiteral("28 Hg"));
+    QVERIFY(window.findChild<QWidget *>("REFs_Frame")->isVisible());
+    QCOMPARE(window.findChild<QLabel *>("LCD_1")->text().left(5), QStringLiteral("Fuel "));
+    auto *dial = window.findChild<GaugeDial *>("Car5");
+    QCOMPARE(dial->value(), 3.32);
+    QCOMPARE(dial->caption(), QStringLiteral("3320"));
+    QCOMPARE(dial->backColor(), QColor(64, 64, 64));
+    QCOMPARE(window.findChild<GaugeDial *>("Car3")->caption(),
+             QString(" 95") + QChar(0xB0) + " C");
+    QCOMPARE(window.findChild<QLCDNumber *>("AFR_DISplay")->intValue() >= 11, true);
+    auto *chart = window.findChild<StripChart *>("Strip1");
+    QCOMPARE(chart->model().samples(0).size(), 16);
+
+    window.action("disconnect")->trigger();
+    QCOMPARE(dial->backColor(), QColor(0, 128, 255));
+    QCOMPARE(value->text(), QString());
+}
+
+void MainWindowTest::stripChartMouseMovesTheCursor()
+{
+    StripChartModel model;
+    for (int i = 1; i <= 16; ++i)
+        model.addSample(0, i);
+    StripChart chart(model);
+    chart.resize(400, 200);
+    chart.show();
+    QSignalSpy moved(&model, &StripChartModel::cursorMoved);
+    QTest::mousePress(&chart, Qt::LeftButton, {}, QPoint(chart.width() - 12, 100));
+    QVERIFY(model.mouseDown());
+    QCOMPARE(model.cursor(), 16);
+    QTest::mouseRelease(&chart, Qt::LeftButton, {}, QPoint(chart.width() - 12, 100));
+    QVERIFY(!model.mouseDown());
+    QCOMPARE(moved.size(), 1);
+    QCOMPARE(model.valueAt(0, model.cursor()), 16.0);
+    QCOMPARE(model.maximum(0), 16.0);
+    QCOMPARE(model.minimum(0), 1.0);
+    QCOMPARE(model.average(0), 8.5);
+
+    LedBar bar(21);
+    bar.setLevel(40);
+    QCOMPARE(bar.level(), 21);
+    bar.setProperty("value", -3);
+    QCOMPARE(bar.level(), 0);
 }
 
 QTEST_MAIN(MainWindowTest)
