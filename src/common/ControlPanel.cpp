@@ -1,45 +1,185 @@
 #include "ControlPanel.h"
 
+namespace {
+constexpr quint32 bit(ControlPanel::Prop prop)
+{
+    return 1u << int(prop);
+}
+} // namespace
+
+ControlPanel::Handle ControlPanel::handle(const QString &control)
+{
+    const auto it = m_byName.constFind(control);
+    if (it != m_byName.constEnd())
+        return *it;
+    m_storage.push_back(Control{});
+    Control *created = &m_storage.back();
+    created->name = control;
+    m_byName.insert(control, created);
+    return created;
+}
+
+const ControlPanel::Control *ControlPanel::find(const QString &control) const
+{
+    return m_byName.value(control, nullptr);
+}
+
+QVariant ControlPanel::valueOf(const Control &c, Prop prop)
+{
+    if (!c.has(prop))
+        return {};
+    switch (prop) {
+    case Prop::Text: return c.text;
+    case Prop::Back: return QVariant::fromValue(c.back);
+    case Prop::Fore: return QVariant::fromValue(c.fore);
+    case Prop::Visible: return c.visible;
+    case Prop::Enabled: return c.enabled;
+    case Prop::Checked: return c.checked;
+    case Prop::Value: return c.value;
+    case Prop::Caption: return c.caption;
+    case Prop::CaptionMode: return c.captionMode;
+    case Prop::Opaque: return c.opaque;
+    case Prop::ScaleTop: return c.scaleTop;
+    case Prop::UpperMark: return c.upperMark;
+    case Prop::LowerMark: return c.lowerMark;
+    }
+    return {};
+}
+
 QVariant ControlPanel::get(const QString &control, Prop prop) const
 {
-    const auto it = m_controls.constFind(control);
-    if (it == m_controls.constEnd())
-        return {};
-    return it->value(prop);
+    const Control *c = find(control);
+    return c ? valueOf(*c, prop) : QVariant();
+}
+
+void ControlPanel::report(Handle control, Prop prop)
+{
+    control->setMask |= bit(prop);
+    emit changed(control, prop);
 }
 
 bool ControlPanel::set(const QString &control, Prop prop, const QVariant &value)
 {
-    QHash<Prop, QVariant> &props = m_controls[control];
-    auto it = props.find(prop);
-    if (it != props.end() && *it == value)
-        return false;
-    props.insert(prop, value);
-    emit changed(control, prop, value);
+    return set(handle(control), prop, value);
+}
+
+bool ControlPanel::set(Handle c, Prop prop, const QVariant &value)
+{
+    switch (prop) {
+    case Prop::Text: return setText(c, value.toString());
+    case Prop::Back: return setBack(c, toRgb(value));
+    case Prop::Fore: return setFore(c, toRgb(value));
+    case Prop::Visible: return setVisible(c, value.toBool());
+    case Prop::Enabled: return setEnabled(c, value.toBool());
+    case Prop::Caption:
+        if (c->has(prop) && c->caption == value.toString())
+            return false;
+        c->caption = value.toString();
+        break;
+    case Prop::Checked:
+    case Prop::Opaque: {
+        bool &flag = prop == Prop::Checked ? c->checked : c->opaque;
+        if (c->has(prop) && flag == value.toBool())
+            return false;
+        flag = value.toBool();
+        break;
+    }
+    case Prop::CaptionMode:
+        if (c->has(prop) && c->captionMode == value.toInt())
+            return false;
+        c->captionMode = value.toInt();
+        break;
+    case Prop::Value:
+    case Prop::ScaleTop:
+    case Prop::UpperMark:
+    case Prop::LowerMark: return setNumber(c, prop, value.toDouble());
+    }
+    report(c, prop);
     return true;
+}
+
+bool ControlPanel::setText(Handle c, const QString &text)
+{
+    if (c->has(Prop::Text) && c->text == text)
+        return false;
+    c->text = text;
+    report(c, Prop::Text);
+    return true;
+}
+
+bool ControlPanel::setBack(Handle c, Rgb colour)
+{
+    const uint packed = pack(colour);
+    if (c->has(Prop::Back) && c->back == packed)
+        return false;
+    c->back = packed;
+    report(c, Prop::Back);
+    return true;
+}
+
+bool ControlPanel::setFore(Handle c, Rgb colour)
+{
+    const uint packed = pack(colour);
+    if (c->has(Prop::Fore) && c->fore == packed)
+        return false;
+    c->fore = packed;
+    report(c, Prop::Fore);
+    return true;
+}
+
+bool ControlPanel::setVisible(Handle c, bool visible)
+{
+    if (c->has(Prop::Visible) && c->visible == visible)
+        return false;
+    c->visible = visible;
+    report(c, Prop::Visible);
+    return true;
+}
+
+bool ControlPanel::setEnabled(Handle c, bool enabled)
+{
+    if (c->has(Prop::Enabled) && c->enabled == enabled)
+        return false;
+    c->enabled = enabled;
+    report(c, Prop::Enabled);
+    return true;
+}
+
+bool ControlPanel::setNumber(Handle c, Prop prop, double value)
+{
+    double *field = prop == Prop::ScaleTop    ? &c->scaleTop
+                    : prop == Prop::UpperMark ? &c->upperMark
+                    : prop == Prop::LowerMark ? &c->lowerMark
+                                              : &c->value;
+    if (c->has(prop) && *field == value)
+        return false;
+    *field = value;
+    report(c, prop);
+    return true;
+}
+
+QString ControlPanel::text(const QString &control) const
+{
+    const Control *c = find(control);
+    return c ? c->text : QString();
 }
 
 bool ControlPanel::isVisible(const QString &control) const
 {
-    const QVariant v = get(control, Prop::Visible);
-    return !v.isValid() || v.toBool();
+    const Control *c = find(control);
+    return !c || c->visible;
 }
 
 bool ControlPanel::isEnabled(const QString &control) const
 {
-    const QVariant v = get(control, Prop::Enabled);
-    return !v.isValid() || v.toBool();
+    const Control *c = find(control);
+    return !c || c->enabled;
 }
 
 bool ControlPanel::hasBack(const QString &control, Rgb colour) const
 {
-    const QVariant v = get(control, Prop::Back);
-    return v.isValid() && toRgb(v) == colour;
-}
-
-QVariant ControlPanel::fromRgb(Rgb colour)
-{
-    return QVariant::fromValue(uint((colour.red << 16) | (colour.green << 8) | colour.blue));
+    const Control *c = find(control);
+    return c && hasBack(const_cast<Control *>(c), colour);
 }
 
 Rgb ControlPanel::toRgb(const QVariant &value)

@@ -7,13 +7,16 @@
 #include <QLabel>
 #include <QLCDNumber>
 #include <QLineEdit>
+#include <QPalette>
 #include <QWidget>
+
+#include <utility>
 
 namespace {
 
-QColor toColor(Rgb rgb)
+QColor toColor(uint rgb)
 {
-    return QColor(rgb.red, rgb.green, rgb.blue);
+    return QColor((rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255);
 }
 
 } // namespace
@@ -21,7 +24,7 @@ QColor toColor(Rgb rgb)
 PanelBinder::PanelBinder(ControlPanel &panel, QWidget *root)
     : QObject(root), m_panel(panel), m_root(root)
 {
-    connect(&panel, &ControlPanel::changed, this, &PanelBinder::apply);
+    connect(&panel, &ControlPanel::changed, this, &PanelBinder::gather);
     connect(&panel, &ControlPanel::focusRequested, this, [this](const QString &control) {
         if (auto *widget = qobject_cast<QWidget *>(find(control)))
             widget->setFocus();
@@ -30,106 +33,165 @@ PanelBinder::PanelBinder(ControlPanel &panel, QWidget *root)
 
 void PanelBinder::applyAll()
 {
-    const auto &all = m_panel.all();
-    for (auto control = all.cbegin(); control != all.cend(); ++control)
-        for (auto prop = control->cbegin(); prop != control->cend(); ++prop)
-            apply(control.key(), prop.key(), prop.value());
+    for (ControlPanel::Control &control : const_cast<std::deque<ControlPanel::Control> &>(m_panel.all()))
+        for (int p = 0; p < ControlPanel::propCount; ++p)
+            if (control.has(ControlPanel::Prop(p)))
+                apply(&control, ControlPanel::Prop(p));
 }
 
-QObject *PanelBinder::find(const QString &control)
+void PanelBinder::gather(ControlPanel::Control *control, ControlPanel::Prop prop)
 {
-    auto it = m_cache.find(control);
-    if (it != m_cache.end() && *it)
-        return *it;
-    QObject *found = m_root->objectName() == control ? m_root : nullptr;
-    if (!found)
-        found = m_root->findChild<QWidget *>(control);
-    if (!found)
-        found = m_root->findChild<QAction *>(control);
-    if (found)
-        m_cache.insert(control, found);
-    return found;
+    Target &t = m_targets[control];
+    if (t.dirty == 0)
+        m_dirty.append(control);
+    t.dirty |= 1u << int(prop);
+    if (!m_flushScheduled) {
+        m_flushScheduled = true;
+        QMetaObject::invokeMethod(this, &PanelBinder::flush, Qt::QueuedConnection);
+    }
 }
 
-void PanelBinder::applyColours(QWidget *widget, const QString &control)
+void PanelBinder::flush()
 {
-    // Components of our own take colours as properties; standard widgets take a style sheet.
-    const QVariant back = m_panel.get(control, ControlPanel::Prop::Back);
-    const QVariant fore = m_panel.get(control, ControlPanel::Prop::Fore);
-    if (widget->metaObject()->indexOfProperty("backColor") >= 0) {
-        if (back.isValid())
-            widget->setProperty("backColor", toColor(ControlPanel::toRgb(back)));
+    m_flushScheduled = false;
+    const QList<ControlPanel::Control *> dirty = std::exchange(m_dirty, {});
+    for (ControlPanel::Control *control : dirty) {
+        const quint32 props = std::exchange(m_targets[control].dirty, 0);
+        bool coloursDone = false;
+        for (int p = 0; p < ControlPanel::propCount; ++p) {
+            if (!(props & (1u << p)))
+                continue;
+            const auto prop = ControlPanel::Prop(p);
+            const bool colour = prop == ControlPanel::Prop::Back ||
+                                prop == ControlPanel::Prop::Fore ||
+                                prop == ControlPanel::Prop::Opaque;
+            if (colour && coloursDone)
+                continue; // one palette for all three
+            coloursDone = coloursDone || colour;
+            apply(control, prop);
+        }
+    }
+}
+
+QObject *PanelBinder::find(const QString &control) const
+{
+    if (m_root->objectName() == control)
+        return m_root;
+    if (QWidget *widget = m_root->findChild<QWidget *>(control))
+        return widget;
+    return m_root->findChild<QAction *>(control);
+}
+
+PanelBinder::Target &PanelBinder::target(const ControlPanel::Control *control)
+{
+    Target &t = m_targets[control];
+    if (t.kind != Kind::None && (t.object || t.kind == Kind::Other))
+        return t;
+    QObject *object = find(control->name);
+    t.object = object;
+    if (!object)
+        t.kind = Kind::Other; // looked for once; the window has no such control
+    else if (qobject_cast<QLabel *>(object))
+        t.kind = Kind::Label;
+    else if (qobject_cast<QAbstractButton *>(object))
+        t.kind = Kind::Button;
+    else if (qobject_cast<QLineEdit *>(object))
+        t.kind = Kind::LineEdit;
+    else if (qobject_cast<QGroupBox *>(object))
+        t.kind = Kind::GroupBox;
+    else if (qobject_cast<QLCDNumber *>(object))
+        t.kind = Kind::Number;
+    else if (qobject_cast<QAction *>(object))
+        t.kind = Kind::Action;
+    else if (object->metaObject()->indexOfProperty("backColor") >= 0)
+        t.kind = Kind::Component;
+    else
+        t.kind = Kind::Other;
+    return t;
+}
+
+void PanelBinder::applyColours(QWidget *widget, const ControlPanel::Control &c, Kind kind)
+{
+    using Prop = ControlPanel::Prop;
+    // Components of our own take colours as properties; standard widgets take a palette
+    // (style sheets cost far more on every change).
+    if (kind == Kind::Component) {
+        if (c.has(Prop::Back))
+            widget->setProperty("backColor", toColor(c.back));
         return;
     }
-    QString sheet;
-    if (back.isValid())
-        sheet += QStringLiteral("background-color: %1;").arg(toColor(ControlPanel::toRgb(back)).name());
-    if (fore.isValid())
-        sheet += QStringLiteral("color: %1;").arg(toColor(ControlPanel::toRgb(fore)).name());
-    const QVariant opaque = m_panel.get(control, ControlPanel::Prop::Opaque);
-    if (opaque.isValid() && !opaque.toBool())
-        sheet = fore.isValid() ? QStringLiteral("color: %1;").arg(toColor(ControlPanel::toRgb(fore)).name())
-                               : QString();
-    const QString selector = QStringLiteral("#%1 { %2 }").arg(control, sheet);
-    widget->setStyleSheet(sheet.isEmpty() ? QString() : selector);
+    QPalette palette = widget->palette();
+    if (c.has(Prop::Back)) {
+        const QColor colour = toColor(c.back);
+        palette.setColor(QPalette::Window, colour);
+        palette.setColor(QPalette::Button, colour);
+        palette.setColor(QPalette::Base, colour);
+    }
+    if (c.has(Prop::Fore)) {
+        const QColor colour = toColor(c.fore);
+        palette.setColor(QPalette::WindowText, colour);
+        palette.setColor(QPalette::ButtonText, colour);
+        palette.setColor(QPalette::Text, colour);
+    }
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(c.has(Prop::Back) && c.opaque);
 }
 
-void PanelBinder::apply(const QString &control, ControlPanel::Prop prop, const QVariant &value)
+void PanelBinder::apply(ControlPanel::Control *control, ControlPanel::Prop prop)
 {
-    QObject *object = find(control);
+    Target &t = target(control);
+    QObject *object = t.object;
     if (!object)
         return;
-    auto *widget = qobject_cast<QWidget *>(object);
-    auto *action = qobject_cast<QAction *>(object);
+    auto *widget = t.kind == Kind::Action ? nullptr : static_cast<QWidget *>(object);
+    auto *action = t.kind == Kind::Action ? static_cast<QAction *>(object) : nullptr;
     using Prop = ControlPanel::Prop;
     switch (prop) {
     case Prop::Text:
-        if (auto *label = qobject_cast<QLabel *>(object))
-            label->setText(value.toString());
-        else if (auto *button = qobject_cast<QAbstractButton *>(object))
-            button->setText(value.toString());
-        else if (auto *edit = qobject_cast<QLineEdit *>(object))
-            edit->setText(value.toString());
-        else if (auto *box = qobject_cast<QGroupBox *>(object))
-            box->setTitle(value.toString());
-        else if (auto *lcd = qobject_cast<QLCDNumber *>(object))
-            lcd->display(value.toString());
-        else if (action)
-            action->setText(value.toString());
-        else
-            object->setProperty("text", value);
+        switch (t.kind) {
+        case Kind::Label: static_cast<QLabel *>(object)->setText(control->text); break;
+        case Kind::Button: static_cast<QAbstractButton *>(object)->setText(control->text); break;
+        case Kind::LineEdit: static_cast<QLineEdit *>(object)->setText(control->text); break;
+        case Kind::GroupBox: static_cast<QGroupBox *>(object)->setTitle(control->text); break;
+        case Kind::Number: static_cast<QLCDNumber *>(object)->display(control->text); break;
+        case Kind::Action: action->setText(control->text); break;
+        default: object->setProperty("text", control->text); break;
+        }
         break;
     case Prop::Back:
     case Prop::Fore:
     case Prop::Opaque:
         if (widget)
-            applyColours(widget, control);
+            applyColours(widget, *control, t.kind);
         break;
     case Prop::Visible:
         if (widget)
-            widget->setVisible(value.toBool());
-        else if (action)
-            action->setVisible(value.toBool());
+            widget->setVisible(control->visible);
+        else
+            action->setVisible(control->visible);
         break;
     case Prop::Enabled:
         if (widget)
-            widget->setEnabled(value.toBool());
-        else if (action)
-            action->setEnabled(value.toBool());
+            widget->setEnabled(control->enabled);
+        else
+            action->setEnabled(control->enabled);
         break;
     case Prop::Checked:
         if (action) {
             action->setCheckable(true);
-            action->setChecked(value.toBool());
-        } else if (auto *button = qobject_cast<QAbstractButton *>(object)) {
-            button->setChecked(value.toBool());
+            action->setChecked(control->checked);
+        } else if (t.kind == Kind::Button) {
+            static_cast<QAbstractButton *>(object)->setChecked(control->checked);
         }
         break;
-    case Prop::Value: object->setProperty("value", value); break;
-    case Prop::Caption: object->setProperty("caption", value); break;
-    case Prop::CaptionMode: object->setProperty("captionMode", value); break;
-    case Prop::ScaleTop: object->setProperty("scaleTop", value); break;
-    case Prop::UpperMark: object->setProperty("upperMark", value); break;
-    case Prop::LowerMark: object->setProperty("lowerMark", value); break;
+    case Prop::Value:
+        if (t.kind != Kind::Number) // a numeric display shows the text it is given
+            object->setProperty("value", control->value);
+        break;
+    case Prop::Caption: object->setProperty("caption", control->caption); break;
+    case Prop::CaptionMode: object->setProperty("captionMode", control->captionMode); break;
+    case Prop::ScaleTop: object->setProperty("scaleTop", control->scaleTop); break;
+    case Prop::UpperMark: object->setProperty("upperMark", control->upperMark); break;
+    case Prop::LowerMark: object->setProperty("lowerMark", control->lowerMark); break;
     }
 }

@@ -17,7 +17,11 @@ const QStringList hiddenWhileDisconnected = {"DataFRAME",   "GaugesFrame", "REFs
 } // namespace
 
 LinkSession::LinkSession(SerialLine &line, ControlPanel &panel, Operator &op, QObject *parent)
-    : QObject(parent), m_line(line), m_panel(panel), m_operator(op)
+    : QObject(parent), m_line(line), m_panel(panel), m_operator(op),
+      m_sendLamp(panel.handle("led1")), m_receiveLamp(panel.handle("led2")),
+      m_rawRef(panel.handle("REFs_OUTput")), m_rxData(panel.handle("RxData_Label")),
+      m_loadLog(panel.handle("LoadLOG")), m_viewLog(panel.handle("ViewLog")),
+      m_saveMaps(panel.handle("Save_Maps"))
 {
     m_timer1.setInterval(statusTickMs);
     m_timer2.setInterval(watchdogMs);
@@ -128,7 +132,7 @@ void LinkSession::sendKey(QChar key)
     if (!m_line.isOpen())
         return;
     m_line.writeText(QString(key));
-    m_panel.setBack("led1", Colors::red);
+    m_panel.setBack(m_sendLamp, Colors::red);
     m_panel.focus(QStringLiteral("Key_Pressed"));
 }
 
@@ -233,12 +237,12 @@ void LinkSession::handleCharacter(QChar character)
 {
     switch (m_receiver.receive(character)) {
     case ScreenReceiver::Event::RefCharacter:
-        m_panel.setText("RxData_Label", QString::number(m_receiver.refBuffer().size()));
+        m_panel.setText(m_rxData, QString::number(m_receiver.refBuffer().size()));
         break;
     case ScreenReceiver::Event::RefFiled:
         if (m_receiver.lastRefKind() == ScreenReceiver::RefKind::EcuLog) {
             sendKey(keyCode(Key::LogReceived));
-            m_panel.setEnabled("ViewLog", true);
+            m_panel.setEnabled(m_viewLog, true);
         }
         break;
     case ScreenReceiver::Event::ScreenEnded: endOfScreen(); break;
@@ -248,12 +252,12 @@ void LinkSession::handleCharacter(QChar character)
 
 void LinkSession::endOfScreen()
 {
-    if (m_panel.hasBack("led2", Colors::green))
-        m_panel.setBack("led2", Colors::red);
-    else if (m_panel.hasBack("led2", Colors::red))
-        m_panel.setBack("led2", Colors::green);
-    if (m_panel.isVisible("REFs_OUTput"))
-        m_panel.setText("REFs_OUTput", m_receiver.refText());
+    if (ControlPanel::hasBack(m_receiveLamp, Colors::green))
+        m_panel.setBack(m_receiveLamp, Colors::red);
+    else if (ControlPanel::hasBack(m_receiveLamp, Colors::red))
+        m_panel.setBack(m_receiveLamp, Colors::green);
+    if (m_rawRef->visible)
+        m_panel.setText(m_rawRef, m_receiver.refText());
     if (!m_receiver.screenComplete())
         return;
 
@@ -265,10 +269,10 @@ void LinkSession::endOfScreen()
     }
     const int config = m_consumer ? m_consumer->configByte() : 0;
     if (config & 16) {
-        m_panel.setEnabled("LoadLOG", true);
+        m_panel.setEnabled(m_loadLog, true);
     } else {
-        m_panel.setEnabled("LoadLOG", false);
-        m_panel.setEnabled("ViewLog", false);
+        m_panel.setEnabled(m_loadLog, false);
+        m_panel.setEnabled(m_viewLog, false);
     }
 
     const QChar type = m_receiver.ecuType.isEmpty() ? QChar() : m_receiver.ecuType.at(0);
@@ -283,7 +287,7 @@ void LinkSession::endOfScreen()
         return;
     }
     if (type == u'A' || type == u'6' || type == u'4')
-        m_panel.setEnabled("Save_Maps", true);
+        m_panel.setEnabled(m_saveMaps, true);
     m_receiver.screenReady = true;
 }
 

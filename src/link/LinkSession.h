@@ -3,10 +3,11 @@
 #include "KeyCodes.h"
 #include "ScreenReceiver.h"
 
+#include "common/ControlPanel.h"
+
 #include <QObject>
 #include <QTimer>
 
-class ControlPanel;
 class Operator;
 class SerialLine;
 
@@ -100,6 +101,9 @@ private:
 
     SerialLine &m_line;
     ControlPanel &m_panel;
+    // Controls the receive handler writes for every screen or character.
+    ControlPanel::Handle m_sendLamp, m_receiveLamp, m_rawRef, m_rxData, m_loadLog, m_viewLog,
+        m_saveMaps;
     Operator &m_operator;
     ScreenConsumer *m_consumer = nullptr;
     ScreenReceiver m_receiver;

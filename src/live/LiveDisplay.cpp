@@ -38,6 +38,53 @@ const QString degreeC = QString(TextCodec::degreeSign) + QStringLiteral(" C");
 LiveDisplay::LiveDisplay(ControlPanel &panel, LinkSession &session, StripChartModel &chart)
     : m_panel(panel), m_session(session), m_chart(chart)
 {
+    for (int i = 1; i <= 16; ++i) {
+        m_refs[i] = m_panel.handle(refs(i));
+        m_points[i] = m_panel.handle(points(i));
+        m_current[i] = m_panel.handle(current(i));
+    }
+    m_lcd1 = h("LCD_1");
+    m_lcd2 = h("LCD_2");
+    m_output = h("OutPut1");
+    m_status = h("Current_Status");
+    m_rawScreen = h("BuFFer_Out");
+    m_refsFrame = h("REFs_Frame");
+    m_table1 = h("TABLE_LOAD1");
+    m_table2 = h("TABLE_LOAD2");
+    const char *labels[] = {"RPM_label",   "LOAD_Label",    "OIL_Label",    "TPS_Label",
+                            "FueLp_Label", "FleX_Label",    "AFR_LABEL",    "Alarms_Label",
+                            "PAGE_Label",  "REF_Label",     "AuxPORT_label", "AuxINJ_label",
+                            "PWM_Label",   "AUXair_Label"};
+    for (int i = 0; i < 14; ++i)
+        m_labels[i] = h(labels[i]);
+    const char *onOff[] = {"AUXinp_label", "AUXout_label", "FanON_Label", "AuxLabelINP2",
+                           "MeMory_LABEL"};
+    for (int i = 0; i < 5; ++i)
+        m_onOff[i] = h(onOff[i]);
+    const char *faults[] = {"ERROR_Map", "ERROR_Rpm", "ERROR_Tps",   "ERROR_Wat",
+                            "ERROR_Air", "ERROR_Bat", "ERROR_TPScal"};
+    for (int i = 0; i < 7; ++i)
+        m_faults[i] = h(faults[i]);
+    m_runningLabel = h("REF_Point_Label");
+    m_ecuLabel = h("ECU_label");
+    m_errorsLabel = h("Errors_Label");
+    m_afrDisplay = h("AFR_DISplay");
+    m_tpsBar = h("LED_TPS");
+    m_car2 = h("Car2");
+    m_car3 = h("Car3");
+    m_car4 = h("Car4");
+    m_car5 = h("Car5");
+    m_car6 = h("Car6");
+    m_car7 = h("Car7");
+    m_car8 = h("Car8");
+    m_car9 = h("Car9");
+    m_car10 = h("Car10");
+    m_car11 = h("Car11");
+}
+
+ControlPanel::Handle LiveDisplay::h(const char *name)
+{
+    return m_panel.handle(QLatin1String(name));
 }
 
 QString LiveDisplay::screenText(int position, int length) const
@@ -49,7 +96,7 @@ bool LiveDisplay::displayScreen()
 {
     showScreenHeader();
     decodeDataFields(m_session.receiver().lastScreen(), m_values);
-    if (m_panel.isVisible(QStringLiteral("REFs_Frame"))) {
+    if (m_refsFrame->visible) {
         if (!showRunningMarker() || !showSelectedPoint())
             return false;
     }
@@ -80,12 +127,12 @@ void LiveDisplay::showScreenHeader()
     m_pageName = screenText(5, 5);
     m_modeText = screenText(27, 2);
     m_lcdValue = screenText(16, 5);
-    m_panel.setText(QStringLiteral("LCD_1"), screenText(5, 16));
-    m_panel.setText(QStringLiteral("LCD_2"), screenText(21, 16));
+    m_panel.setText(m_lcd1, screenText(5, 16));
+    m_panel.setText(m_lcd2, screenText(21, 16));
     // The status decoded from the previous screen: the decode comes after the header.
-    m_panel.setText(QStringLiteral("Current_Status"), m_values.statusText);
-    if (m_panel.isVisible(QStringLiteral("BuFFer_Out")))
-        m_panel.setText(QStringLiteral("BuFFer_Out"), receiver.lastScreen());
+    m_panel.setText(m_status, m_values.statusText);
+    if (m_rawScreen->visible)
+        m_panel.setText(m_rawScreen, receiver.lastScreen());
 }
 
 bool LiveDisplay::showRunningMarker()
@@ -93,14 +140,14 @@ bool LiveDisplay::showRunningMarker()
     const int running = m_values.runningRefPoint;
     if (running < 1 || running > 16)
         return false;
-    if (m_panel.text(current(running)) != u">") {
-        m_panel.setText(current(running), QStringLiteral(">"));
-        m_panel.set(current(running), ControlPanel::Prop::Opaque, true);
+    if (m_current[running]->text != u">") {
+        m_panel.setText(m_current[running], QStringLiteral(">"));
+        m_panel.set(m_current[running], ControlPanel::Prop::Opaque, true);
     }
     for (int i = 1; i <= 16; ++i) {
-        if (i != running && !m_panel.text(current(i)).isEmpty()) {
-            m_panel.setText(current(i), QString());
-            m_panel.set(current(i), ControlPanel::Prop::Opaque, false);
+        if (i != running && !m_current[i]->text.isEmpty()) {
+            m_panel.setText(m_current[i], QString());
+            m_panel.set(m_current[i], ControlPanel::Prop::Opaque, false);
         }
     }
     return true;
@@ -112,12 +159,12 @@ bool LiveDisplay::showSelectedPoint()
     const int selected = m_values.selectedRefPoint;
     if (selected < 1 || selected > 16)
         return false;
-    m_panel.setBack(refs(selected), m_progMode ? Colors::red : Colors::blue);
-    m_panel.setFore(refs(selected), Colors::white);
+    m_panel.setBack(m_refs[selected], m_progMode ? Colors::red : Colors::blue);
+    m_panel.setFore(m_refs[selected], Colors::white);
     for (int i = 1; i <= 16; ++i) {
-        if (i != selected && !m_panel.hasBack(refs(i), Colors::white)) {
-            m_panel.setBack(refs(i), Colors::white);
-            m_panel.setFore(refs(i), Colors::blue);
+        if (i != selected && !ControlPanel::hasBack(m_refs[i], Colors::white)) {
+            m_panel.setBack(m_refs[i], Colors::white);
+            m_panel.setFore(m_refs[i], Colors::blue);
         }
     }
     if (!m_chart.mouseDown() && m_chart.cursor() != selected) {
@@ -130,24 +177,24 @@ bool LiveDisplay::showSelectedPoint()
 
 void LiveDisplay::setModeColours(Rgb colour)
 {
-    for (const char *name : {"LCD_1", "LCD_2", "OutPut1", "TABLE_LOAD1", "TABLE_LOAD2"})
-        m_panel.setBack(QLatin1String(name), colour);
+    for (Handle control : {m_lcd1, m_lcd2, m_output, m_table1, m_table2})
+        m_panel.setBack(control, colour);
     m_chart.setBackground(packed(colour));
 }
 
 void LiveDisplay::showPage()
 {
     m_progMode = m_modeText == u"PG";
-    const bool lcdBlue = m_panel.hasBack(QStringLiteral("LCD_1"), Colors::blue);
+    const bool lcdBlue = ControlPanel::hasBack(m_lcd1, Colors::blue);
     if (!m_session.quickLogActive()) {
         if (m_progMode && lcdBlue)
             setModeColours(Colors::red);
-        else if (!m_progMode && m_panel.hasBack(QStringLiteral("LCD_1"), Colors::red))
+        else if (!m_progMode && ControlPanel::hasBack(m_lcd1, Colors::red))
             setModeColours(Colors::blue);
     } else {
         const Rgb next = lcdBlue ? Colors::red : Colors::blue;
-        for (const char *name : {"LCD_1", "LCD_2", "OutPut1"})
-            m_panel.setBack(QLatin1String(name), next);
+        for (Handle control : {m_lcd1, m_lcd2, m_output})
+            m_panel.setBack(control, next);
     }
 
     ScreenReceiver &receiver = m_session.receiver();
@@ -234,7 +281,7 @@ void LiveDisplay::showNumberedLayout()
 void LiveDisplay::showSiteLabels(const QStringList &labels)
 {
     for (int i = 1; i <= 16; ++i)
-        m_panel.setText(points(i), labels.value(i - 1));
+        m_panel.setText(m_points[i], labels.value(i - 1));
 }
 
 void LiveDisplay::showLegends(Sites sites)
@@ -273,7 +320,7 @@ void LiveDisplay::drawValues(Format format)
     const QString &ref = m_session.receiver().refText();
     if (format == Format::Wide) {
         for (int i = 1; i <= 16; ++i)
-            m_panel.setText(refs(i), fieldLabel(format, ref, i));
+            m_panel.setText(m_refs[i], fieldLabel(format, ref, i));
         return;
     }
     m_chart.clear();
@@ -282,8 +329,8 @@ void LiveDisplay::drawValues(Format format)
         const QString label = fieldLabel(format, ref, i);
         double previous = 0;
         if (format == Format::Split && m_previousValuesValid)
-            previous = numberOfText(m_panel.text(refs(i)));
-        m_panel.setText(refs(i), label);
+            previous = numberOfText(m_refs[i]->text);
+        m_panel.setText(m_refs[i], label);
         const double value = numberOfText(label);
         m_chart.addSample(0, value);
         m_chart.addMarker(value);
@@ -305,13 +352,13 @@ bool LiveDisplay::echoEditedValue()
     const int selected = m_values.selectedRefPoint;
     if (selected < 1 || selected > 16)
         return false;
-    if (numberOfText(m_lcdValue) == numberOfText(m_panel.text(refs(selected))))
+    if (numberOfText(m_lcdValue) == numberOfText(m_refs[selected]->text))
         return true;
     const QString letter = m_session.receiver().screenType();
     const Echo echo = echoFor(letter.isEmpty() ? QChar() : letter.at(0));
     if (echo == Echo::None)
         return true;
-    m_panel.setText(refs(selected),
+    m_panel.setText(m_refs[selected],
                     echo == Echo::Degrees ? m_lcdValue + TextCodec::degreeSign : m_lcdValue);
     redrawChartFromLabels();
     return true;
@@ -322,7 +369,7 @@ void LiveDisplay::redrawChartFromLabels()
     m_chart.clear();
     m_chart.setSamplePosition(1);
     for (int i = 1; i <= 16; ++i) {
-        const double value = numberOfText(m_panel.text(refs(i)));
+        const double value = numberOfText(m_refs[i]->text);
         m_chart.addSample(0, value);
         m_chart.addMarker(value);
     }
@@ -333,8 +380,8 @@ void LiveDisplay::redrawChartFromLabels()
 void LiveDisplay::clearREFLabels()
 {
     for (int i = 1; i <= 16; ++i) {
-        m_panel.setText(refs(i), QString());
-        m_panel.setFore(refs(i), Colors::blue);
+        m_panel.setText(m_refs[i], QString());
+        m_panel.setFore(m_refs[i], Colors::blue);
     }
 }
 
@@ -346,20 +393,18 @@ void LiveDisplay::rpmDialClicked()
     m_panel.setText(QStringLiteral("Label_refs"), extended ? QStringLiteral("55psi") : QString());
 }
 
-void LiveDisplay::setDial(const char *dial, double value, const QString &caption)
+void LiveDisplay::setDial(Handle dial, double value, const QString &caption)
 {
-    const QString name = QLatin1String(dial);
-    const QVariant now = m_panel.get(name, ControlPanel::Prop::Value);
-    if (now.isValid() && now.toDouble() == value)
+    if (dial->has(ControlPanel::Prop::Value) && dial->value == value)
         return;
-    m_panel.set(name, ControlPanel::Prop::Value, value);
-    m_panel.set(name, ControlPanel::Prop::CaptionMode, 2);
-    m_panel.set(name, ControlPanel::Prop::Caption, caption);
+    m_panel.setNumber(dial, ControlPanel::Prop::Value, value);
+    m_panel.set(dial, ControlPanel::Prop::CaptionMode, 2);
+    m_panel.set(dial, ControlPanel::Prop::Caption, caption);
 }
 
-void LiveDisplay::setDialAlarm(const char *dial, bool alarm)
+void LiveDisplay::setDialAlarm(Handle dial, bool alarm)
 {
-    m_panel.setBack(QLatin1String(dial), alarm ? Colors::red : Colors::darkGrey);
+    m_panel.setBack(dial, alarm ? Colors::red : Colors::darkGrey);
 }
 
 void LiveDisplay::showLiveData()
@@ -367,84 +412,72 @@ void LiveDisplay::showLiveData()
     if (!m_windowActive)
         return;
     LiveValues &v = m_values;
-    const struct
-    {
-        const char *label;
-        QString text;
-    } labels[] = {{"RPM_label", v.rpmText},         {"LOAD_Label", v.loadText},
-                  {"OIL_Label", v.oilText},         {"TPS_Label", v.tpsText + QStringLiteral(" %")},
-                  {"FueLp_Label", v.fuelPressText}, {"FleX_Label", v.flexText},
-                  {"AFR_LABEL", v.afrText},         {"Alarms_Label", v.alarmsText},
-                  {"PAGE_Label", v.pageText},       {"REF_Label", v.refPointText},
-                  {"AuxPORT_label", v.auxPortText}, {"AuxINJ_label", v.auxInjText},
-                  {"PWM_Label", v.pwmText},         {"AUXair_Label", v.auxAirText}};
-    for (const auto &l : labels)
-        m_panel.setText(QLatin1String(l.label), l.text);
-    m_panel.setText(QStringLiteral("REF_Point_Label"), QString::number(v.runningRefPoint));
+    const QString texts[14] = {v.rpmText,       v.loadText,      v.oilText,
+                               v.tpsText + QStringLiteral(" %"),  v.fuelPressText,
+                               v.flexText,      v.afrText,       v.alarmsText,
+                               v.pageText,      v.refPointText,  v.auxPortText,
+                               v.auxInjText,    v.pwmText,       v.auxAirText};
+    for (int i = 0; i < 14; ++i)
+        m_panel.setText(m_labels[i], texts[i]);
+    m_panel.setText(m_runningLabel, QString::number(v.runningRefPoint));
 
     const auto onOff = [](bool on) { return on ? QStringLiteral("ON") : QString(); };
-    m_panel.setText(QStringLiteral("AUXinp_label"), onOff(v.auxInOn));
-    m_panel.setText(QStringLiteral("AUXout_label"), onOff(v.auxOutOn));
-    m_panel.setText(QStringLiteral("FanON_Label"), onOff(v.fanOn));
-    m_panel.setText(QStringLiteral("AuxLabelINP2"), onOff(v.statusBits & 8));
-    m_panel.setText(QStringLiteral("MeMory_LABEL"), (v.statusBits & 16)
-                                                        ? QStringLiteral("Program 2")
-                                                        : QStringLiteral("Program 1"));
+    m_panel.setText(m_onOff[0], onOff(v.auxInOn));
+    m_panel.setText(m_onOff[1], onOff(v.auxOutOn));
+    m_panel.setText(m_onOff[2], onOff(v.fanOn));
+    m_panel.setText(m_onOff[3], onOff(v.statusBits & 8));
+    m_panel.setText(m_onOff[4], (v.statusBits & 16) ? QStringLiteral("Program 2")
+                                                    : QStringLiteral("Program 1"));
 
-    const char *faults[] = {"ERROR_Map", "ERROR_Rpm", "ERROR_Tps",
-                            "ERROR_Wat", "ERROR_Air", "ERROR_Bat"};
     const auto fault = [](bool bad) { return bad ? QStringLiteral("Error") : QStringLiteral("OK..."); };
     for (int bit = 0; bit < 6; ++bit)
-        m_panel.setText(QLatin1String(faults[bit]), fault(v.errorBits & (1 << bit)));
-    m_panel.setText(QStringLiteral("ERROR_TPScal"), fault(v.tpsCal));
+        m_panel.setText(m_faults[bit], fault(v.errorBits & (1 << bit)));
+    m_panel.setText(m_faults[6], fault(v.tpsCal));
 
-    m_panel.setText(QStringLiteral("ECU_label"),
-                    v.ecuType + (v.halfRate() ? QStringLiteral(" - Inj/2") : QString()));
+    m_panel.setText(m_ecuLabel, v.halfRate() ? v.ecuType + QStringLiteral(" - Inj/2") : v.ecuType);
 
-    setDialAlarm("Car5", v.alarmBits & 32);
-    setDial("Car5", v.rpm / 1000.0, v.rpmText);
-    setDialAlarm("Car7", v.outputBits & 16);
-    setDial("Car7", v.load, v.loadText);
-    setDialAlarm("Car3", v.alarmBits & 2);
-    setDial("Car3", v.water, v.waterText + degreeC);
+    setDialAlarm(m_car5, v.alarmBits & 32);
+    setDial(m_car5, v.rpm / 1000.0, v.rpmText);
+    setDialAlarm(m_car7, v.outputBits & 16);
+    setDial(m_car7, v.load, v.loadText);
+    setDialAlarm(m_car3, v.alarmBits & 2);
+    setDial(m_car3, v.water, v.waterText + degreeC);
 
     const double afr = numberOfText(v.afrText);
-    const QVariant shown = m_panel.get(QStringLiteral("AFR_DISplay"), ControlPanel::Prop::Value);
-    if (!shown.isValid() || shown.toDouble() != afr) {
-        m_panel.set(QStringLiteral("AFR_DISplay"), ControlPanel::Prop::Value, afr);
-        m_panel.setText(QStringLiteral("AFR_DISplay"), v.afrText);
+    if (!m_afrDisplay->has(ControlPanel::Prop::Value) || m_afrDisplay->value != afr) {
+        m_panel.setNumber(m_afrDisplay, ControlPanel::Prop::Value, afr);
+        m_panel.setText(m_afrDisplay, v.afrText);
     }
     Conversions::afrBand(v.afrText);
 
-    m_panel.setText(QStringLiteral("Errors_Label"),
-                    v.errorBits == 64 ? QStringLiteral("Ok") : v.errorText);
-    setDial("Car2", v.air, v.airText + degreeC);
-    setDial("Car4", numberOfText(v.batteryText), v.batteryText + u'v');
-    m_panel.set(QStringLiteral("LED_TPS"), ControlPanel::Prop::Value, v.tpsCal ? 0 : v.tps / 5 + 1);
-    setDial("Car6", v.timing, v.timingText + TextCodec::degreeSign);
-    setDial("Car8", numberOfText(v.injText), v.injText);
-    setDial("Car9", numberOfText(v.auxInjText), v.auxInjText);
-    setDial("Car10", numberOfText(v.oilText), v.oilText);
-    setDial("Car11", numberOfText(v.fuelPressText), v.fuelPressText);
+    m_panel.setText(m_errorsLabel, v.errorBits == 64 ? QStringLiteral("Ok") : v.errorText);
+    setDial(m_car2, v.air, v.airText + degreeC);
+    setDial(m_car4, numberOfText(v.batteryText), v.batteryText + u'v');
+    m_panel.setNumber(m_tpsBar, ControlPanel::Prop::Value, v.tpsCal ? 0 : v.tps / 5 + 1);
+    setDial(m_car6, v.timing, v.timingText + TextCodec::degreeSign);
+    setDial(m_car8, numberOfText(v.injText), v.injText);
+    setDial(m_car9, numberOfText(v.auxInjText), v.auxInjText);
+    setDial(m_car10, numberOfText(v.oilText), v.oilText);
+    setDial(m_car11, numberOfText(v.fuelPressText), v.fuelPressText);
 
     static constexpr struct
     {
         double top, upper, lower;
     } rpmScales[] = {{9, 8, 7}, {12, 11, 10}, {10, 9, 8}, {8, 7, 6.5}},
       loadScales[] = {{20, 15, 10}, {30, 25, 20}, {40, 35, 30}, {15, 10, 5}};
-    const auto scale = [this](const char *dial, double top, double upper, double lower) {
-        m_panel.set(QLatin1String(dial), ControlPanel::Prop::ScaleTop, top);
-        m_panel.set(QLatin1String(dial), ControlPanel::Prop::UpperMark, upper);
-        m_panel.set(QLatin1String(dial), ControlPanel::Prop::LowerMark, lower);
+    const auto scale = [this](Handle dial, double top, double upper, double lower) {
+        m_panel.setNumber(dial, ControlPanel::Prop::ScaleTop, top);
+        m_panel.setNumber(dial, ControlPanel::Prop::UpperMark, upper);
+        m_panel.setNumber(dial, ControlPanel::Prop::LowerMark, lower);
     };
     const auto &r = rpmScales[v.rpmRange() / 4];
-    scale("Car5", r.top, r.upper, r.lower);
+    scale(m_car5, r.top, r.upper, r.lower);
     const auto &l = loadScales[v.mapSensorType()];
-    scale("Car7", l.top, l.upper, l.lower);
+    scale(m_car7, l.top, l.upper, l.lower);
 
     const bool extraDials = v.ecuType == u"4" || v.ecuType == u"A";
-    m_panel.setVisible(QStringLiteral("Car10"), extraDials);
-    m_panel.setVisible(QStringLiteral("Car11"), extraDials);
+    m_panel.setVisible(m_car10, extraDials);
+    m_panel.setVisible(m_car11, extraDials);
 
     if (m_session.quickLogActive() && quickLogRecord)
         quickLogRecord();

@@ -2,6 +2,7 @@
 
 #include "LiveValues.h"
 #include "common/Colors.h"
+#include "common/ControlPanel.h"
 #include "LoadLabels.h"
 #include "PageModel.h"
 #include "link/LinkSession.h"
@@ -64,11 +65,23 @@ private:
     void showScale(PageModel::Scale scale);
     void drawValues(PageModel::Format format);
     void redrawChartFromLabels();
-    void setDial(const char *dial, double value, const QString &caption);
-    void setDialAlarm(const char *dial, bool alarm);
+    using Handle = ControlPanel::Handle;
+    void setDial(Handle dial, double value, const QString &caption);
+    void setDialAlarm(Handle dial, bool alarm);
     void setModeColours(Rgb colour);
+    Handle h(const char *name);
 
     ControlPanel &m_panel;
+    // The controls written for every screen, looked up once.
+    Handle m_refs[17] = {};
+    Handle m_points[17] = {};
+    Handle m_current[17] = {};
+    Handle m_lcd1, m_lcd2, m_output, m_status, m_rawScreen, m_refsFrame, m_table1, m_table2;
+    Handle m_labels[14] = {};
+    Handle m_onOff[5] = {};
+    Handle m_faults[7] = {};
+    Handle m_runningLabel, m_ecuLabel, m_errorsLabel, m_afrDisplay, m_tpsBar;
+    Handle m_car2, m_car3, m_car4, m_car5, m_car6, m_car7, m_car8, m_car9, m_car10, m_car11;
     LinkSession &m_session;
     StripChartModel &m_chart;
     LiveValues m_values;

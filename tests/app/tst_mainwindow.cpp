@@ -70,7 +70,7 @@ void MainWindowTest::rendersThePanelOnNamedControls()
     QTest::mouseClick(window.findChild<QPushButton *>("LOGonOFF"), Qt::LeftButton);
     QVERIFY(f.line.isOpen());
     QCOMPARE(f.line.written(), QByteArray("*"));
-    QCOMPARE(lcd->text(), QStringLiteral("<--Connecting-->"));
+    QTRY_COMPARE(lcd->text(), QStringLiteral("<--Connecting-->"));
     QCOMPARE(window.findChild<QPushButton *>("LOGonOFF")->text(), QStringLiteral("Disconnect"));
     QVERIFY(window.findChild<QWidget *>("DataFRAME")->isVisible());
     QVERIFY(!window.action("properties")->isEnabled());
@@ -80,7 +80,7 @@ void MainWindowTest::rendersThePanelOnNamedControls()
     window.action("disconnect")->trigger();
     QCOMPARE(f.line.written(), QByteArray("*q"));
     QVERIFY(!f.line.isOpen());
-    QCOMPARE(lcd->text(), QStringLiteral("NO CONNECTION"));
+    QTRY_COMPARE(lcd->text(), QStringLiteral("NO CONNECTION"));
 }
 
 void MainWindowTest::liveStreamShowsOnTheInstruments()
@@ -109,7 +109,7 @@ void MainWindowTest::liveStreamShowsOnTheInstruments()
     auto *value = window.findChild<QLabel *>("REFS_1");
     auto *site = window.findChild<QLabel *>("points_1");
     QVERIFY(waitUntil([&] { return !value->text().isEmpty(); }, 100000).met);
-    QCOMPARE(rpm->text(), QStringLiteral("3320"));
+    QTRY_COMPARE(rpm->text(), QStringLiteral("3320"));
     QCOMPARE(site->text(), QStringLiteral("28 Hg"));
     QVERIFY(window.findChild<QWidget *>("REFs_Frame")->isVisible());
     QCOMPARE(window.findChild<QLabel *>("LCD_1")->text().left(5), QStringLiteral("Fuel "));
@@ -124,7 +124,7 @@ void MainWindowTest::liveStreamShowsOnTheInstruments()
     QCOMPARE(chart->model().samples(0).size(), 16);
 
     window.action("disconnect")->trigger();
-    QCOMPARE(dial->backColor(), QColor(0, 128, 255));
+    QTRY_COMPARE(dial->backColor(), QColor(0, 128, 255));
     QCOMPARE(value->text(), QString());
 }
 

@@ -282,7 +282,7 @@ void LiveDisplayTest::onlyChangesAreWritten()
     f.line.feed(screen('i'));
     QStringList written;
     connect(&f.p(), &ControlPanel::changed, this,
-            [&](const QString &control) { written << control; });
+            [&](ControlPanel::Control *control) { written << control->name; });
     f.line.feed(screen('i'));
     QCOMPARE(written, QStringList({"led2"})); // the receive lamp blinks, nothing else moved
     f.line.feed(screen('i', {{40, "36"}}));

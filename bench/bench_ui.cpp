@@ -1,0 +1,157 @@
+// Figures of the main window: the display chain per screen, and the strip chart.
+// The line-time ratio is against one screen at 500000 baud: about 90 characters, 1.8 ms.
+#include "app/MainWindow.h"
+#include "app/Terminal.h"
+#include "common/Clock.h"
+#include "common/ScriptedOperator.h"
+#include "link/MemorySerialLine.h"
+#include "live/StripChartModel.h"
+#include "live/widgets/StripChart.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// A screen of the fuel map page whose engine speed and REF values move every time.
+QByteArray movingScreen(int n)
+{
+    QByteArray text(87, ' ');
+    text[0] = 'A';
+    text[1] = char(47 + 1 + n % 16);
+    text[2] = char(47 + 1 + (n / 3) % 16);
+    text[3] = 'T';
+    text.replace(4, 16, "Fuel  p01  05.25");
+    text.replace(20, 16, "REF 03VW   3    ");
+    for (int p : {37, 72, 73, 74, 75, 76, 77})
+        text[p - 1] = '@';
+    text[68] = char(47 + 1 + n % 16);
+    text[69] = '2';
+    const char hex[] = "0123456789ABCDEF";
+    text[39] = hex[(n / 16) % 10];
+    text[40] = hex[n % 16];
+    text.replace(41, 3, QByteArray::number(n % 30 - 15).rightJustified(3, ' '));
+    text.replace(54, 4, "14.7");
+    QByteArray ref;
+    for (int i = 0; i < 16; ++i)
+        ref += " " + QByteArray::number(100 + i * 40 + n % 7).rightJustified(4, '0');
+    return "\x01" + text.left(36) + "\x02" + ref + "\x03" + text.mid(36) + "\x04";
+}
+
+struct Window
+{
+    MemorySerialLine line;
+    ScriptedOperator op;
+    SystemClock clock;
+    Terminal terminal{line, op, clock};
+    MainWindow window{terminal};
+    Window()
+    {
+        terminal.start();
+        window.show();
+        window.activateWindow();
+        QApplication::processEvents();
+        terminal.live().setWindowActive(true);
+        terminal.session().connectLink();
+        terminal.session().statusTimer().stop();
+    }
+};
+
+void displayChainPerScreen(benchmark::State &state)
+{
+    Window w;
+    QList<QByteArray> screens;
+    for (int i = 0; i < 64; ++i)
+        screens << movingScreen(i);
+    int n = 0;
+    for (auto _ : state)
+        w.line.feed(screens[n++ % screens.size()]);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(displayChainPerScreen);
+
+// The core alone: decode and display chain into the control panel, no window bound.
+void displayChainCorePerScreen(benchmark::State &state)
+{
+    MemorySerialLine line;
+    ScriptedOperator op;
+    SystemClock clock;
+    Terminal terminal(line, op, clock);
+    terminal.start();
+    terminal.session().connectLink();
+    terminal.session().statusTimer().stop();
+    QList<QByteArray> screens;
+    for (int i = 0; i < 64; ++i)
+        screens << movingScreen(i);
+    int n = 0;
+    for (auto _ : state)
+        line.feed(screens[n++ % screens.size()]);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(displayChainCorePerScreen);
+
+// The same with the window's widgets brought up to date after every screen (without painting).
+void displayChainRenderedPerScreen(benchmark::State &state)
+{
+    Window w;
+    QList<QByteArray> screens;
+    for (int i = 0; i < 64; ++i)
+        screens << movingScreen(i);
+    int n = 0;
+    for (auto _ : state) {
+        w.line.feed(screens[n++ % screens.size()]);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(displayChainRenderedPerScreen);
+
+// The same with every screen painted before the next one comes.
+void displayChainAndPaintPerScreen(benchmark::State &state)
+{
+    Window w;
+    QList<QByteArray> screens;
+    for (int i = 0; i < 64; ++i)
+        screens << movingScreen(i);
+    int n = 0;
+    for (auto _ : state) {
+        w.line.feed(screens[n++ % screens.size()]);
+        w.window.repaint();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(displayChainAndPaintPerScreen);
+
+// A ten-channel chart of 500 samples: one more sample, then a repaint.
+void stripChartAddAndRepaint(benchmark::State &state)
+{
+    StripChartModel model;
+    model.setSpan(500);
+    StripChart chart(model);
+    chart.resize(800, 300);
+    chart.show();
+    QApplication::processEvents();
+    int n = 0;
+    for (auto _ : state) {
+        if (model.sampleCount() >= 500)
+            model.setSamplePosition(1);
+        for (int c = 0; c < StripChartModel::channelCount; ++c)
+            model.addSample(c, (n * (c + 1)) % 100);
+        ++n;
+        chart.repaint();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(stripChartAddAndRepaint);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
