@@ -1,13 +1,29 @@
 #include "Terminal.h"
 
 #include "common/Clock.h"
+#include "console/HelpTexts.h"
 #include "link/PortPreferences.h"
 
 Terminal::Terminal(SerialLine &line, Operator &op, Clock &clock, QObject *parent)
     : QObject(parent), m_line(line), m_operator(op), m_clock(clock),
-      m_session(line, m_panel, op), m_live(m_panel, m_session, m_strip1)
+      m_session(line, m_panel, op), m_live(m_panel, m_session, m_strip1),
+      m_keys(m_session, m_panel)
 {
     m_session.setConsumer(&m_live);
+    connect(&m_session, &LinkSession::disconnectedLayoutShown, this, [this] {
+        m_panel.setVisible("HELP_Label1", true);
+        m_panel.setText("HELP_Label1", HelpTexts::disconnectedHelp());
+        m_panel.setVisible("HELP_Label2", false);
+        m_panel.setVisible("HELP_Label3", true);
+        m_panel.setText("HELP_Label3", HelpTexts::noConnection());
+    });
+    connect(&m_session, &LinkSession::connectedLayoutShown, this, [this] {
+        m_panel.setVisible("HELP_Label1", true);
+        m_panel.setText("HELP_Label1", HelpTexts::connectedNavigation());
+        m_panel.setVisible("HELP_Label2", true);
+        m_panel.setText("HELP_Label2", HelpTexts::connectedProgKeys());
+    });
+
     // Shown and hidden together by the Programmer label; visible at start.
     m_panel.setVisible("BuFFer_Out", true);
     m_panel.setVisible("REFs_OUTput", true);
@@ -35,4 +51,9 @@ void Terminal::start()
     m_panel.setEnabled("ViewLog", false);
     m_startTime = m_clock.now();
     m_panel.setText("BuFFer_Out", PortPreferences::applyStored(m_line, m_operator));
+}
+
+void Terminal::closeLink()
+{
+    m_session.closeForExit();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ControlPanel.h"
+#include "console/KeyMap.h"
 #include "link/LinkSession.h"
 #include "live/LiveDisplay.h"
 #include "live/StripChartModel.h"
@@ -24,6 +25,7 @@ public:
     LinkSession &session() { return m_session; }
     LiveDisplay &live() { return m_live; }
     StripChartModel &strip1() { return m_strip1; }
+    KeyController &keys() { return m_keys; }
     SerialLine &line() { return m_line; }
     Operator &op() { return m_operator; }
     QDateTime startTime() const { return m_startTime; }
@@ -31,6 +33,8 @@ public:
     // The main window's load: disconnected layout, status tick running, saved port settings
     // applied and shown in the raw-screen label.
     void start();
+    // The main window closes: "q" goes out before the port closes.
+    void closeLink();
 
 private:
     SerialLine &m_line;
@@ -40,5 +44,6 @@ private:
     LinkSession m_session;
     StripChartModel m_strip1;
     LiveDisplay m_live;
+    KeyController m_keys;
     QDateTime m_startTime;
 };

@@ -92,6 +92,17 @@ void LinkSession::disconnectLink()
     showDisconnectedLayout();
 }
 
+void LinkSession::closeForExit()
+{
+    m_timer1.stop();
+    m_timer2.stop();
+    if (m_line.isOpen()) {
+        writeByte(LinkByte::endSession);
+        m_line.close();
+    }
+    m_linkConnected = false;
+}
+
 void LinkSession::toggleConnection()
 {
     if (m_linkConnected) {
@@ -195,6 +206,7 @@ void LinkSession::showDisconnectedLayout()
     if (m_consumer)
         m_consumer->showDisconnectedLayout();
     resetLinkState();
+    emit disconnectedLayoutShown();
 }
 
 void LinkSession::showConnectedLayout()
@@ -205,6 +217,7 @@ void LinkSession::showConnectedLayout()
         m_panel.setBack(dial, Colors::darkGrey);
     if (m_consumer)
         m_consumer->showConnectedLayout();
+    emit connectedLayoutShown();
 }
 
 void LinkSession::resetLinkState()

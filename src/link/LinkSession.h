@@ -66,6 +66,8 @@ public:
     void connectLink();
     // The Disconnect menu entry: "q", close, disconnected layout.
     void disconnectLink();
+    // The main window closes: "q" before the port closes, the timers stop.
+    void closeForExit();
     // The LOGonOFF button.
     void toggleConnection();
     // A click on the programmer display while the port is closed: the line goes straight to
@@ -86,6 +88,9 @@ public:
 
 signals:
     void firmwareWindowRequested();
+    // The layouts were shown: the layers above add their part (help texts, ...).
+    void disconnectedLayoutShown();
+    void connectedLayoutShown();
 
 private:
     void onCommEvent(int cause);

@@ -1,0 +1,224 @@
+#include "KeyMap.h"
+
+#include "common/ControlPanel.h"
+#include "link/LinkSession.h"
+
+#include <Qt>
+
+namespace KeyMap {
+
+namespace {
+
+using A = Action;
+using S = Shape;
+
+constexpr Entry table[] = {
+    {8, A::Send, 9},
+    {9, A::Send, 9},
+    {16, A::ClearCaptures},
+    {17, A::ClearCaptures},
+    {20, A::ToggleTouchKeys, 0, true},
+    {27, A::Send, u'M'},
+    {32, A::Space},
+    {33, A::Send, u','},
+    {34, A::Send, u'.'},
+    {36, A::Send, u'M'},
+    {37, A::Send, u'D', false, S::Left},
+    {38, A::Send, u'A', false, S::Up},
+    {39, A::Send, u'C', false, S::Right},
+    {40, A::Send, u'B', false, S::Down},
+    {45, A::Send, u'c'},
+    {46, A::Send, 127},
+    {53, A::Send, u'5'},
+    {54, A::Send, u'5'},
+    {65, A::Send, u'a'},
+    {67, A::Send, u'+'},
+    {68, A::Send, u'd'},
+    {69, A::Send, u'e'},
+    {70, A::Send, u'f'},
+    {71, A::Chart},
+    {72, A::CellHistory},
+    {73, A::Send, u'i'},
+    {76, A::Send, u't'},
+    {77, A::Send, u'p', false, S::Prog},
+    {79, A::Send, u'o'},
+    {80, A::Send, u'p', false, S::Prog},
+    {82, A::QuickLog, 0, false, S::Rec},
+    {83, A::Send, u's'},
+    {84, A::TableView, 0, true},
+    {87, A::Send, u'w'},
+    {88, A::Send, u'x'},
+    {122, A::Send, u'R'},
+    {123, A::Send, u'~'},
+    {187, A::Send, u'='},
+    {188, A::Send, u'-'},
+    {189, A::Send, u'-'},
+    {190, A::Send, u'='},
+    {191, A::Send, u'/'},
+};
+
+} // namespace
+
+const Entry *find(int virtualKey)
+{
+    for (const Entry &entry : table)
+        if (entry.virtualKey == virtualKey)
+            return &entry;
+    return nullptr;
+}
+
+int virtualKeyOf(int qtKey)
+{
+    if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
+        return qtKey; // the same codes
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
+        return 112 + (qtKey - Qt::Key_F1);
+    static constexpr struct
+    {
+        int qt;
+        int vk;
+    } keys[] = {
+        {Qt::Key_Backspace, 8},  {Qt::Key_Tab, 9},         {Qt::Key_Backtab, 9},
+        {Qt::Key_Return, 13},    {Qt::Key_Enter, 13},      {Qt::Key_Shift, 16},
+        {Qt::Key_Control, 17},   {Qt::Key_Alt, 18},        {Qt::Key_CapsLock, 20},
+        {Qt::Key_Escape, 27},    {Qt::Key_Space, 32},      {Qt::Key_PageUp, 33},
+        {Qt::Key_PageDown, 34},  {Qt::Key_End, 35},        {Qt::Key_Home, 36},
+        {Qt::Key_Left, 37},      {Qt::Key_Up, 38},         {Qt::Key_Right, 39},
+        {Qt::Key_Down, 40},      {Qt::Key_Insert, 45},     {Qt::Key_Delete, 46},
+        // The shifted symbols of the digit row are their digit keys.
+        {Qt::Key_ParenRight, 48}, {Qt::Key_Exclam, 49},    {Qt::Key_At, 50},
+        {Qt::Key_NumberSign, 51}, {Qt::Key_Dollar, 52},    {Qt::Key_Percent, 53},
+        {Qt::Key_AsciiCircum, 54}, {Qt::Key_Ampersand, 55}, {Qt::Key_Asterisk, 56},
+        {Qt::Key_ParenLeft, 57},
+        {Qt::Key_Equal, 187},    {Qt::Key_Plus, 187},      {Qt::Key_Comma, 188},
+        {Qt::Key_Less, 188},     {Qt::Key_Minus, 189},     {Qt::Key_Underscore, 189},
+        {Qt::Key_Period, 190},   {Qt::Key_Greater, 190},   {Qt::Key_Slash, 191},
+        {Qt::Key_Question, 191},
+    };
+    for (const auto &k : keys)
+        if (k.qt == qtKey)
+            return k.vk;
+    return 0;
+}
+
+} // namespace KeyMap
+
+using namespace KeyMap;
+
+KeyController::KeyController(LinkSession &session, ControlPanel &panel)
+    : m_session(session), m_panel(panel)
+{
+}
+
+void KeyController::paint(Shape shape)
+{
+    switch (shape) {
+    case Shape::Left: m_panel.setBack("button_left", Colors::red); break;
+    case Shape::Up: m_panel.setBack("button_up", Colors::red); break;
+    case Shape::Right: m_panel.setBack("button_right", Colors::red); break;
+    case Shape::Down: m_panel.setBack("button_down", Colors::red); break;
+    case Shape::Prog: m_panel.setBack("button_prog", Colors::grey); break;
+    case Shape::Rec: m_panel.setBack("Button_REC", Colors::red); break;
+    case Shape::None: break;
+    }
+}
+
+bool KeyController::keyDown(int virtualKey)
+{
+    if (m_session.sweepBusy())
+        return true; // a capture sweep owns the keyboard
+    m_panel.setText("Key_Pressed", QString::number(virtualKey));
+    const Entry *entry = find(virtualKey);
+    if (!entry)
+        return false;
+    if (entry->needsConnection && !m_session.linkConnected())
+        return true;
+    paint(entry->paint);
+    switch (entry->action) {
+    case Action::Send: m_session.sendKey(QChar(entry->code)); break;
+    case Action::ClearCaptures:
+        run(clearCaptures);
+        m_cellHistoryMode = false;
+        run(clearTrail);
+        break;
+    case Action::ToggleTouchKeys:
+        m_panel.setVisible("AFRgauge", !m_panel.isVisible("AFRgauge"));
+        break;
+    case Action::Space: space(); break;
+    case Action::Chart: run(showChart); break;
+    case Action::CellHistory:
+        if (m_panel.isVisible("TABLE_LOAD1") || m_panel.isVisible("TABLE_LOAD2")) {
+            m_cellHistoryMode = !m_cellHistoryMode;
+            if (m_cellHistoryMode)
+                m_panel.setText("CAPTure_Label", QStringLiteral("Cell History (Shift to Clear)"));
+        }
+        break;
+    case Action::QuickLog: run(toggleQuickLog); break;
+    case Action::TableView: run(openTableView); break;
+    }
+    return true;
+}
+
+void KeyController::keyUp(int)
+{
+    if (m_session.linkConnected()) {
+        for (const char *arrow : {"button_left", "button_up", "button_right", "button_down"})
+            m_panel.setBack(arrow, Colors::blue);
+        m_panel.setBack("button_prog", Colors::red);
+        m_panel.setBack("Button_REC", Colors::grey);
+    }
+    m_panel.focus(QStringLiteral("Key_Pressed"));
+}
+
+void KeyController::space()
+{
+    if (m_session.linkConnected()) {
+        m_session.send(Key::Capture);
+        run(takeCapture);
+    } else {
+        m_session.connectLink();
+    }
+}
+
+void KeyController::showGauges()
+{
+    m_panel.setVisible("GaugesFrame", true);
+    m_panel.setVisible("TouchFuncDisplay", false);
+}
+
+void KeyController::touchFunctions()
+{
+    if (m_panel.isVisible("GaugesFrame")) {
+        m_panel.setVisible("GaugesFrame", false);
+        m_panel.setVisible("TouchFuncDisplay", true);
+    } else {
+        showGauges();
+    }
+    m_panel.focus(QStringLiteral("Key_Pressed"));
+}
+
+void KeyController::touchFunctionKey(char16_t code)
+{
+    m_session.sendKey(QChar(code));
+    showGauges();
+}
+
+void KeyController::toggleTouchDisplay()
+{
+    if (m_session.linkConnected()) {
+        if (m_panel.isVisible("AFRgauge")) {
+            m_panel.setVisible("AFRgauge", false);
+            showGauges();
+        } else {
+            m_panel.setVisible("AFRgauge", true);
+        }
+    }
+    m_panel.focus(QStringLiteral("Key_Pressed"));
+}
+
+void KeyController::toggleRawReadouts()
+{
+    const bool show = !m_panel.isVisible("BuFFer_Out");
+    m_panel.setVisible("BuFFer_Out", show);
+    m_panel.setVisible("REFs_OUTput", show);
+}
