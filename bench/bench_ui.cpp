@@ -4,6 +4,7 @@
 #include "app/Terminal.h"
 #include "common/Clock.h"
 #include "common/ScriptedOperator.h"
+#include "common/SoundPlayer.h"
 #include "link/MemorySerialLine.h"
 #include "live/StripChartModel.h"
 #include "live/widgets/StripChart.h"
@@ -43,8 +44,9 @@ struct Window
     MemorySerialLine line;
     ScriptedOperator op;
     SystemClock clock;
+    RecordingSoundPlayer sound;
     Terminal terminal{line, op, clock};
-    MainWindow window{terminal};
+    MainWindow window{terminal, sound};
     Window()
     {
         terminal.start();

@@ -1,13 +1,24 @@
 #include "MainWindow.h"
 
+#include "SplashWindow.h"
 #include "Terminal.h"
+#include "WindowPlacement.h"
 #include "common/PanelBinder.h"
+#include "common/Operator.h"
+#include "common/SoundPlayer.h"
+#include "console/HelpTexts.h"
 #include "link/PortSettingsDialog.h"
 #include "live/widgets/GaugeDial.h"
 #include "live/widgets/LedBar.h"
 #include "live/widgets/StripChart.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QWindow>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -20,6 +31,9 @@
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <functional>
+#include <tuple>
 
 namespace {
 
@@ -41,8 +55,8 @@ QGroupBox *frame(const char *name, const QString &caption)
 
 } // namespace
 
-MainWindow::MainWindow(Terminal &terminal, QWidget *parent)
-    : QMainWindow(parent), m_terminal(terminal)
+MainWindow::MainWindow(Terminal &terminal, SoundPlayer &sound, QWidget *parent)
+    : QMainWindow(parent), m_terminal(terminal), m_sound(sound)
 {
     setObjectName(QStringLiteral("form1"));
     setWindowTitle(QStringLiteral(" Quorvanta Vyn"));
@@ -103,11 +117,26 @@ void MainWindow::buildPanel()
                   {"button_left", Qt::LeftArrow, 1, 0},
                   {"button_right", Qt::RightArrow, 1, 2},
                   {"button_down", Qt::DownArrow, 2, 1}};
+    // The keypad graphic mirrors key presses by its colours; it takes no input itself.
     for (const auto &a : arrows) {
         auto *button = named(new QToolButton, a.name);
         button->setArrowType(a.arrow);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setAttribute(Qt::WA_TransparentForMouseEvents);
         keypad->addWidget(button, a.row, a.column);
     }
+    for (const auto &[name, text, column] :
+         {std::tuple{"button_prog", "PG", 0}, std::tuple{"Button_REC", "REC", 2}}) {
+        QLabel *shape = label(name, QLatin1String(text));
+        shape->setAlignment(Qt::AlignCenter);
+        shape->setFixedSize(28, 18);
+        shape->setAutoFillBackground(true);
+        keypad->addWidget(shape, 3, column);
+    }
+    QLabel *programmer = label("Programmer", QStringLiteral("Programmer"));
+    programmer->setCursor(Qt::PointingHandCursor);
+    programmer->installEventFilter(this);
+    keypad->addWidget(programmer, 4, 0, 1, 3, Qt::AlignCenter);
 
     connectButton->setMinimumWidth(140);
     auto *controls = new QVBoxLayout;
@@ -117,6 +146,11 @@ void MainWindow::buildPanel()
     auto *exitButton = named(new QPushButton(QStringLiteral("EXIT")), "EXITmain");
     connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
     controls->addWidget(exitButton);
+    auto *touchDisplay = named(new QPushButton(QStringLiteral("Touch Keys")), "TOUCH_Display");
+    touchDisplay->setVisible(false);
+    connect(touchDisplay, &QPushButton::clicked, this,
+            [this] { m_terminal.keys().toggleTouchDisplay(); });
+    controls->addWidget(touchDisplay);
 
     auto *top = new QHBoxLayout;
     top->addWidget(display);
@@ -143,6 +177,7 @@ void MainWindow::buildPanel()
     auto *lower = new QHBoxLayout;
     lower->addWidget(buildDataFrame());
     lower->addWidget(buildGauges(), 1);
+    lower->addWidget(buildTouchFunctions(), 1);
 
     auto *layout = new QVBoxLayout(central);
     layout->addLayout(top);
@@ -155,8 +190,7 @@ void MainWindow::buildPanel()
     layout->addWidget(named(new QFrame, "TABLE_LOAD1"));
     layout->addWidget(named(new QFrame, "TABLE_LOAD2"));
     layout->addWidget(named(new QFrame, "MSChart1"));
-    layout->addWidget(named(new QFrame, "AFRgauge"));
-    layout->addWidget(named(new QFrame, "TouchFuncDisplay"));
+    layout->addWidget(buildTouchKeys());
     layout->addLayout(lower, 1);
 
     auto *keyPressed = named(new QLineEdit, "Key_Pressed");
@@ -277,10 +311,102 @@ QWidget *MainWindow::buildGauges()
     for (GaugeDial *dial : frame->findChildren<GaugeDial *>()) {
         if (dial->objectName() == u"Car5")
             connect(dial, &GaugeDial::clicked, this, [&live] { live.rpmDialClicked(); });
+        else if (dial->objectName() == u"Car8")
+            connect(dial, &GaugeDial::clicked, this,
+                    [this] { m_terminal.keys().toggleTouchDisplay(); });
         else if (dial->objectName() == u"Car6")
             connect(dial, &GaugeDial::clicked, this,
                     [this] { m_terminal.panel().focus(QStringLiteral("Key_Pressed")); });
     }
+    return frame;
+}
+
+QWidget *MainWindow::buildTouchKeys()
+{
+    auto *frame = named(new QGroupBox(QStringLiteral("Touch Keys")), "AFRgauge");
+    auto *row = new QHBoxLayout(frame);
+    KeyController &keys = m_terminal.keys();
+    LinkSession &session = m_terminal.session();
+    const auto button = [&](const char *name, const QString &caption,
+                            std::function<void()> action) {
+        auto *b = new QPushButton(caption);
+        if (name)
+            b->setObjectName(QLatin1String(name));
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QPushButton::clicked, this, [this, action] {
+            action();
+            m_terminal.panel().focus(QStringLiteral("Key_Pressed"));
+        });
+        row->addWidget(b);
+    };
+    const auto sends = [&session](Key key) { return [&session, key] { session.send(key); }; };
+    button("TOUCH_Func", QStringLiteral("Touch Func"), [&keys] { keys.touchFunctions(); });
+    button("Space_touch", QStringLiteral("Space"), [&keys] { keys.space(); });
+    button("UP_touch", QStringLiteral("Up"), sends(Key::Up));
+    button("DN_touch", QStringLiteral("Dn"), sends(Key::Down));
+    button("Left_touch", QStringLiteral("<"), sends(Key::Left));
+    button("Right_touch", QStringLiteral(">"), sends(Key::Right));
+    button("PG_touch", QStringLiteral("PG"), sends(Key::ProgView));
+    button("REC_touch", QStringLiteral("Rec"), [&keys] {
+        if (keys.toggleQuickLog)
+            keys.toggleQuickLog();
+    });
+    button("CommandT", QStringLiteral("'T'"), [&keys, &session] {
+        if (session.linkConnected() && keys.openTableView)
+            keys.openTableView();
+    });
+    // The remaining touch keys act as the keyboard key of the same caption.
+    button(nullptr, QStringLiteral("O"), sends(Key::Options));
+    button(nullptr, QStringLiteral("'A'"), sends(Key::AccelPump));
+    button(nullptr, QStringLiteral("S"), sends(Key::Setup));
+    button(nullptr, QStringLiteral("X"), sends(Key::AuxOutputs));
+    button(nullptr, QStringLiteral("L"), sends(Key::LoadMaps));
+    button(nullptr, QStringLiteral("'D'"), sends(Key::DataScreens));
+    button(nullptr, QStringLiteral("pgUP"), sends(Key::PageUp));
+    button(nullptr, QStringLiteral("+"), sends(Key::Increment));
+    button(nullptr, QStringLiteral("pgDN"), sends(Key::PageDown));
+    button(nullptr, QStringLiteral("-"), sends(Key::Decrement));
+    return frame;
+}
+
+QWidget *MainWindow::buildTouchFunctions()
+{
+    auto *frame = named(new QGroupBox(QStringLiteral("Touch Functions")), "TouchFuncDisplay");
+    auto *grid = new QGridLayout(frame);
+    KeyController &keys = m_terminal.keys();
+    LinkSession &session = m_terminal.session();
+    int n = 0;
+    const auto button = [&](const char *name, const QString &caption,
+                            std::function<void()> action) {
+        auto *b = new QPushButton(caption);
+        if (name)
+            b->setObjectName(QLatin1String(name));
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setMinimumHeight(48);
+        connect(b, &QPushButton::clicked, this, [this, action] {
+            action();
+            m_terminal.panel().focus(QStringLiteral("Key_Pressed"));
+        });
+        grid->addWidget(b, n / 5, n % 5);
+        ++n;
+    };
+    const auto sends = [&session](Key key) { return [&session, key] { session.send(key); }; };
+    button("Command15", QStringLiteral("'D'"), [&keys] { keys.touchFunctionKey(u'd'); });
+    button("Command21", QStringLiteral("Space"), [&keys] { keys.touchFunctionKey(u'i'); });
+    button(nullptr, QStringLiteral("PG"), sends(Key::ProgView));
+    button(nullptr, QStringLiteral("Up"), sends(Key::Up));
+    button(nullptr, QStringLiteral("Dn"), sends(Key::Down));
+    button(nullptr, QStringLiteral("<"), sends(Key::Left));
+    button(nullptr, QStringLiteral(">"), sends(Key::Right));
+    button(nullptr, QStringLiteral("+"), sends(Key::Increment));
+    button(nullptr, QStringLiteral("-"), sends(Key::Decrement));
+    button(nullptr, QStringLiteral("pgUP"), sends(Key::PageUp));
+    button(nullptr, QStringLiteral("pgDN"), sends(Key::PageDown));
+    button(nullptr, QStringLiteral("L"), sends(Key::LoadMaps));
+    button(nullptr, QStringLiteral("X"), sends(Key::AuxOutputs));
+    button(nullptr, QStringLiteral("S"), sends(Key::Setup));
+    button(nullptr, QStringLiteral("'A'"), sends(Key::AccelPump));
+    button(nullptr, QStringLiteral("O"), sends(Key::Options));
     return frame;
 }
 
@@ -291,7 +417,7 @@ QAction *MainWindow::addEntry(QMenu *menu, const char *name, const QString &capt
     entry->setObjectName(QLatin1String(name));
     if (!shortcut.isEmpty()) {
         entry->setShortcut(shortcut);
-        entry->setShortcutContext(Qt::ApplicationShortcut);
+        entry->setShortcutContext(Qt::WindowShortcut);
     }
     return entry;
 }
@@ -370,8 +496,10 @@ void MainWindow::buildMenus()
     addEntry(ecuLogger, "ViewLog", QStringLiteral("View ECU Log"));
 
     QMenu *help = menu("Help", QStringLiteral("&Help"));
-    addEntry(help, "hotkeys", QStringLiteral("&Quick keys"));
-    addEntry(help, "About", QStringLiteral("About"));
+    connect(addEntry(help, "hotkeys", QStringLiteral("&Quick keys")), &QAction::triggered, this,
+            &MainWindow::showQuickKeys);
+    connect(addEntry(help, "About", QStringLiteral("About")), &QAction::triggered, this,
+            &MainWindow::showAbout);
 }
 
 void MainWindow::openPortSettings()
@@ -397,12 +525,94 @@ void MainWindow::changeEvent(QEvent *event)
     QMainWindow::changeEvent(event);
 }
 
+void MainWindow::showQuickKeys()
+{
+    // Keys typed for the box must not reach the ECU.
+    m_keyPreview = false;
+    m_terminal.op().message(HelpTexts::quickKeys(), Operator::Icon::None,
+                            QApplication::applicationDisplayName());
+    m_keyPreview = true;
+}
+
+void MainWindow::showAbout()
+{
+    if (m_terminal.keys().toggleQuickLog)
+        m_terminal.keys().toggleQuickLog();
+    auto *about = new SplashWindow(true, this);
+    about->setWindowModality(Qt::NonModal);
+    about->showCentred();
+}
+
+QString MainWindow::startSoundPath()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("driveby.wav"));
+}
+
+void MainWindow::placeAndShow()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const int screenWidth = screen ? screen->geometry().width() : area.width();
+    const auto kind = WindowPlacement::kindFor(screenWidth);
+    if (kind == WindowPlacement::Kind::Maximised) {
+        showMaximized();
+        return;
+    }
+    const QSize size = this->size().boundedTo(area.size());
+    setGeometry(WindowPlacement::geometryFor(kind, area, size));
+    show();
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // Keys reach the key map before any control: watch the window's own key events.
+    if (QWindow *window = windowHandle())
+        window->installEventFilter(this);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_closing) {
+        event->accept();
+        return;
+    }
+    m_closing = true;
+    m_terminal.closeLink();
+    hide();
+    auto *farewell = new SplashWindow(true);
+    farewell->showCentred();
+    m_sound.playToEnd(startSoundPath());
+    farewell->close();
+    event->accept();
+    QApplication::closeAllWindows();
+}
+
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonPress &&
-        (watched->objectName() == u"LCD_1" || watched->objectName() == u"LCD_2")) {
-        m_terminal.session().programmerDisplayClicked();
-        return true;
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && watched == windowHandle()) {
+        if (!m_keyPreview)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        const int virtualKey = KeyMap::virtualKeyOf(key->key());
+        if (virtualKey == 0)
+            return false;
+        if (type == QEvent::KeyPress)
+            return m_terminal.keys().keyDown(virtualKey);
+        m_terminal.keys().keyUp(virtualKey);
+        return false;
+    }
+    if (type == QEvent::MouseButtonPress) {
+        const QString name = watched->objectName();
+        if (name == u"LCD_1" || name == u"LCD_2") {
+            m_terminal.session().programmerDisplayClicked();
+            return true;
+        }
+        if (name == u"Programmer") {
+            m_terminal.keys().toggleRawReadouts();
+            return true;
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 
 class PanelBinder;
+class SoundPlayer;
 class Terminal;
 class QAction;
 class QLabel;
@@ -14,13 +15,22 @@ class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit MainWindow(Terminal &terminal, QWidget *parent = nullptr);
+    MainWindow(Terminal &terminal, SoundPlayer &sound, QWidget *parent = nullptr);
 
     QAction *action(const QString &name) const;
+
+    // Places the window by the screen's width and shows it.
+    void placeAndShow();
+    // The start sound, in the program's folder.
+    static QString startSoundPath();
+    // Whether keys reach the key map before the window's controls.
+    bool keyPreview() const { return m_keyPreview; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildPanel();
@@ -28,10 +38,17 @@ private:
     QWidget *buildRefPoints();
     QWidget *buildDataFrame();
     QWidget *buildGauges();
+    QWidget *buildTouchKeys();
+    QWidget *buildTouchFunctions();
+    void showQuickKeys();
+    void showAbout();
     QAction *addEntry(QMenu *menu, const char *name, const QString &caption,
                       const QKeySequence &shortcut = {});
     void openPortSettings();
 
     Terminal &m_terminal;
+    SoundPlayer &m_sound;
     PanelBinder *m_binder = nullptr;
+    bool m_keyPreview = true;
+    bool m_closing = false;
 };

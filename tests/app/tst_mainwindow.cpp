@@ -29,7 +29,7 @@ private slots:
 void MainWindowTest::carriesItsNameCaptionAndMenus()
 {
     TerminalFixture f;
-    MainWindow window(f.terminal);
+    MainWindow window(f.terminal, f.sound);
     QCOMPARE(window.objectName(), QStringLiteral("form1"));
     QCOMPARE(window.windowTitle(), QStringLiteral(" Quorvanta Vyn"));
     const struct
@@ -55,7 +55,7 @@ void MainWindowTest::carriesItsNameCaptionAndMenus()
 void MainWindowTest::rendersThePanelOnNamedControls()
 {
     TerminalFixture f;
-    MainWindow window(f.terminal);
+    MainWindow window(f.terminal, f.sound);
     f.terminal.start();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -95,8 +95,9 @@ void MainWindowTest::liveStreamShowsOnTheInstruments()
     QtSerialLine line;
     ScriptedOperator op;
     SystemClock clock;
+    RecordingSoundPlayer sound;
     Terminal terminal(line, op, clock);
-    MainWindow window(terminal);
+    MainWindow window(terminal, sound);
     terminal.start();
     window.show();
     window.activateWindow();

@@ -3,6 +3,7 @@
 #include "app/Terminal.h"
 #include "common/Clock.h"
 #include "common/ScriptedOperator.h"
+#include "common/SoundPlayer.h"
 #include "link/MemorySerialLine.h"
 
 // A terminal on an in-memory line with a scripted operator and a hand-set clock.
@@ -11,6 +12,7 @@ struct TerminalFixture
     MemorySerialLine line;
     ScriptedOperator op;
     ManualClock clock;
+    RecordingSoundPlayer sound;
     Terminal terminal{line, op, clock};
 
     LinkSession &session() { return terminal.session(); }
