@@ -1,0 +1,71 @@
+// Start-up to the main window shown, as the terminal starts (splash, main window load, settings,
+// placement), without the start sound. Prints milliseconds from the start of main() and from
+// the process's own start, and the peak memory. Run it several times: the first run after a
+// build also pays for cold disk caches.
+#include "app/MainWindow.h"
+#include "app/SplashWindow.h"
+#include "app/Terminal.h"
+#include "common/Clock.h"
+#include "common/QtOperator.h"
+#include "common/SoundPlayer.h"
+#include "link/QtSerialLine.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPointer>
+#include <QtTest/QTest>
+#include <cstdio>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+// Milliseconds since the process started, from /proc.
+double processAgeMs()
+{
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    QFile uptime(QStringLiteral("/proc/uptime"));
+    if (!stat.open(QIODevice::ReadOnly) || !uptime.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = stat.readAll().split(' ');
+    const double startTicks = fields.value(21).toDouble();
+    const double now = uptime.readAll().split(' ').value(0).toDouble();
+    return (now - startTicks / double(sysconf(_SC_CLK_TCK))) * 1000.0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QElapsedTimer clock;
+    clock.start();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quorvanta Vyn"));
+    QApplication::setOrganizationName(QStringLiteral("Quorvanta"));
+
+    QPointer<SplashWindow> splash = new SplashWindow(false);
+    splash->showCentred();
+    QtSerialLine line;
+    QtOperator op;
+    SystemClock systemClock;
+    RecordingSoundPlayer sound;
+    Terminal terminal(line, op, systemClock);
+    MainWindow window(terminal, sound);
+    op.setParentWidget(&window);
+    terminal.start();
+    if (splash)
+        splash->close();
+    window.placeAndShow();
+    QTest::qWaitForWindowExposed(&window, 5000);
+    QApplication::processEvents();
+    const double fromMain = double(clock.nsecsElapsed()) / 1e6;
+    const double fromProcess = processAgeMs();
+
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("start-up to main window shown: %.1f ms from main(), %.0f ms from process start; "
+                "peak memory %.1f MB\n",
+                fromMain, fromProcess, double(usage.ru_maxrss) / 1024.0);
+    return 0;
+}

@@ -1,0 +1,85 @@
+// The real terminal program under an X server, driven by keys, with the virtual ECU.
+#include "common/Wait.h"
+#include "support/SimProcess.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QString run(const QStringList &arguments, int timeoutMs = 10000)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    if (!process.waitForFinished(timeoutMs))
+        process.kill();
+    return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+}
+
+QList<int> recordedBytes(const QString &path)
+{
+    QFile file(path);
+    QList<int> bytes;
+    if (file.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : file.readAll().split('\n'))
+            if (!line.isEmpty())
+                bytes << line.split(' ').value(1).toInt();
+    return bytes;
+}
+
+bool waitFor(const std::function<bool()> &condition)
+{
+    return waitUntil(condition, 300000).met; // about ten seconds
+}
+
+} // namespace
+
+class EndToEndTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void startsConnectsWithF1AndExitsWithQ();
+};
+
+void EndToEndTest::startsConnectsWithF1AndExitsWithQ()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        QSKIP("needs an X server (run under xvfb-run)");
+    QTemporaryDir dir;
+    const QString record = dir.filePath("received.txt");
+    SimProcess sim;
+    QVERIFY(sim.start({"--baud", "500000", "--record", record}));
+
+    QProcess terminal;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QUORVANTA_COM1", sim.device());
+    env.insert("XDG_CONFIG_HOME", dir.path());
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    terminal.setProcessEnvironment(env);
+    terminal.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    terminal.start(QStringLiteral(QUORVANTA_TERMINAL_PATH));
+    QVERIFY(terminal.waitForStarted());
+
+    QString window;
+    QVERIFY(waitFor([&] {
+        window = run({"search", "--onlyvisible", "--name", "Quorvanta Vyn"}).split('\n').value(0);
+        return !window.isEmpty();
+    }));
+    run({"windowfocus", "--sync", window});
+    run({"key", "F1"});
+    QVERIFY2(waitFor([&] { return recordedBytes(record).contains('*'); }),
+             "F1 did not connect");
+    run({"key", "l"}); // L: the load maps page
+    QVERIFY(waitFor([&] { return recordedBytes(record).contains('t'); }));
+
+    run({"key", "ctrl+F4"});
+    QVERIFY(terminal.waitForFinished(15000));
+    QCOMPARE(terminal.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(terminal.exitCode(), 0);
+    QVERIFY(waitFor([&] { return recordedBytes(record).value(2) == 'q'; }));
+    QCOMPARE(recordedBytes(record), QList<int>({'*', 't', 'q'}));
+}
+
+QTEST_GUILESS_MAIN(EndToEndTest)
+#include "tst_endtoend.moc"
