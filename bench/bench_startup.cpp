@@ -2,18 +2,12 @@
 // placement), without the start sound. Prints milliseconds from the start of main() and from
 // the process's own start, and the peak memory. Run it several times: the first run after a
 // build also pays for cold disk caches.
-#include "app/MainWindow.h"
-#include "app/SplashWindow.h"
-#include "app/Terminal.h"
-#include "common/Clock.h"
-#include "common/QtOperator.h"
+#include "app/TerminalApp.h"
 #include "common/SoundPlayer.h"
-#include "link/QtSerialLine.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QPointer>
 #include <QtTest/QTest>
 #include <cstdio>
 #include <sys/resource.h>
@@ -44,19 +38,10 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Quorvanta Vyn"));
     QApplication::setOrganizationName(QStringLiteral("Quorvanta"));
 
-    QPointer<SplashWindow> splash = new SplashWindow(false);
-    splash->showCentred();
-    QtSerialLine line;
-    QtOperator op;
-    SystemClock systemClock;
     RecordingSoundPlayer sound;
-    Terminal terminal(line, op, systemClock);
-    MainWindow window(terminal, sound);
-    op.setParentWidget(&window);
-    terminal.start();
-    if (splash)
-        splash->close();
-    window.placeAndShow();
+    TerminalApp terminal(sound);
+    terminal.startUp();
+    MainWindow &window = terminal.window();
     QTest::qWaitForWindowExposed(&window, 5000);
     QApplication::processEvents();
     const double fromMain = double(clock.nsecsElapsed()) / 1e6;

@@ -59,18 +59,43 @@ struct Window
     }
 };
 
-void displayChainPerScreen(benchmark::State &state)
+// Feeds moving screens to a window; `after` runs after each screen.
+template <typename After> void feedScreens(benchmark::State &state, Window &w, After after)
 {
-    Window w;
     QList<QByteArray> screens;
     for (int i = 0; i < 64; ++i)
         screens << movingScreen(i);
     int n = 0;
-    for (auto _ : state)
+    for (auto _ : state) {
         w.line.feed(screens[n++ % screens.size()]);
+        after();
+    }
     state.SetItemsProcessed(state.iterations());
 }
+
+// Decode and display chain into the window's controls, gathered for rendering.
+void displayChainPerScreen(benchmark::State &state)
+{
+    Window w;
+    feedScreens(state, w, [] {});
+}
 BENCHMARK(displayChainPerScreen);
+
+// The window's widgets brought up to date after every screen (without painting).
+void displayChainRenderedPerScreen(benchmark::State &state)
+{
+    Window w;
+    feedScreens(state, w, [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall); });
+}
+BENCHMARK(displayChainRenderedPerScreen);
+
+// Every screen painted before the next one comes.
+void displayChainAndPaintPerScreen(benchmark::State &state)
+{
+    Window w;
+    feedScreens(state, w, [&w] { w.window.repaint(); });
+}
+BENCHMARK(displayChainAndPaintPerScreen);
 
 // The core alone: decode and display chain into the control panel, no window bound.
 void displayChainCorePerScreen(benchmark::State &state)
@@ -91,38 +116,6 @@ void displayChainCorePerScreen(benchmark::State &state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(displayChainCorePerScreen);
-
-// The same with the window's widgets brought up to date after every screen (without painting).
-void displayChainRenderedPerScreen(benchmark::State &state)
-{
-    Window w;
-    QList<QByteArray> screens;
-    for (int i = 0; i < 64; ++i)
-        screens << movingScreen(i);
-    int n = 0;
-    for (auto _ : state) {
-        w.line.feed(screens[n++ % screens.size()]);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(displayChainRenderedPerScreen);
-
-// The same with every screen painted before the next one comes.
-void displayChainAndPaintPerScreen(benchmark::State &state)
-{
-    Window w;
-    QList<QByteArray> screens;
-    for (int i = 0; i < 64; ++i)
-        screens << movingScreen(i);
-    int n = 0;
-    for (auto _ : state) {
-        w.line.feed(screens[n++ % screens.size()]);
-        w.window.repaint();
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(displayChainAndPaintPerScreen);
 
 // A ten-channel chart of 500 samples: one more sample, then a repaint.
 void stripChartAddAndRepaint(benchmark::State &state)

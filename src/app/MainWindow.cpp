@@ -321,6 +321,21 @@ QWidget *MainWindow::buildGauges()
     return frame;
 }
 
+QPushButton *MainWindow::touchButton(const char *name, const QString &caption,
+                                     std::function<void()> action)
+{
+    // Touch keys take no focus: the keyboard stays with the key map.
+    auto *button = new QPushButton(caption);
+    if (name)
+        button->setObjectName(QLatin1String(name));
+    button->setFocusPolicy(Qt::NoFocus);
+    connect(button, &QPushButton::clicked, this, [this, action = std::move(action)] {
+        action();
+        m_terminal.panel().focus(QStringLiteral("Key_Pressed"));
+    });
+    return button;
+}
+
 QWidget *MainWindow::buildTouchKeys()
 {
     auto *frame = named(new QGroupBox(QStringLiteral("Touch Keys")), "AFRgauge");
@@ -329,15 +344,7 @@ QWidget *MainWindow::buildTouchKeys()
     LinkSession &session = m_terminal.session();
     const auto button = [&](const char *name, const QString &caption,
                             std::function<void()> action) {
-        auto *b = new QPushButton(caption);
-        if (name)
-            b->setObjectName(QLatin1String(name));
-        b->setFocusPolicy(Qt::NoFocus);
-        connect(b, &QPushButton::clicked, this, [this, action] {
-            action();
-            m_terminal.panel().focus(QStringLiteral("Key_Pressed"));
-        });
-        row->addWidget(b);
+        row->addWidget(touchButton(name, caption, std::move(action)));
     };
     const auto sends = [&session](Key key) { return [&session, key] { session.send(key); }; };
     button("TOUCH_Func", QStringLiteral("Touch Func"), [&keys] { keys.touchFunctions(); });
@@ -378,15 +385,8 @@ QWidget *MainWindow::buildTouchFunctions()
     int n = 0;
     const auto button = [&](const char *name, const QString &caption,
                             std::function<void()> action) {
-        auto *b = new QPushButton(caption);
-        if (name)
-            b->setObjectName(QLatin1String(name));
-        b->setFocusPolicy(Qt::NoFocus);
+        QPushButton *b = touchButton(name, caption, std::move(action));
         b->setMinimumHeight(48);
-        connect(b, &QPushButton::clicked, this, [this, action] {
-            action();
-            m_terminal.panel().focus(QStringLiteral("Key_Pressed"));
-        });
         grid->addWidget(b, n / 5, n % 5);
         ++n;
     };
@@ -483,9 +483,11 @@ void MainWindow::buildMenus()
             functions->addSeparator();
     }
 
-    menu("Chart3d", QStringLiteral(" &3D Chart"));
-    menu("Gauges", QStringLiteral("&DATA Gauges"));
-    menu("logger", QStringLiteral("Data &LOGGER"));
+    // Three entries of the menu bar are commands of their own, not menus.
+    for (const auto &[name, caption] : {std::pair{"Chart3d", " &3D Chart"},
+                                        std::pair{"Gauges", "&DATA Gauges"},
+                                        std::pair{"logger", "Data &LOGGER"}})
+        menuBar()->addAction(QLatin1String(caption))->setObjectName(QLatin1String(name));
     QMenu *ecuLogger = menu("ECUlogger", QStringLiteral("&ECU Logger"));
     connect(addEntry(ecuLogger, "LoadLOG", QStringLiteral("Load ECU Log")), &QAction::triggered,
             this, [&session] {

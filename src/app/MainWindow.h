@@ -2,12 +2,15 @@
 
 #include <QMainWindow>
 
+#include <functional>
+
 class PanelBinder;
 class SoundPlayer;
 class Terminal;
 class QAction;
 class QLabel;
 class QMenu;
+class QPushButton;
 
 // The terminal's main window (form1): the programmer display, the live data, the menus. It
 // binds the terminal's control panel to its widgets and forwards clicks and menu commands.
@@ -39,6 +42,8 @@ private:
     QWidget *buildDataFrame();
     QWidget *buildGauges();
     QWidget *buildTouchKeys();
+    QPushButton *touchButton(const char *name, const QString &caption,
+                             std::function<void()> action);
     QWidget *buildTouchFunctions();
     void showQuickKeys();
     void showAbout();

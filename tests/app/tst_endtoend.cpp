@@ -17,16 +17,6 @@ QString run(const QStringList &arguments, int timeoutMs = 10000)
     return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
 }
 
-QList<int> recordedBytes(const QString &path)
-{
-    QFile file(path);
-    QList<int> bytes;
-    if (file.open(QIODevice::ReadOnly))
-        for (const QByteArray &line : file.readAll().split('\n'))
-            if (!line.isEmpty())
-                bytes << line.split(' ').value(1).toInt();
-    return bytes;
-}
 
 bool waitFor(const std::function<bool()> &condition)
 {
@@ -68,17 +58,17 @@ void EndToEndTest::startsConnectsWithF1AndExitsWithQ()
     }));
     run({"windowfocus", "--sync", window});
     run({"key", "F1"});
-    QVERIFY2(waitFor([&] { return recordedBytes(record).contains('*'); }),
+    QVERIFY2(waitFor([&] { return SimProcess::recordedBytes(record).contains('*'); }),
              "F1 did not connect");
     run({"key", "l"}); // L: the load maps page
-    QVERIFY(waitFor([&] { return recordedBytes(record).contains('t'); }));
+    QVERIFY(waitFor([&] { return SimProcess::recordedBytes(record).contains('t'); }));
 
     run({"key", "ctrl+F4"});
     QVERIFY(terminal.waitForFinished(15000));
     QCOMPARE(terminal.exitStatus(), QProcess::NormalExit);
     QCOMPARE(terminal.exitCode(), 0);
-    QVERIFY(waitFor([&] { return recordedBytes(record).value(2) == 'q'; }));
-    QCOMPARE(recordedBytes(record), QList<int>({'*', 't', 'q'}));
+    QVERIFY(waitFor([&] { return SimProcess::recordedBytes(record).value(2) == 'q'; }));
+    QCOMPARE(SimProcess::recordedBytes(record), QList<int>({'*', 't', 'q'}));
 }
 
 QTEST_GUILESS_MAIN(EndToEndTest)

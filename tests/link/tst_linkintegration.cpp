@@ -29,17 +29,6 @@ bool waitFor(const std::function<bool()> &condition, int rounds = threeSeconds)
     return waitUntil(condition, rounds).met;
 }
 
-QList<int> recordedBytes(const QString &path)
-{
-    QFile file(path);
-    QList<int> bytes;
-    if (!file.open(QIODevice::ReadOnly))
-        return bytes;
-    for (const QByteArray &line : file.readAll().split('\n'))
-        if (!line.isEmpty())
-            bytes << line.split(' ').value(1).toInt();
-    return bytes;
-}
 
 } // namespace
 
@@ -85,8 +74,8 @@ void LinkIntegrationTest::connectStreamsScreensAndDisconnectSendsQ()
 
     t.session().disconnectLink();
     QVERIFY(!t.line.isOpen());
-    QVERIFY(waitFor([&] { return recordedBytes(record).value(2) == 'q'; }));
-    QCOMPARE(recordedBytes(record), QList<int>({'*', 't', 'q'}));
+    QVERIFY(waitFor([&] { return SimProcess::recordedBytes(record).value(2) == 'q'; }));
+    QCOMPARE(SimProcess::recordedBytes(record), QList<int>({'*', 't', 'q'}));
     QVERIFY(t.op.messages().isEmpty());
 }
 

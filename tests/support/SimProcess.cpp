@@ -2,6 +2,7 @@
 
 #include "common/Wait.h"
 
+#include <QFile>
 #include <QRegularExpression>
 
 SimProcess::~SimProcess()
@@ -12,6 +13,17 @@ SimProcess::~SimProcess()
 QString SimProcess::executable()
 {
     return QStringLiteral(QUORVANTA_SIM_PATH);
+}
+
+QList<int> SimProcess::recordedBytes(const QString &path)
+{
+    QFile file(path);
+    QList<int> bytes;
+    if (file.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : file.readAll().split('\n'))
+            if (!line.isEmpty())
+                bytes << line.split(' ').value(1).toInt();
+    return bytes;
 }
 
 bool SimProcess::start(const QStringList &arguments)

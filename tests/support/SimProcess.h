@@ -25,6 +25,8 @@ public:
     QString errorOutput() const { return m_stderr; }
 
     static QString executable();
+    // The byte values a --record file holds, in the order received.
+    static QList<int> recordedBytes(const QString &path);
 
 private:
     void readOutput();
