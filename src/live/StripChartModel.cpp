@@ -141,3 +141,29 @@ void StripChartModel::setBackground(uint rgb)
     m_background = rgb;
     emit changed();
 }
+
+void StripChartModel::setColours(uint grid, uint text)
+{
+    m_gridColour = grid;
+    m_textColour = text;
+    emit changed();
+}
+
+void StripChartModel::setMarker(uint colour, MarkerStyle style)
+{
+    m_markerColour = colour;
+    m_markerStyle = style;
+    emit changed();
+}
+
+void StripChartModel::setOrientation(Orientation orientation)
+{
+    m_orientation = orientation;
+    emit changed();
+}
+
+void StripChartModel::setDisplayMode(DisplayMode mode)
+{
+    m_displayMode = mode;
+    emit changed();
+}

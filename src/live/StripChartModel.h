@@ -73,6 +73,23 @@ public:
     uint background() const { return m_background; }
     void setBackground(uint rgb);
 
+    // The two colour settings: grid lines and legend text (0xRRGGBB).
+    uint gridColour() const { return m_gridColour; }
+    uint textColour() const { return m_textColour; }
+    void setColours(uint grid, uint text);
+    enum class MarkerStyle { Dot, Square, Cross };
+    uint markerColour() const { return m_markerColour; }
+    MarkerStyle markerStyle() const { return m_markerStyle; }
+    void setMarker(uint colour, MarkerStyle style);
+    // Samples run from left to right, or from right to left (newest at the left).
+    enum class Orientation { LeftToRight, RightToLeft };
+    Orientation orientation() const { return m_orientation; }
+    void setOrientation(Orientation orientation);
+    // Channels drawn as lines or as bars.
+    enum class DisplayMode { Lines, Bars };
+    DisplayMode displayMode() const { return m_displayMode; }
+    void setDisplayMode(DisplayMode mode);
+
 signals:
     void changed();
     void cursorMoved(int sample);
@@ -91,4 +108,10 @@ private:
     int m_span = 16;
     bool m_frozen = false;
     uint m_background = 0x0000FF;
+    uint m_gridColour = 0x606060;
+    uint m_textColour = 0xFFFFFF;
+    uint m_markerColour = 0xFFFF00;
+    MarkerStyle m_markerStyle = MarkerStyle::Dot;
+    Orientation m_orientation = Orientation::LeftToRight;
+    DisplayMode m_displayMode = DisplayMode::Lines;
 };

@@ -148,6 +148,10 @@ void MainWindowTest::stripChartMouseMovesTheCursor()
     QCOMPARE(model.maximum(0), 16.0);
     QCOMPARE(model.minimum(0), 1.0);
     QCOMPARE(model.average(0), 8.5);
+    // Drawn right to left, the newest sample is at the left edge.
+    model.setOrientation(StripChartModel::Orientation::RightToLeft);
+    QTest::mouseClick(&chart, Qt::LeftButton, {}, QPoint(50, 100));
+    QCOMPARE(model.cursor(), 16);
 
     LedBar bar(21);
     bar.setLevel(40);

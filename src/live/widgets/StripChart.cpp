@@ -7,6 +7,11 @@
 #include <QPainterPath>
 
 namespace {
+QColor colourOf(uint rgb)
+{
+    return QColor((rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255);
+}
+
 const QColor channelColours[StripChartModel::channelCount] = {
     QColor(255, 255, 0), QColor(0, 255, 255), QColor(255, 128, 0), QColor(0, 255, 0),
     QColor(255, 0, 255), QColor(255, 255, 255), QColor(255, 150, 150), QColor(150, 150, 255),
@@ -34,15 +39,17 @@ int StripChart::sampleAt(double x) const
     const QRectF area = plotArea();
     const int n = shownSamples();
     const double step = n > 1 ? area.width() / (n - 1) : area.width();
-    return qBound(1, int(std::lround((x - area.left()) / step)) + 1, n);
+    const double offset = m_model.orientation() == StripChartModel::Orientation::RightToLeft
+                              ? area.right() - x
+                              : x - area.left();
+    return qBound(1, int(std::lround(offset / step)) + 1, n);
 }
 
 void StripChart::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const uint bg = m_model.background();
-    p.fillRect(rect(), QColor((bg >> 16) & 255, (bg >> 8) & 255, bg & 255));
+    p.fillRect(rect(), colourOf(m_model.background()));
     const QRectF area = plotArea();
     p.fillRect(area, QColor(0, 0, 0, 110));
 
@@ -54,17 +61,22 @@ void StripChart::paintEvent(QPaintEvent *)
     };
     const int n = shownSamples();
     const double step = n > 1 ? area.width() / (n - 1) : area.width();
-    const auto xOf = [&](int sample) { return area.left() + (sample - 1) * step; };
+    const bool mirrored = m_model.orientation() == StripChartModel::Orientation::RightToLeft;
+    const auto xOf = [&](int sample) {
+        const double offset = (sample - 1) * step;
+        return mirrored ? area.right() - offset : area.left() + offset;
+    };
 
     QFont font = p.font();
     font.setPixelSize(11);
     p.setFont(font);
-    p.setPen(QColor(255, 255, 255, 60));
+    p.setPen(colourOf(m_model.gridColour()));
     for (int i = 0; i <= 4; ++i) {
         const double y = area.top() + area.height() * i / 4;
         p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
     }
-    p.setPen(Qt::white);
+    const QColor text = colourOf(m_model.textColour());
+    p.setPen(text);
     p.drawText(QRectF(0, area.top() - 7, 44, 14), Qt::AlignRight | Qt::AlignVCenter,
                QString::number(top, 'g', 4));
     p.drawText(QRectF(0, area.bottom() - 7, 44, 14), Qt::AlignRight | Qt::AlignVCenter,
@@ -83,18 +95,37 @@ void StripChart::paintEvent(QPaintEvent *)
         const auto &samples = m_model.samples(c);
         if (!m_model.channelVisible(c) || samples.isEmpty())
             continue;
-        QPainterPath path;
-        path.moveTo(xOf(1), yOf(samples[0]));
-        for (int i = 1; i < samples.size(); ++i)
-            path.lineTo(xOf(i + 1), yOf(samples[i]));
+        if (m_model.displayMode() == StripChartModel::DisplayMode::Bars) {
+            const double zero = yOf(qBound(bottom, 0.0, top));
+            const double half = qMax(1.0, step * 0.35);
+            for (int i = 0; i < samples.size(); ++i) {
+                const double x = xOf(i + 1);
+                p.fillRect(QRectF(QPointF(x - half, yOf(samples[i])), QPointF(x + half, zero)),
+                           channelColours[c]);
+            }
+            continue;
+        }
+        QPolygonF line(samples.size());
+        for (int i = 0; i < samples.size(); ++i)
+            line[i] = QPointF(xOf(i + 1), yOf(samples[i]));
         p.setPen(QPen(channelColours[c], m_model.lineWidth(c)));
         p.setBrush(Qt::NoBrush);
-        p.drawPath(path);
+        p.drawPolyline(line);
     }
-    p.setPen(QPen(Qt::white, 1));
-    p.setBrush(QColor(255, 255, 0));
-    for (const auto &marker : m_model.markers())
-        p.drawEllipse(QPointF(xOf(marker.sample), yOf(marker.level)), 3, 3);
+    const QColor markerColour = colourOf(m_model.markerColour());
+    p.setPen(QPen(markerColour, 1.5));
+    p.setBrush(markerColour);
+    for (const auto &marker : m_model.markers()) {
+        const QPointF at(xOf(marker.sample), yOf(marker.level));
+        switch (m_model.markerStyle()) {
+        case StripChartModel::MarkerStyle::Dot: p.drawEllipse(at, 3, 3); break;
+        case StripChartModel::MarkerStyle::Square: p.drawRect(QRectF(at - QPointF(3, 3), QSizeF(6, 6))); break;
+        case StripChartModel::MarkerStyle::Cross:
+            p.drawLine(at - QPointF(4, 4), at + QPointF(4, 4));
+            p.drawLine(at - QPointF(-4, 4), at + QPointF(-4, 4));
+            break;
+        }
+    }
 
     if (m_model.cursor() >= 1) {
         p.setPen(QPen(QColor(0, 255, 0), 1.5));
@@ -103,7 +134,7 @@ void StripChart::paintEvent(QPaintEvent *)
     }
 
     // Legends: ticks under the axis, title, extra legends, axis name and unit.
-    p.setPen(Qt::white);
+    p.setPen(text);
     for (int i = 0; i < 8; ++i) {
         const double x = area.left() + area.width() * (i + 1) / 8.0;
         p.drawText(QRectF(x - 30, area.bottom() + 2, 60, 14), Qt::AlignCenter, m_model.legend(i));
