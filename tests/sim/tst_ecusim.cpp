@@ -118,6 +118,7 @@ private slots:
     void shortScreensStopBeforeTheLongFields();
     void programmerNavigationAndEdits();
     void mapBlockScreenAndEcuLog();
+    void setupWalkForScreenCaptures();
     void transferReadBurnVerifyAndPersist();
     void flashPagesIdentityAndCaptureScreens();
     void faults_data();
@@ -251,6 +252,35 @@ void EcuSimTest::mapBlockScreenAndEcuLog()
     QCOMPARE(ref.count('#'), 36);
     QCOMPARE(ref.count('\''), 36);
     QCOMPARE(ref.indexOf('\''), 35); // "#" then 34 characters then the apostrophe
+}
+
+void EcuSimTest::setupWalkForScreenCaptures()
+{
+    SimProcess sim;
+    QVERIFY(sim.start({"--baud", "500000"}));
+    EcuLink link;
+    QVERIFY(link.open(sim.device()));
+    link.send("*tM");
+    QByteArray s, ref;
+    QVERIFY(link.freshScreen(s, ref));
+    QCOMPARE(at(s, 4), 'M');
+    QCOMPARE(at(s, 70) - 47 - 1, 32); // the number of setup pages, plus one
+    link.send("B");
+    QVERIFY(link.freshScreen(s, ref));
+    QCOMPARE(at(s, 4), 'S');
+    QCOMPARE(at(s, 70) - 47, 1);
+    QCOMPARE(at(s, 69) - 47, 1);
+    QVERIFY(ref.isEmpty());
+    const QByteArray first = field(s, 5, 16);
+    link.send("CC");
+    QVERIFY(link.freshScreen(s, ref));
+    QCOMPARE(at(s, 69) - 47, 3);
+    QVERIFY(field(s, 5, 16) != first);
+    QCOMPARE(field(s, 21, 5), QByteArray("Setup"));
+    link.send("B");
+    QVERIFY(link.freshScreen(s, ref));
+    QCOMPARE(at(s, 70) - 47, 2);
+    QCOMPARE(at(s, 69) - 47, 1);
 }
 
 void EcuSimTest::transferReadBurnVerifyAndPersist()
