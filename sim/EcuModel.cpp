@@ -70,11 +70,11 @@ int clampSite(int site)
 
 } // namespace
 
-bool addFault(Faults &f, const std::string &spec)
+bool addFault(Faults &f, const std::string &rule)
 {
-    const auto eq = spec.find('=');
-    const std::string name = spec.substr(0, eq);
-    const std::string value = eq == std::string::npos ? "" : spec.substr(eq + 1);
+    const auto eq = rule.find('=');
+    const std::string name = rule.substr(0, eq);
+    const std::string value = eq == std::string::npos ? "" : rule.substr(eq + 1);
     try {
         if (name == "silence") {
             f.silence = true;
@@ -737,9 +737,9 @@ bool EcuModel::command(const std::string &line, double now)
         return bool(in >> m_errors);
     }
     if (word == "fault") {
-        std::string spec;
-        in >> spec;
-        return addFault(m_options.faults, spec);
+        std::string rule;
+        in >> rule;
+        return addFault(m_options.faults, rule);
     }
     if (word == "clear-faults") {
         m_options.faults = Faults{};

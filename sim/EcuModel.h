@@ -29,8 +29,8 @@ struct Faults
     double savingSeconds = 0.0;
 };
 
-// Parses one --fault / "fault" spec into faults; false when it is not one.
-bool addFault(Faults &faults, const std::string &spec);
+// Adds one fault rule (from --fault or the "fault" command); false when it is not one.
+bool addFault(Faults &faults, const std::string &rule);
 
 struct Options
 {
