@@ -140,9 +140,9 @@ int main(int argc, char *argv[])
         } else if (arg == "--short-screens") {
             options.shortScreens = true;
         } else if (arg == "--fault") {
-            const std::string spec = value();
-            if (!sim::addFault(options.faults, spec)) {
-                std::cerr << "unknown fault: " << spec << "\n";
+            const std::string rule = value();
+            if (!sim::addFault(options.faults, rule)) {
+                std::cerr << "unknown fault: " << rule << "\n";
                 return 2;
             }
         } else {
