@@ -36,7 +36,7 @@ void usage()
 {
     std::cerr << "usage: quorvanta-ecu-sim [--link PATH] [--baud N] [--ecu-type C] "
                  "[--config-byte N] [--memory FILE] [--record FILE] [--short-screens] "
-                 "[--fault SPEC]...\n";
+                 "[--fault RULE]...\n";
 }
 
 // The pseudo-terminal pair. The simulator keeps the slave side open itself, so the master
