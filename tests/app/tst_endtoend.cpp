@@ -2,6 +2,7 @@
 #include "common/Wait.h"
 #include "support/SimProcess.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -18,9 +19,18 @@ QString run(const QStringList &arguments, int timeoutMs = 10000)
 }
 
 
-bool waitFor(const std::function<bool()> &condition)
+// Waits up to `seconds` of wall time (the conditions here run other programs, so rounds say
+// nothing about time).
+bool waitFor(const std::function<bool()> &condition, int seconds = 20)
 {
-    return waitUntil(condition, 300000).met; // about ten seconds
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < seconds * 1000) {
+        if (condition())
+            return true;
+        waitUntil([] { return false; }, 1000);
+    }
+    return condition();
 }
 
 } // namespace
@@ -47,15 +57,18 @@ void EndToEndTest::startsConnectsWithF1AndExitsWithQ()
     env.insert("XDG_CONFIG_HOME", dir.path());
     env.insert("QT_QPA_PLATFORM", "xcb");
     terminal.setProcessEnvironment(env);
-    terminal.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    terminal.setProcessChannelMode(QProcess::ForwardedChannels);
     terminal.start(QStringLiteral(QUORVANTA_TERMINAL_PATH));
     QVERIFY(terminal.waitForStarted());
 
     QString window;
-    QVERIFY(waitFor([&] {
+    const bool shown = waitFor([&] {
+        if (terminal.state() != QProcess::Running)
+            return true; // it ended: no point waiting
         window = run({"search", "--onlyvisible", "--name", "Quorvanta Vyn"}).split('\n').value(0);
         return !window.isEmpty();
-    }));
+    });
+    QVERIFY2(shown && !window.isEmpty(), "the main window did not appear");
     run({"windowfocus", "--sync", window});
     run({"key", "F1"});
     QVERIFY2(waitFor([&] { return SimProcess::recordedBytes(record).contains('*'); }),
