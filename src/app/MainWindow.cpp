@@ -339,12 +339,17 @@ QPushButton *MainWindow::touchButton(const char *name, const QString &caption,
 QWidget *MainWindow::buildTouchKeys()
 {
     auto *frame = named(new QGroupBox(QStringLiteral("Touch Keys")), "AFRgauge");
-    auto *row = new QHBoxLayout(frame);
+    auto *grid = new QGridLayout(frame);
     KeyController &keys = m_terminal.keys();
     LinkSession &session = m_terminal.session();
+    int n = 0;
     const auto button = [&](const char *name, const QString &caption,
                             std::function<void()> action) {
-        row->addWidget(touchButton(name, caption, std::move(action)));
+        QPushButton *b = touchButton(name, caption, std::move(action));
+        b->setMinimumWidth(40);
+        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        grid->addWidget(b, n / 10, n % 10);
+        ++n;
     };
     const auto sends = [&session](Key key) { return [&session, key] { session.send(key); }; };
     button("TOUCH_Func", QStringLiteral("Touch Func"), [&keys] { keys.touchFunctions(); });

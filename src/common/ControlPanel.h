@@ -111,7 +111,7 @@ public:
     static Rgb toRgb(const QVariant &value);
 
     // Every control, for a window binding itself after the core has started.
-    const std::deque<Control> &all() const { return m_storage; }
+    std::deque<Control> &all() { return m_storage; }
     static QVariant valueOf(const Control &control, Prop prop);
 
 signals:

@@ -33,7 +33,7 @@ PanelBinder::PanelBinder(ControlPanel &panel, QWidget *root)
 
 void PanelBinder::applyAll()
 {
-    for (ControlPanel::Control &control : const_cast<std::deque<ControlPanel::Control> &>(m_panel.all()))
+    for (ControlPanel::Control &control : m_panel.all())
         for (int p = 0; p < ControlPanel::propCount; ++p)
             if (control.has(ControlPanel::Prop(p)))
                 apply(&control, ControlPanel::Prop(p));
