@@ -1,15 +1,15 @@
 // Core throughput figures. Line-rate ratios are against the fastest line the ECU runs:
 // 500000 baud, 10 bits a character, so 50000 characters a second.
-#include "common/NumberFormat.h"
-#include "common/TextNumber.h"
 #include "app/Terminal.h"
 #include "common/Clock.h"
+#include "common/NumberFormat.h"
 #include "common/ScriptedOperator.h"
+#include "common/TextNumber.h"
 #include "link/MemorySerialLine.h"
 #include "link/ScreenReceiver.h"
 
-#include <QCoreApplication>
 #include <benchmark/benchmark.h>
+#include <QCoreApplication>
 
 namespace {
 constexpr double lineCharactersPerSecond = 50000.0;
@@ -46,8 +46,8 @@ void lineDeliveryPerCharacter(benchmark::State &state)
     for (auto _ : state)
         line.feed(screen);
     state.SetItemsProcessed(taken);
-    state.counters["x_line_rate"] = benchmark::Counter(
-        double(taken) / lineCharactersPerSecond, benchmark::Counter::kIsRate);
+    state.counters["x_line_rate"] =
+        benchmark::Counter(double(taken) / lineCharactersPerSecond, benchmark::Counter::kIsRate);
 }
 BENCHMARK(lineDeliveryPerCharacter);
 
@@ -75,8 +75,8 @@ void receiverCharacters(benchmark::State &state)
         characters += stream.size();
     }
     state.SetItemsProcessed(characters);
-    state.counters["x_line_rate"] =
-        benchmark::Counter(double(characters) / lineCharactersPerSecond, benchmark::Counter::kIsRate);
+    state.counters["x_line_rate"] = benchmark::Counter(double(characters) / lineCharactersPerSecond,
+                                                       benchmark::Counter::kIsRate);
 }
 BENCHMARK(receiverCharacters);
 
@@ -99,8 +99,8 @@ void sessionCharacters(benchmark::State &state)
         characters += stream.size();
     }
     state.SetItemsProcessed(characters);
-    state.counters["x_line_rate"] =
-        benchmark::Counter(double(characters) / lineCharactersPerSecond, benchmark::Counter::kIsRate);
+    state.counters["x_line_rate"] = benchmark::Counter(double(characters) / lineCharactersPerSecond,
+                                                       benchmark::Counter::kIsRate);
 }
 BENCHMARK(sessionCharacters);
 } // namespace

@@ -5,11 +5,11 @@
 #include "app/TerminalApp.h"
 #include "common/SoundPlayer.h"
 
+#include <cstdio>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QtTest/QTest>
-#include <cstdio>
 #include <sys/resource.h>
 #include <unistd.h>
 

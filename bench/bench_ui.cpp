@@ -9,8 +9,8 @@
 #include "live/StripChartModel.h"
 #include "live/widgets/StripChart.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
+#include <QApplication>
 
 namespace {
 

@@ -14,10 +14,10 @@ constexpr int flagBit = 0x40; // kept in every flag byte so no data byte is a fr
 
 enum Format { None = 0, Wide, Split, Plain, Percent, Degrees };
 
-const char *const settingNames[16] = {
-    "Idle Speed", "Rev Limit", "Cranking", "Prime Pulse", "Accel Pump", "Decel Cut",
-    "Boost Cut",  "Fan On Tmp", "Fan OffTmp", "Aux Out RPM", "Aux Out Ld", "Shift Lite",
-    "Launch RPM", "Injectors", "Cylinders", "Ign Trigger"};
+const char *const settingNames[16] = {"Idle Speed", "Rev Limit",   "Cranking",   "Prime Pulse",
+                                      "Accel Pump", "Decel Cut",   "Boost Cut",  "Fan On Tmp",
+                                      "Fan OffTmp", "Aux Out RPM", "Aux Out Ld", "Shift Lite",
+                                      "Launch RPM", "Injectors",   "Cylinders",  "Ign Trigger"};
 
 std::string fixed(std::string text, size_t width)
 {
@@ -88,7 +88,8 @@ bool addFault(Faults &f, const std::string &rule)
             const auto colon = value.find(':');
             if (colon == std::string::npos)
                 return false;
-            f.wrongDataEcho = {std::stoi(value.substr(0, colon)), std::stoi(value.substr(colon + 1))};
+            f.wrongDataEcho = {std::stoi(value.substr(0, colon)),
+                               std::stoi(value.substr(colon + 1))};
         } else if (name == "bad-checksum") {
             if (value.rfind("flash", 0) == 0)
                 f.badChecksumFlash.push_back(std::stoi(value.substr(6)));
@@ -119,18 +120,18 @@ const std::vector<EcuModel::Page> &EcuModel::pages()
 {
     // letter, group key, name (5 characters), REF format, memory row (16 bytes from 256 on)
     static const std::vector<Page> all = {
-        {'M', 'M', "Main ", None, 0},    {'D', 'd', "Data ", None, 0},
-        {'T', 't', "Fuel ", Split, 0},   {'i', 'i', "IgnRP", Degrees, 0},
-        {'m', 'i', "IgnLd", Degrees, 1}, {'g', 'i', "IgnR2", Degrees, 2},
-        {'d', 'i', "IgnTP", Degrees, 3}, {'R', 'f', "RPMwo", Percent, 4},
-        {'r', 'f', "RPMcr", Percent, 5}, {'c', 'f', "LoadC", Percent, 6},
-        {'A', 'a', "Pump ", Percent, 7}, {'a', 'a', "PumpD", Degrees, 8},
-        {'W', 'w', "WarmU", Percent, 9}, {'C', 'w', "Cold ", Percent, 10},
+        {'M', 'M', "Main ", None, 0},     {'D', 'd', "Data ", None, 0},
+        {'T', 't', "Fuel ", Split, 0},    {'i', 'i', "IgnRP", Degrees, 0},
+        {'m', 'i', "IgnLd", Degrees, 1},  {'g', 'i', "IgnR2", Degrees, 2},
+        {'d', 'i', "IgnTP", Degrees, 3},  {'R', 'f', "RPMwo", Percent, 4},
+        {'r', 'f', "RPMcr", Percent, 5},  {'c', 'f', "LoadC", Percent, 6},
+        {'A', 'a', "Pump ", Percent, 7},  {'a', 'a', "PumpD", Degrees, 8},
+        {'W', 'w', "WarmU", Percent, 9},  {'C', 'w', "Cold ", Percent, 10},
         {'w', 'w', "IgnWT", Degrees, 11}, {'U', 'w', "Crank", Plain, 12},
-        {'X', 'x', "AuxO ", Wide, 13},   {'B', 'x', "BstA ", Plain, 14},
-        {'b', 'x', "BstB ", Plain, 15},  {'O', 'o', "Optn ", Wide, 16},
-        {'P', 'o', "Prog ", Wide, 17},   {'S', 's', "Setup", Wide, 18},
-        {'I', 'e', "ECUio", Wide, 19},   {'J', 'e', "Dwell", Plain, 20},
+        {'X', 'x', "AuxO ", Wide, 13},    {'B', 'x', "BstA ", Plain, 14},
+        {'b', 'x', "BstB ", Plain, 15},   {'O', 'o', "Optn ", Wide, 16},
+        {'P', 'o', "Prog ", Wide, 17},    {'S', 's', "Setup", Wide, 18},
+        {'I', 'e', "ECUio", Wide, 19},    {'J', 'e', "Dwell", Plain, 20},
     };
     return all;
 }
@@ -148,10 +149,18 @@ EcuModel::EcuModel(Options options) : m_options(std::move(options))
         for (int i = 0; i < 16; ++i) {
             int v = 0;
             switch (p.format) {
-            case Degrees: v = 64 + 10 + i * 2; break;
-            case Percent: v = 100 + 40 - i * 5; break;
-            case Plain: v = 20 + i * 6; break;
-            default: v = (p.row * 16 + i) % 200; break;
+            case Degrees:
+                v = 64 + 10 + i * 2;
+                break;
+            case Percent:
+                v = 100 + 40 - i * 5;
+                break;
+            case Plain:
+                v = 20 + i * 6;
+                break;
+            default:
+                v = (p.row * 16 + i) % 200;
+                break;
             }
             m_map[size_t(256 + p.row * 16 + i)] = uint8_t(v);
         }
@@ -179,15 +188,20 @@ std::string EcuModel::cellText(int pageIndex, int point) const
     auto *self = const_cast<EcuModel *>(this);
     const int v = self->cell(pageIndex, point);
     switch (pages()[size_t(pageIndex)].format) {
-    case Wide: return printfInt("%6d", v);
+    case Wide:
+        return printfInt("%6d", v);
     case Split:
         if (v == 0)
             return "=0000";
         return " " + printfInt("%04d", v * 5);
-    case Plain: return printf2("%05.2f", v / 20.0);
-    case Percent: return printfInt("%3d", std::clamp(v - 100, -99, 999));
-    case Degrees: return printfInt("%3d", v - 64);
-    default: return {};
+    case Plain:
+        return printf2("%05.2f", v / 20.0);
+    case Percent:
+        return printfInt("%3d", std::clamp(v - 100, -99, 999));
+    case Degrees:
+        return printfInt("%3d", v - 64);
+    default:
+        return {};
     }
 }
 
@@ -314,8 +328,9 @@ std::string EcuModel::screenText(double now)
     updateEngine(now);
     const Page &p = page();
     const bool walking = m_setupWalk && m_walkPage > 0;
-    const int rpmSite = clampSite(m_rpm < 7250 ? int(std::lround(m_rpm / 500.0))
-                                               : m_rpm < 8500 ? 15 : 16);
+    const int rpmSite = clampSite(m_rpm < 7250   ? int(std::lround(m_rpm / 500.0))
+                                  : m_rpm < 8500 ? 15
+                                                 : 16);
     const int loadSite = clampSite(int(std::lround((m_load + 30) / 60 * 15)) + 1);
 
     std::string s;
@@ -338,30 +353,30 @@ std::string EcuModel::screenText(double now)
         s += printfInt("REF %02d", m_point) + (m_prog ? "PG" : "VW") + " " + lineField;
 
     const double injMs = std::clamp(1.2 + (m_load + 30) / 60 * 9 + m_rpm / 3000, 0.5, 12.0);
-    s += char(flagBit | (m_errors & 63));                       // 37 errorBits
-    s += hexByte(int(std::lround(injMs * 21)));                 // 38 injector
-    s += sixteenths(m_rpm / 1000);                              // 40 rpm
-    s += printfInt("%3d", std::clamp(int(std::lround(m_load)), -99, 999)); // 42 load
+    s += char(flagBit | (m_errors & 63));                                        // 37 errorBits
+    s += hexByte(int(std::lround(injMs * 21)));                                  // 38 injector
+    s += sixteenths(m_rpm / 1000);                                               // 40 rpm
+    s += printfInt("%3d", std::clamp(int(std::lround(m_load)), -99, 999));       // 42 load
     s += printfInt("%2d", std::clamp(int(std::lround(8 + m_rpm / 250)), 0, 99)); // 45 timing
-    s += printfInt("%2d", std::clamp(int(std::lround(m_tps)), 0, 99));    // 47 tps
-    s += printfInt("%3d", std::clamp(int(std::lround(m_water)), -99, 999)); // 49 water
-    s += printfInt("%3d", std::clamp(int(std::lround(m_air)), -99, 999));   // 52 air
-    s += fixed(printf2("%4.1f", m_afr), 4);                     // 55 afr
-    s += sixteenths(m_battery);                                 // 59 battery
-    s += hexByte(int(std::lround(injMs * 4)));                  // 61 aux port
-    s += hexByte(m_load > 0 ? int(std::lround(injMs * 10)) : 0); // 63 aux injector
-    s += hexByte(int(std::lround(m_tps * 2.55)));               // 65 pwm
-    s += hexByte(10);                                           // 67 aux air
-    s += char(47 + (walking ? m_walkScreen : m_point));          // 69 REF point
-    s += char(47 + (walking ? m_walkPage : m_mainScreen ? 33 : m_pageNumber)); // 70 page
-    s += ' ';                                                   // 71
-    s += char(flagBit);                                         // 72 ecuBits
-    s += char(flagBit | (m_water > 105 ? 2 : 0) | (m_rpm > 6500 ? 32 : 0)); // 73 alarms
+    s += printfInt("%2d", std::clamp(int(std::lround(m_tps)), 0, 99));           // 47 tps
+    s += printfInt("%3d", std::clamp(int(std::lround(m_water)), -99, 999));      // 49 water
+    s += printfInt("%3d", std::clamp(int(std::lround(m_air)), -99, 999));        // 52 air
+    s += fixed(printf2("%4.1f", m_afr), 4);                                      // 55 afr
+    s += sixteenths(m_battery);                                                  // 59 battery
+    s += hexByte(int(std::lround(injMs * 4)));                                   // 61 aux port
+    s += hexByte(m_load > 0 ? int(std::lround(injMs * 10)) : 0);                 // 63 aux injector
+    s += hexByte(int(std::lround(m_tps * 2.55)));                                // 65 pwm
+    s += hexByte(10);                                                            // 67 aux air
+    s += char(47 + (walking ? m_walkScreen : m_point));                          // 69 REF point
+    s += char(47 + (walking ? m_walkPage : m_mainScreen ? 33 : m_pageNumber));   // 70 page
+    s += ' ';                                                                    // 71
+    s += char(flagBit);                                                          // 72 ecuBits
+    s += char(flagBit | (m_water > 105 ? 2 : 0) | (m_rpm > 6500 ? 32 : 0));      // 73 alarms
     s += char(flagBit | (m_tps > 90 ? 1 : 0) | (m_tps > 10 && m_tps < 30 ? 2 : 0)); // 74
-    s += char(flagBit);                                         // 75 statusBits
-    s += char(m_options.configByte);                            // 76 configByte
+    s += char(flagBit);                                                             // 75 statusBits
+    s += char(m_options.configByte);                                                // 76 configByte
     s += char(flagBit | (m_water > 85 ? 2 : 0) | (m_load > 15 ? 16 : 0) | (m_tps < 1 ? 32 : 0));
-    s += "  ";                                                  // 78-79
+    s += "  "; // 78-79
     if (!m_options.shortScreens) {
         s += hexByte(43) + hexByte(45) + hexByte(10) + hexByte(0); // 80-87
     } else {
@@ -437,13 +452,17 @@ void EcuModel::screenKey(uint8_t key, double now)
             m_savingUntil = now + m_options.faults.savingSeconds;
     };
     switch (key) {
-    case '*': m_streaming = true; break;
+    case '*':
+        m_streaming = true;
+        break;
     case 'q':
         m_streaming = false;
         m_queue.clear();
         m_afterSaving.clear();
         break;
-    case 252: m_streaming = true; break;
+    case 252:
+        m_streaming = true;
+        break;
     case 253:
         m_transfer = true;
         m_streaming = false;
@@ -451,7 +470,9 @@ void EcuModel::screenKey(uint8_t key, double now)
         m_afterSaving.clear();
         m_expect = Expect::Command;
         break;
-    case 'p': m_prog = !m_prog; break;
+    case 'p':
+        m_prog = !m_prog;
+        break;
     case ',':
         if (m_prog)
             stepPage(-1);
@@ -460,7 +481,9 @@ void EcuModel::screenKey(uint8_t key, double now)
         if (m_prog)
             stepPage(1);
         break;
-    case 'A': walking ? void(m_walkScreen = std::max(1, m_walkScreen - 1)) : stepPage(-1); break;
+    case 'A':
+        walking ? void(m_walkScreen = std::max(1, m_walkScreen - 1)) : stepPage(-1);
+        break;
     case 'B':
         if (m_setupWalk) {
             m_walkPage = std::min(32, m_walkPage + 1);
@@ -507,18 +530,31 @@ void EcuModel::screenKey(uint8_t key, double now)
             edited();
         }
         break;
-    case 'M': enterGroup('M'); break;
-    case 't': case 'i': case 'f': case 'a': case 'w': case 'x': case 'o': case 's': case 'e':
+    case 'M':
+        enterGroup('M');
+        break;
+    case 't':
+    case 'i':
+    case 'f':
+    case 'a':
+    case 'w':
+    case 'x':
+    case 'o':
+    case 's':
+    case 'e':
     case 'd':
         enterGroup(char(key));
         break;
     case 'z':
-    case 'Z': m_pendingTable = char(key); break;
+    case 'Z':
+        m_pendingTable = char(key);
+        break;
     case '~':
         m_dataLogUntil = now + 0.6;
         m_logDue = true;
         break;
-    default: break; // " ", "R", "/", "5", TAB: passed to the ECU, nothing shown
+    default:
+        break; // " ", "R", "/", "5", TAB: passed to the ECU, nothing shown
     }
 }
 
@@ -606,7 +642,8 @@ void EcuModel::transferByte(uint8_t byte, double now)
         if (--m_rawLeft == 0)
             m_expect = Expect::Command;
         return;
-    case Expect::Command: break;
+    case Expect::Command:
+        break;
     }
 
     const int command = byte;
@@ -637,8 +674,7 @@ void EcuModel::transferByte(uint8_t byte, double now)
             answer(command, block(ram.data(), 256, command, false));
     } else if (command == 233) {
         const auto &badFlash = m_options.faults.badChecksumFlash;
-        const bool bad =
-            std::find(badFlash.begin(), badFlash.end(), m_flashPage) != badFlash.end();
+        const bool bad = std::find(badFlash.begin(), badFlash.end(), m_flashPage) != badFlash.end();
         if (!drop)
             answer(command, block(&m_flash[size_t(m_flashPage * 1024)], 1024, command, bad));
     } else if (command == 250) {

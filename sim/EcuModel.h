@@ -16,14 +16,14 @@ namespace sim {
 struct Faults
 {
     bool silence = false;
-    std::map<int, int> drop;          // command -> occurrence to drop (0: every one)
-    std::vector<int> wrongEcho;       // commands echoed wrongly
+    std::map<int, int> drop;    // command -> occurrence to drop (0: every one)
+    std::vector<int> wrongEcho; // commands echoed wrongly
     std::optional<std::pair<int, int>> wrongDataEcho; // burn block 1-8, byte index 0-255
-    std::vector<int> badChecksumBlock;               // map blocks 1-8
-    std::vector<int> badChecksumFlash;               // flash pages 0-31
-    std::vector<int> extraByte;       // commands answered with one byte too many
+    std::vector<int> badChecksumBlock;                // map blocks 1-8
+    std::vector<int> badChecksumFlash;                // flash pages 0-31
+    std::vector<int> extraByte;                       // commands answered with one byte too many
     int delayMs = 0;
-    long hangupAfter = -1;            // received bytes before the line is closed
+    long hangupAfter = -1; // received bytes before the line is closed
     bool badType = false;
     double noise = 0.0;
     double savingSeconds = 0.0;
@@ -74,10 +74,10 @@ private:
     struct Page
     {
         char letter;
-        char group;     // key that selects the page group
+        char group; // key that selects the page group
         const char *name;
-        int format;     // 0 none, 1 wide, 2 split, 3 plain, 4 percent, 5 degrees
-        int row;        // 16-byte row of the map memory (split pages: the fuel map)
+        int format; // 0 none, 1 wide, 2 split, 3 plain, 4 percent, 5 degrees
+        int row;    // 16-byte row of the map memory (split pages: the fuel map)
     };
     static const std::vector<Page> &pages();
     const Page &page() const { return pages()[size_t(m_page)]; }
@@ -107,12 +107,12 @@ private:
     // Screen mode.
     bool m_streaming = false;
     bool m_prog = false;
-    int m_page = 0;          // index into pages()
-    int m_pageNumber = 1;    // 1-16 within the group (the fuel map: the RPM site)
-    int m_point = 1;         // selected REF point 1-16
+    int m_page = 0;       // index into pages()
+    int m_pageNumber = 1; // 1-16 within the group (the fuel map: the RPM site)
+    int m_point = 1;      // selected REF point 1-16
     bool m_mainScreen = true;
     bool m_setupWalk = false;
-    int m_walkPage = 0;      // 1-32 while walking the setup pages
+    int m_walkPage = 0; // 1-32 while walking the setup pages
     int m_walkScreen = 1;
     int m_copied = -1;
     double m_savingUntil = -1;

@@ -1,36 +1,36 @@
 #include "MainWindow.h"
 
-#include "SplashWindow.h"
-#include "Terminal.h"
-#include "WindowPlacement.h"
-#include "common/PanelBinder.h"
 #include "common/Operator.h"
+#include "common/PanelBinder.h"
 #include "common/SoundPlayer.h"
 #include "console/HelpTexts.h"
 #include "link/PortSettingsDialog.h"
 #include "live/widgets/GaugeDial.h"
 #include "live/widgets/LedBar.h"
 #include "live/widgets/StripChart.h"
+#include "SplashWindow.h"
+#include "Terminal.h"
+#include "WindowPlacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QEvent>
-#include <QKeyEvent>
-#include <QScreen>
-#include <QWindow>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLCDNumber>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <functional>
 #include <tuple>
@@ -244,20 +244,20 @@ QWidget *MainWindow::buildDataFrame()
         const char *caption;
         const char *name;
     } fields[] = {
-        {"ECU", "ECU_label"},          {"RPM", "RPM_label"},
-        {"Load", "LOAD_Label"},        {"TPS", "TPS_Label"},
-        {"AFR", "AFR_LABEL"},          {"Oil", "OIL_Label"},
-        {"Fuel press", "FueLp_Label"}, {"Flex", "FleX_Label"},
-        {"Alarms", "Alarms_Label"},    {"Page", "PAGE_Label"},
-        {"REF", "REF_Label"},          {"Running REF", "REF_Point_Label"},
-        {"Aux port", "AuxPORT_label"}, {"Aux inj", "AuxINJ_label"},
-        {"PWM %", "PWM_Label"},        {"Aux air", "AUXair_Label"},
-        {"Aux input", "AUXinp_label"}, {"Aux input 2", "AuxLabelINP2"},
+        {"ECU", "ECU_label"},           {"RPM", "RPM_label"},
+        {"Load", "LOAD_Label"},         {"TPS", "TPS_Label"},
+        {"AFR", "AFR_LABEL"},           {"Oil", "OIL_Label"},
+        {"Fuel press", "FueLp_Label"},  {"Flex", "FleX_Label"},
+        {"Alarms", "Alarms_Label"},     {"Page", "PAGE_Label"},
+        {"REF", "REF_Label"},           {"Running REF", "REF_Point_Label"},
+        {"Aux port", "AuxPORT_label"},  {"Aux inj", "AuxINJ_label"},
+        {"PWM %", "PWM_Label"},         {"Aux air", "AUXair_Label"},
+        {"Aux input", "AUXinp_label"},  {"Aux input 2", "AuxLabelINP2"},
         {"Aux output", "AUXout_label"}, {"Fan", "FanON_Label"},
-        {"Memory", "MeMory_LABEL"},    {"Errors", "Errors_Label"},
-        {"MAP sensor", "ERROR_Map"},   {"RPM sensor", "ERROR_Rpm"},
-        {"TPS sensor", "ERROR_Tps"},   {"Water sensor", "ERROR_Wat"},
-        {"Air sensor", "ERROR_Air"},   {"Battery", "ERROR_Bat"},
+        {"Memory", "MeMory_LABEL"},     {"Errors", "Errors_Label"},
+        {"MAP sensor", "ERROR_Map"},    {"RPM sensor", "ERROR_Rpm"},
+        {"TPS sensor", "ERROR_Tps"},    {"Water sensor", "ERROR_Wat"},
+        {"Air sensor", "ERROR_Air"},    {"Battery", "ERROR_Bat"},
         {"TPS cal", "ERROR_TPScal"},
     };
     int row = 0;
@@ -291,11 +291,11 @@ QWidget *MainWindow::buildGauges()
         const char *title;
         double top, upper, lower;
     } dials[] = {
-        {"Car5", "RPM x1000", 9, 8, 7},  {"Car7", "Load", 30, 25, 20},
-        {"Car3", "Water", 120, 105, 95}, {"Car2", "Air", 100, 80, 60},
+        {"Car5", "RPM x1000", 9, 8, 7},      {"Car7", "Load", 30, 25, 20},
+        {"Car3", "Water", 120, 105, 95},     {"Car2", "Air", 100, 80, 60},
         {"Car4", "Battery", 16, 15.5, 14.5}, {"Car6", "Timing", 50, 45, 35},
-        {"Car8", "Injector", 20, 16, 12}, {"Car9", "Aux inj", 20, 16, 12},
-        {"Car10", "Oil", 100, 80, 60},  {"Car11", "Fuel press", 100, 80, 60},
+        {"Car8", "Injector", 20, 16, 12},    {"Car9", "Aux inj", 20, 16, 12},
+        {"Car10", "Oil", 100, 80, 60},       {"Car11", "Fuel press", 100, 80, 60},
     };
     int i = 0;
     for (const auto &d : dials) {
@@ -477,8 +477,8 @@ void MainWindow::buildMenus()
         {"Menu_Start", "Start Screen", Key::MainScreen, false},
     };
     for (const auto &entry : pageEntries) {
-        connect(addEntry(functions, entry.name, QLatin1String(entry.caption)),
-                &QAction::triggered, this, [&session, key = entry.key] { session.send(key); });
+        connect(addEntry(functions, entry.name, QLatin1String(entry.caption)), &QAction::triggered,
+                this, [&session, key = entry.key] { session.send(key); });
         if (qstrcmp(entry.name, "menu_Fuel") == 0) {
             addEntry(functions, "MatrixTable", QStringLiteral("Matrix Tables"));
             addEntry(functions, "Graph3D", QStringLiteral("Graph 3D"));
@@ -489,9 +489,9 @@ void MainWindow::buildMenus()
     }
 
     // Three entries of the menu bar are commands of their own, not menus.
-    for (const auto &[name, caption] : {std::pair{"Chart3d", " &3D Chart"},
-                                        std::pair{"Gauges", "&DATA Gauges"},
-                                        std::pair{"logger", "Data &LOGGER"}})
+    for (const auto &[name, caption] :
+         {std::pair{"Chart3d", " &3D Chart"}, std::pair{"Gauges", "&DATA Gauges"},
+          std::pair{"logger", "Data &LOGGER"}})
         menuBar()->addAction(QLatin1String(caption))->setObjectName(QLatin1String(name));
     QMenu *ecuLogger = menu("ECUlogger", QStringLiteral("&ECU Logger"));
     connect(addEntry(ecuLogger, "LoadLOG", QStringLiteral("Load ECU Log")), &QAction::triggered,

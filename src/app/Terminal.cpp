@@ -5,9 +5,8 @@
 #include "link/PortPreferences.h"
 
 Terminal::Terminal(SerialLine &line, Operator &op, Clock &clock, QObject *parent)
-    : QObject(parent), m_line(line), m_operator(op), m_clock(clock),
-      m_session(line, m_panel, op), m_live(m_panel, m_session, m_strip1),
-      m_keys(m_session, m_panel)
+    : QObject(parent), m_line(line), m_operator(op), m_clock(clock), m_session(line, m_panel, op),
+      m_live(m_panel, m_session, m_strip1), m_keys(m_session, m_panel)
 {
     m_session.setConsumer(&m_live);
     connect(&m_session, &LinkSession::disconnectedLayoutShown, this, [this] {

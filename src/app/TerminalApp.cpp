@@ -1,7 +1,7 @@
 #include "TerminalApp.h"
 
-#include "SplashWindow.h"
 #include "common/SoundPlayer.h"
+#include "SplashWindow.h"
 
 #include <QPointer>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "MainWindow.h"
-#include "Terminal.h"
 #include "common/Clock.h"
 #include "common/QtOperator.h"
 #include "link/QtSerialLine.h"
+#include "MainWindow.h"
+#include "Terminal.h"
 
 class SoundPlayer;
 

@@ -15,8 +15,8 @@ Kind kindFor(int screenWidthPixels)
 QRect geometryFor(Kind kind, const QRect &screen, const QSize &window)
 {
     const int x = screen.x() + (screen.width() - window.width()) / 2;
-    const int y = kind == Kind::Centred ? screen.y() + (screen.height() - window.height()) / 2
-                                        : screen.y();
+    const int y =
+        kind == Kind::Centred ? screen.y() + (screen.height() - window.height()) / 2 : screen.y();
     return QRect(QPoint(x, y), window);
 }
 

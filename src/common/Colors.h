@@ -11,12 +11,12 @@ struct Rgb
 };
 
 namespace Colors {
-inline constexpr Rgb red{255, 0, 0};          // PROG mode, pressed keys, alarms, failures
-inline constexpr Rgb blue{0, 0, 255};         // VIEW mode, normal text, success
-inline constexpr Rgb green{0, 255, 0};        // lamps on
-inline constexpr Rgb darkGrey{64, 64, 64};    // dial background while connected
-inline constexpr Rgb lightBlue{0, 128, 255};  // dial background while disconnected
+inline constexpr Rgb red{255, 0, 0};         // PROG mode, pressed keys, alarms, failures
+inline constexpr Rgb blue{0, 0, 255};        // VIEW mode, normal text, success
+inline constexpr Rgb green{0, 255, 0};       // lamps on
+inline constexpr Rgb darkGrey{64, 64, 64};   // dial background while connected
+inline constexpr Rgb lightBlue{0, 128, 255}; // dial background while disconnected
 inline constexpr Rgb white{255, 255, 255};
 inline constexpr Rgb black{0, 0, 0};
-inline constexpr Rgb grey{128, 128, 128};  // idle REC key, pressed PROG key
+inline constexpr Rgb grey{128, 128, 128}; // idle REC key, pressed PROG key
 } // namespace Colors

@@ -29,19 +29,32 @@ QVariant ControlPanel::valueOf(const Control &c, Prop prop)
     if (!c.has(prop))
         return {};
     switch (prop) {
-    case Prop::Text: return c.text;
-    case Prop::Back: return QVariant::fromValue(c.back);
-    case Prop::Fore: return QVariant::fromValue(c.fore);
-    case Prop::Visible: return c.visible;
-    case Prop::Enabled: return c.enabled;
-    case Prop::Checked: return c.checked;
-    case Prop::Value: return c.value;
-    case Prop::Caption: return c.caption;
-    case Prop::CaptionMode: return c.captionMode;
-    case Prop::Opaque: return c.opaque;
-    case Prop::ScaleTop: return c.scaleTop;
-    case Prop::UpperMark: return c.upperMark;
-    case Prop::LowerMark: return c.lowerMark;
+    case Prop::Text:
+        return c.text;
+    case Prop::Back:
+        return QVariant::fromValue(c.back);
+    case Prop::Fore:
+        return QVariant::fromValue(c.fore);
+    case Prop::Visible:
+        return c.visible;
+    case Prop::Enabled:
+        return c.enabled;
+    case Prop::Checked:
+        return c.checked;
+    case Prop::Value:
+        return c.value;
+    case Prop::Caption:
+        return c.caption;
+    case Prop::CaptionMode:
+        return c.captionMode;
+    case Prop::Opaque:
+        return c.opaque;
+    case Prop::ScaleTop:
+        return c.scaleTop;
+    case Prop::UpperMark:
+        return c.upperMark;
+    case Prop::LowerMark:
+        return c.lowerMark;
     }
     return {};
 }
@@ -66,11 +79,16 @@ bool ControlPanel::set(const QString &control, Prop prop, const QVariant &value)
 bool ControlPanel::set(Handle c, Prop prop, const QVariant &value)
 {
     switch (prop) {
-    case Prop::Text: return setText(c, value.toString());
-    case Prop::Back: return setBack(c, toRgb(value));
-    case Prop::Fore: return setFore(c, toRgb(value));
-    case Prop::Visible: return setVisible(c, value.toBool());
-    case Prop::Enabled: return setEnabled(c, value.toBool());
+    case Prop::Text:
+        return setText(c, value.toString());
+    case Prop::Back:
+        return setBack(c, toRgb(value));
+    case Prop::Fore:
+        return setFore(c, toRgb(value));
+    case Prop::Visible:
+        return setVisible(c, value.toBool());
+    case Prop::Enabled:
+        return setEnabled(c, value.toBool());
     case Prop::Caption:
         if (c->has(prop) && c->caption == value.toString())
             return false;
@@ -92,7 +110,8 @@ bool ControlPanel::set(Handle c, Prop prop, const QVariant &value)
     case Prop::Value:
     case Prop::ScaleTop:
     case Prop::UpperMark:
-    case Prop::LowerMark: return setNumber(c, prop, value.toDouble());
+    case Prop::LowerMark:
+        return setNumber(c, prop, value.toDouble());
     }
     report(c, prop);
     return true;

@@ -2,11 +2,11 @@
 
 #include "Colors.h"
 
+#include <deque>
 #include <QHash>
 #include <QObject>
 #include <QString>
 #include <QVariant>
-#include <deque>
 
 // The state of a window's named controls as the core decides it: texts, colours, visibility,
 // enabled and checked flags, and component values. The core writes and reads controls by their
@@ -22,15 +22,15 @@ class ControlPanel : public QObject
 public:
     enum class Prop {
         Text,
-        Back,    // background colour (Rgb packed as 0xRRGGBB)
-        Fore,    // text colour
+        Back, // background colour (Rgb packed as 0xRRGGBB)
+        Fore, // text colour
         Visible,
         Enabled,
         Checked,
         Value,   // a component's numeric value (dial needle, bar level, ...)
         Caption, // a dial's caption text
         CaptionMode,
-        Opaque,  // a label's background painted (true) or transparent
+        Opaque, // a label's background painted (true) or transparent
         ScaleTop,
         UpperMark,
         LowerMark,
@@ -106,7 +106,10 @@ public:
     // Asks the window to put the keyboard focus on a control.
     void focus(const QString &control) { emit focusRequested(control); }
 
-    static uint pack(Rgb colour) { return uint((colour.red << 16) | (colour.green << 8) | colour.blue); }
+    static uint pack(Rgb colour)
+    {
+        return uint((colour.red << 16) | (colour.green << 8) | colour.blue);
+    }
     static QVariant fromRgb(Rgb colour) { return QVariant::fromValue(pack(colour)); }
     static Rgb toRgb(const QVariant &value);
 

@@ -15,8 +15,8 @@ enum class Kind { Literal, Year4, Year2, Month, Minute, Day, Hour, Second, AmPm 
 struct Token
 {
     Kind kind = Kind::Literal;
-    int width = 0;    // letters in the token (2 for "mm", 4 for "dddd")
-    QString literal;  // Literal text, or the am/pm token as written
+    int width = 0;   // letters in the token (2 for "mm", 4 for "dddd")
+    QString literal; // Literal text, or the am/pm token as written
 };
 
 QList<Token> tokenize(QStringView mask)
@@ -35,13 +35,26 @@ QList<Token> tokenize(QStringView mask)
             ++run;
         Kind kind = Kind::Literal;
         switch (c.unicode()) {
-        case u'y': kind = run >= 3 ? Kind::Year4 : Kind::Year2; break;
-        case u'm': kind = Kind::Month; break;
-        case u'n': kind = Kind::Minute; break;
-        case u'd': kind = Kind::Day; break;
-        case u'h': kind = Kind::Hour; break;
-        case u's': kind = Kind::Second; break;
-        default: break;
+        case u'y':
+            kind = run >= 3 ? Kind::Year4 : Kind::Year2;
+            break;
+        case u'm':
+            kind = Kind::Month;
+            break;
+        case u'n':
+            kind = Kind::Minute;
+            break;
+        case u'd':
+            kind = Kind::Day;
+            break;
+        case u'h':
+            kind = Kind::Hour;
+            break;
+        case u's':
+            kind = Kind::Second;
+            break;
+        default:
+            break;
         }
         if (kind == Kind::Literal)
             tokens.append({Kind::Literal, 0, mask.mid(i, run).toString()});
@@ -91,9 +104,15 @@ QString formatDate(const QDateTime &moment, QStringView mask)
     QString out;
     for (const Token &t : tokens) {
         switch (t.kind) {
-        case Kind::Literal: out += t.literal; break;
-        case Kind::Year4: out += QString::number(date.year()); break;
-        case Kind::Year2: out += padded(date.year() % 100, 2); break;
+        case Kind::Literal:
+            out += t.literal;
+            break;
+        case Kind::Year4:
+            out += QString::number(date.year());
+            break;
+        case Kind::Year2:
+            out += padded(date.year() % 100, 2);
+            break;
         case Kind::Month:
             if (t.width >= 4)
                 out += QLatin1String(monthNames[size_t(date.month() - 1)]);
@@ -102,7 +121,9 @@ QString formatDate(const QDateTime &moment, QStringView mask)
             else
                 out += padded(date.month(), t.width);
             break;
-        case Kind::Minute: out += padded(time.minute(), t.width); break;
+        case Kind::Minute:
+            out += padded(time.minute(), t.width);
+            break;
         case Kind::Day:
             if (t.width >= 4)
                 out += QLatin1String(dayNames[size_t(date.dayOfWeek() - 1)]);
@@ -121,7 +142,9 @@ QString formatDate(const QDateTime &moment, QStringView mask)
             out += padded(hour, t.width);
             break;
         }
-        case Kind::Second: out += padded(time.second(), t.width); break;
+        case Kind::Second:
+            out += padded(time.second(), t.width);
+            break;
         case Kind::AmPm: {
             const bool pm = time.hour() >= 12;
             const bool upper = t.literal.at(0).isUpper();

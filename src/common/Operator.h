@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QString>
 #include <optional>
+#include <QString>
 
 class QPrinter;
 
@@ -24,8 +24,8 @@ public:
     // The chosen path, or an empty text when cancelled.
     virtual QString openFileName(const QString &title, const QString &folder,
                                  const QString &filter) = 0;
-    virtual QString saveFileName(const QString &title, const QString &folder,
-                                 const QString &filter, bool promptOverwrite = true) = 0;
+    virtual QString saveFileName(const QString &title, const QString &folder, const QString &filter,
+                                 bool promptOverwrite = true) = 0;
     // Lets the operator choose and set up the printer; false when cancelled.
     virtual bool printDialog(QPrinter &printer) = 0;
 };

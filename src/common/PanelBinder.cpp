@@ -149,13 +149,27 @@ void PanelBinder::apply(ControlPanel::Control *control, ControlPanel::Prop prop)
     switch (prop) {
     case Prop::Text:
         switch (t.kind) {
-        case Kind::Label: static_cast<QLabel *>(object)->setText(control->text); break;
-        case Kind::Button: static_cast<QAbstractButton *>(object)->setText(control->text); break;
-        case Kind::LineEdit: static_cast<QLineEdit *>(object)->setText(control->text); break;
-        case Kind::GroupBox: static_cast<QGroupBox *>(object)->setTitle(control->text); break;
-        case Kind::Number: static_cast<QLCDNumber *>(object)->display(control->text); break;
-        case Kind::Action: action->setText(control->text); break;
-        default: object->setProperty("text", control->text); break;
+        case Kind::Label:
+            static_cast<QLabel *>(object)->setText(control->text);
+            break;
+        case Kind::Button:
+            static_cast<QAbstractButton *>(object)->setText(control->text);
+            break;
+        case Kind::LineEdit:
+            static_cast<QLineEdit *>(object)->setText(control->text);
+            break;
+        case Kind::GroupBox:
+            static_cast<QGroupBox *>(object)->setTitle(control->text);
+            break;
+        case Kind::Number:
+            static_cast<QLCDNumber *>(object)->display(control->text);
+            break;
+        case Kind::Action:
+            action->setText(control->text);
+            break;
+        default:
+            object->setProperty("text", control->text);
+            break;
         }
         break;
     case Prop::Back:
@@ -188,10 +202,20 @@ void PanelBinder::apply(ControlPanel::Control *control, ControlPanel::Prop prop)
         if (t.kind != Kind::Number) // a numeric display shows the text it is given
             object->setProperty("value", control->value);
         break;
-    case Prop::Caption: object->setProperty("caption", control->caption); break;
-    case Prop::CaptionMode: object->setProperty("captionMode", control->captionMode); break;
-    case Prop::ScaleTop: object->setProperty("scaleTop", control->scaleTop); break;
-    case Prop::UpperMark: object->setProperty("upperMark", control->upperMark); break;
-    case Prop::LowerMark: object->setProperty("lowerMark", control->lowerMark); break;
+    case Prop::Caption:
+        object->setProperty("caption", control->caption);
+        break;
+    case Prop::CaptionMode:
+        object->setProperty("captionMode", control->captionMode);
+        break;
+    case Prop::ScaleTop:
+        object->setProperty("scaleTop", control->scaleTop);
+        break;
+    case Prop::UpperMark:
+        object->setProperty("upperMark", control->upperMark);
+        break;
+    case Prop::LowerMark:
+        object->setProperty("lowerMark", control->lowerMark);
+        break;
     }
 }

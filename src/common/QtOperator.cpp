@@ -11,11 +11,16 @@ namespace {
 QMessageBox::Icon boxIcon(Operator::Icon icon)
 {
     switch (icon) {
-    case Operator::Icon::Information: return QMessageBox::Information;
-    case Operator::Icon::Warning: return QMessageBox::Warning;
-    case Operator::Icon::Error: return QMessageBox::Critical;
-    case Operator::Icon::Question: return QMessageBox::Question;
-    case Operator::Icon::None: break;
+    case Operator::Icon::Information:
+        return QMessageBox::Information;
+    case Operator::Icon::Warning:
+        return QMessageBox::Warning;
+    case Operator::Icon::Error:
+        return QMessageBox::Critical;
+    case Operator::Icon::Question:
+        return QMessageBox::Question;
+    case Operator::Icon::None:
+        break;
     }
     return QMessageBox::NoIcon;
 }
@@ -48,25 +53,24 @@ std::optional<QString> QtOperator::inputBox(const QString &prompt, const QString
                                             const QString &defaultText)
 {
     bool ok = false;
-    const QString text = QInputDialog::getText(m_parent, titleOr(title), prompt,
-                                               QLineEdit::Normal, defaultText, &ok);
+    const QString text = QInputDialog::getText(m_parent, titleOr(title), prompt, QLineEdit::Normal,
+                                               defaultText, &ok);
     if (!ok)
         return std::nullopt;
     return text;
 }
 
-QString QtOperator::openFileName(const QString &title, const QString &folder,
-                                 const QString &filter)
+QString QtOperator::openFileName(const QString &title, const QString &folder, const QString &filter)
 {
     return QFileDialog::getOpenFileName(m_parent, title, folder, filter);
 }
 
-QString QtOperator::saveFileName(const QString &title, const QString &folder,
-                                 const QString &filter, bool promptOverwrite)
+QString QtOperator::saveFileName(const QString &title, const QString &folder, const QString &filter,
+                                 bool promptOverwrite)
 {
-    return QFileDialog::getSaveFileName(
-        m_parent, title, folder, filter, nullptr,
-        promptOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite);
+    return QFileDialog::getSaveFileName(m_parent, title, folder, filter, nullptr,
+                                        promptOverwrite ? QFileDialog::Options()
+                                                        : QFileDialog::DontConfirmOverwrite);
 }
 
 bool QtOperator::printDialog(QPrinter &printer)

@@ -25,8 +25,7 @@ QString ScriptedOperator::openFileName(const QString &title, const QString &, co
     return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
 }
 
-QString ScriptedOperator::saveFileName(const QString &title, const QString &, const QString &,
-                                       bool)
+QString ScriptedOperator::saveFileName(const QString &title, const QString &, const QString &, bool)
 {
     m_asked << QStringLiteral("save: ") + title;
     return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();

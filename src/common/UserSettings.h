@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QSettings>
 #include <memory>
+#include <QSettings>
 
 // The per-user settings store of the terminal. Tests redirect it with XDG_CONFIG_HOME or
 // QSettings::setPath.

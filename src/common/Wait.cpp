@@ -1,9 +1,9 @@
 #include "Wait.h"
 
+#include <ctime>
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QThread>
-#include <ctime>
 
 #ifdef Q_OS_LINUX
 #include <sys/prctl.h>

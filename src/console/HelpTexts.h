@@ -7,10 +7,10 @@
 // blanks, tabs and CR LF line breaks included).
 namespace HelpTexts {
 
-QString disconnectedHelp();   // HELP_Label1 while disconnected
-QString noConnection();       // HELP_Label3 while disconnected
+QString disconnectedHelp();    // HELP_Label1 while disconnected
+QString noConnection();        // HELP_Label3 while disconnected
 QString connectedNavigation(); // HELP_Label1 while connected
-QString connectedProgKeys();  // HELP_Label2 while connected
-QString quickKeys();          // the quick-keys box
+QString connectedProgKeys();   // HELP_Label2 while connected
+QString quickKeys();           // the quick-keys box
 
 } // namespace HelpTexts

@@ -78,21 +78,47 @@ int virtualKeyOf(int qtKey)
         int qt;
         int vk;
     } keys[] = {
-        {Qt::Key_Backspace, 8},  {Qt::Key_Tab, 9},         {Qt::Key_Backtab, 9},
-        {Qt::Key_Return, 13},    {Qt::Key_Enter, 13},      {Qt::Key_Shift, 16},
-        {Qt::Key_Control, 17},   {Qt::Key_Alt, 18},        {Qt::Key_CapsLock, 20},
-        {Qt::Key_Escape, 27},    {Qt::Key_Space, 32},      {Qt::Key_PageUp, 33},
-        {Qt::Key_PageDown, 34},  {Qt::Key_End, 35},        {Qt::Key_Home, 36},
-        {Qt::Key_Left, 37},      {Qt::Key_Up, 38},         {Qt::Key_Right, 39},
-        {Qt::Key_Down, 40},      {Qt::Key_Insert, 45},     {Qt::Key_Delete, 46},
+        {Qt::Key_Backspace, 8},
+        {Qt::Key_Tab, 9},
+        {Qt::Key_Backtab, 9},
+        {Qt::Key_Return, 13},
+        {Qt::Key_Enter, 13},
+        {Qt::Key_Shift, 16},
+        {Qt::Key_Control, 17},
+        {Qt::Key_Alt, 18},
+        {Qt::Key_CapsLock, 20},
+        {Qt::Key_Escape, 27},
+        {Qt::Key_Space, 32},
+        {Qt::Key_PageUp, 33},
+        {Qt::Key_PageDown, 34},
+        {Qt::Key_End, 35},
+        {Qt::Key_Home, 36},
+        {Qt::Key_Left, 37},
+        {Qt::Key_Up, 38},
+        {Qt::Key_Right, 39},
+        {Qt::Key_Down, 40},
+        {Qt::Key_Insert, 45},
+        {Qt::Key_Delete, 46},
         // The shifted symbols of the digit row are their digit keys.
-        {Qt::Key_ParenRight, 48}, {Qt::Key_Exclam, 49},    {Qt::Key_At, 50},
-        {Qt::Key_NumberSign, 51}, {Qt::Key_Dollar, 52},    {Qt::Key_Percent, 53},
-        {Qt::Key_AsciiCircum, 54}, {Qt::Key_Ampersand, 55}, {Qt::Key_Asterisk, 56},
+        {Qt::Key_ParenRight, 48},
+        {Qt::Key_Exclam, 49},
+        {Qt::Key_At, 50},
+        {Qt::Key_NumberSign, 51},
+        {Qt::Key_Dollar, 52},
+        {Qt::Key_Percent, 53},
+        {Qt::Key_AsciiCircum, 54},
+        {Qt::Key_Ampersand, 55},
+        {Qt::Key_Asterisk, 56},
         {Qt::Key_ParenLeft, 57},
-        {Qt::Key_Equal, 187},    {Qt::Key_Plus, 187},      {Qt::Key_Comma, 188},
-        {Qt::Key_Less, 188},     {Qt::Key_Minus, 189},     {Qt::Key_Underscore, 189},
-        {Qt::Key_Period, 190},   {Qt::Key_Greater, 190},   {Qt::Key_Slash, 191},
+        {Qt::Key_Equal, 187},
+        {Qt::Key_Plus, 187},
+        {Qt::Key_Comma, 188},
+        {Qt::Key_Less, 188},
+        {Qt::Key_Minus, 189},
+        {Qt::Key_Underscore, 189},
+        {Qt::Key_Period, 190},
+        {Qt::Key_Greater, 190},
+        {Qt::Key_Slash, 191},
         {Qt::Key_Question, 191},
     };
     for (const auto &k : keys)
@@ -113,13 +139,26 @@ KeyController::KeyController(LinkSession &session, ControlPanel &panel)
 void KeyController::paint(Shape shape)
 {
     switch (shape) {
-    case Shape::Left: m_panel.setBack("button_left", Colors::red); break;
-    case Shape::Up: m_panel.setBack("button_up", Colors::red); break;
-    case Shape::Right: m_panel.setBack("button_right", Colors::red); break;
-    case Shape::Down: m_panel.setBack("button_down", Colors::red); break;
-    case Shape::Prog: m_panel.setBack("button_prog", Colors::grey); break;
-    case Shape::Rec: m_panel.setBack("Button_REC", Colors::red); break;
-    case Shape::None: break;
+    case Shape::Left:
+        m_panel.setBack("button_left", Colors::red);
+        break;
+    case Shape::Up:
+        m_panel.setBack("button_up", Colors::red);
+        break;
+    case Shape::Right:
+        m_panel.setBack("button_right", Colors::red);
+        break;
+    case Shape::Down:
+        m_panel.setBack("button_down", Colors::red);
+        break;
+    case Shape::Prog:
+        m_panel.setBack("button_prog", Colors::grey);
+        break;
+    case Shape::Rec:
+        m_panel.setBack("Button_REC", Colors::red);
+        break;
+    case Shape::None:
+        break;
     }
 }
 
@@ -135,7 +174,9 @@ bool KeyController::keyDown(int virtualKey)
         return true;
     paint(entry->paint);
     switch (entry->action) {
-    case Action::Send: m_session.sendKey(QChar(entry->code)); break;
+    case Action::Send:
+        m_session.sendKey(QChar(entry->code));
+        break;
     case Action::ClearCaptures:
         run(clearCaptures);
         m_cellHistoryMode = false;
@@ -144,8 +185,12 @@ bool KeyController::keyDown(int virtualKey)
     case Action::ToggleTouchKeys:
         m_panel.setVisible("AFRgauge", !m_panel.isVisible("AFRgauge"));
         break;
-    case Action::Space: space(); break;
-    case Action::Chart: run(showChart); break;
+    case Action::Space:
+        space();
+        break;
+    case Action::Chart:
+        run(showChart);
+        break;
     case Action::CellHistory:
         if (m_panel.isVisible("TABLE_LOAD1") || m_panel.isVisible("TABLE_LOAD2")) {
             m_cellHistoryMode = !m_cellHistoryMode;
@@ -153,8 +198,12 @@ bool KeyController::keyDown(int virtualKey)
                 m_panel.setText("CAPTure_Label", QStringLiteral("Cell History (Shift to Clear)"));
         }
         break;
-    case Action::QuickLog: run(toggleQuickLog); break;
-    case Action::TableView: run(openTableView); break;
+    case Action::QuickLog:
+        run(toggleQuickLog);
+        break;
+    case Action::TableView:
+        run(openTableView);
+        break;
     }
     return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QChar>
 #include <functional>
+#include <QChar>
 
 class ControlPanel;
 class LinkSession;

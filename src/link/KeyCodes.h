@@ -48,17 +48,22 @@ struct KeyCodeEntry
 
 // The key-code table, in the order the programmer's keys are documented.
 inline constexpr KeyCodeEntry keyCodeTable[] = {
-    {Key::Up, u'A'},          {Key::Down, u'B'},         {Key::Left, u'D'},
-    {Key::Right, u'C'},       {Key::ProgView, u'p'},     {Key::PageUp, u','},
-    {Key::PageDown, u'.'},    {Key::Increment, u'='},    {Key::Decrement, u'-'},
-    {Key::Capture, u' '},     {Key::TakeCopy, u'c'},     {Key::PasteCopy, u'+'},
-    {Key::ClearCell, 127},    {Key::MainScreen, u'M'},   {Key::LoadMaps, u't'},
-    {Key::IgnitionMaps, u'i'}, {Key::FuelMaps, u'f'},    {Key::AccelPump, u'a'},
-    {Key::TempMaps, u'w'},    {Key::AuxOutputs, u'x'},   {Key::Options, u'o'},
-    {Key::Setup, u's'},       {Key::EcuSetup, u'e'},     {Key::DataScreens, u'd'},
-    {Key::LoadEcuLog, u'~'},  {Key::KeyR, u'R'},         {Key::KeySlash, u'/'},
-    {Key::Key5, u'5'},        {Key::Tab, 9},             {Key::ChartTable, u'Z'},
-    {Key::ViewTable, u'z'},   {Key::LogReceived, u'*'},
+    {Key::Up, u'A'},         {Key::Down, u'B'},
+    {Key::Left, u'D'},       {Key::Right, u'C'},
+    {Key::ProgView, u'p'},   {Key::PageUp, u','},
+    {Key::PageDown, u'.'},   {Key::Increment, u'='},
+    {Key::Decrement, u'-'},  {Key::Capture, u' '},
+    {Key::TakeCopy, u'c'},   {Key::PasteCopy, u'+'},
+    {Key::ClearCell, 127},   {Key::MainScreen, u'M'},
+    {Key::LoadMaps, u't'},   {Key::IgnitionMaps, u'i'},
+    {Key::FuelMaps, u'f'},   {Key::AccelPump, u'a'},
+    {Key::TempMaps, u'w'},   {Key::AuxOutputs, u'x'},
+    {Key::Options, u'o'},    {Key::Setup, u's'},
+    {Key::EcuSetup, u'e'},   {Key::DataScreens, u'd'},
+    {Key::LoadEcuLog, u'~'}, {Key::KeyR, u'R'},
+    {Key::KeySlash, u'/'},   {Key::Key5, u'5'},
+    {Key::Tab, 9},           {Key::ChartTable, u'Z'},
+    {Key::ViewTable, u'z'},  {Key::LogReceived, u'*'},
 };
 
 constexpr QChar keyCode(Key key)

@@ -1,17 +1,17 @@
 #include "LinkSession.h"
 
-#include "SerialLine.h"
 #include "common/ControlPanel.h"
 #include "common/Operator.h"
 #include "common/TextCodec.h"
+#include "SerialLine.h"
 
 namespace {
 
 const QStringList gaugeDials = {"Car2", "Car3", "Car4", "Car5",  "Car6",
                                 "Car7", "Car8", "Car9", "Car10", "Car11"};
 const QStringList arrowButtons = {"button_left", "button_up", "button_right", "button_down"};
-const QStringList hiddenWhileDisconnected = {"DataFRAME",   "GaugesFrame", "REFs_Frame",
-                                             "TABLE_LOAD1", "TABLE_LOAD2", "MSChart1",
+const QStringList hiddenWhileDisconnected = {"DataFRAME",       "GaugesFrame", "REFs_Frame",
+                                             "TABLE_LOAD1",     "TABLE_LOAD2", "MSChart1",
                                              "TouchFuncDisplay"};
 
 } // namespace
@@ -53,7 +53,8 @@ void LinkSession::connectLink()
         }
         writeByte(LinkByte::startStream);
         m_panel.setText("HELP_Label3", QStringLiteral("Port Settings: ") + m_line.settings() +
-                                           TextCodec::lineBreak + QStringLiteral("Port Status: Com ") +
+                                           TextCodec::lineBreak +
+                                           QStringLiteral("Port Status: Com ") +
                                            QString::number(m_line.commPort()));
         m_panel.setEnabled("properties", false);
         m_linkConnected = true;
@@ -258,8 +259,11 @@ void LinkSession::handleCharacter(QChar character)
             m_panel.setEnabled(m_viewLog, true);
         }
         break;
-    case ScreenReceiver::Event::ScreenEnded: endOfScreen(); break;
-    case ScreenReceiver::Event::None: break;
+    case ScreenReceiver::Event::ScreenEnded:
+        endOfScreen();
+        break;
+    case ScreenReceiver::Event::None:
+        break;
     }
 }
 
@@ -294,9 +298,8 @@ void LinkSession::endOfScreen()
         m_operator.beep();
         resetLinkState();
         disconnectLink();
-        showMessageLater(
-            QStringLiteral("Software NOT compatible with current Quorvanta ECU TYPE."),
-            int(Operator::Icon::Error));
+        showMessageLater(QStringLiteral("Software NOT compatible with current Quorvanta ECU TYPE."),
+                         int(Operator::Icon::Error));
         return;
     }
     if (type == u'A' || type == u'6' || type == u'4')

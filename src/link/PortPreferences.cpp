@@ -1,9 +1,9 @@
 #include "PortPreferences.h"
 
-#include "SerialLine.h"
 #include "common/Operator.h"
 #include "common/TextNumber.h"
 #include "common/UserSettings.h"
+#include "SerialLine.h"
 
 namespace PortPreferences {
 
@@ -78,8 +78,8 @@ ShownSettings showSettings(const QString &settings)
 QString buildSettings(const QString &speed, const QString &parity, const QString &dataBits,
                       const QString &stopBits)
 {
-    return speed.trimmed() + u',' + parity.trimmed().left(1).toUpper() + u',' +
-           dataBits.trimmed() + u',' + stopBits.trimmed();
+    return speed.trimmed() + u',' + parity.trimmed().left(1).toUpper() + u',' + dataBits.trimmed() +
+           u',' + stopBits.trimmed();
 }
 
 bool applyChoice(const Choice &choice, SerialLine &line, bool &echoFlag, Operator &op)
@@ -109,7 +109,8 @@ bool applyChoice(const Choice &choice, SerialLine &line, bool &echoFlag, Operato
     settings->setValue(section + "Settings", line.settings());
     settings->setValue(section + "CommPort", QString::number(line.commPort()));
     settings->setValue(section + "Handshaking", QString::number(line.handshaking()));
-    settings->setValue(section + "Echo", choice.echo ? QStringLiteral("True") : QStringLiteral("False"));
+    settings->setValue(section + "Echo",
+                       choice.echo ? QStringLiteral("True") : QStringLiteral("False"));
     settings->sync();
     return true;
 }

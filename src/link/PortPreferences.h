@@ -20,13 +20,13 @@ struct ShownSettings
 };
 
 // The dialog's lists, in list order.
-QStringList portNames();     // "Com1" .. "Com16"
-QStringList speedNames();    // "19200", "38400", "115200", "500000"
-QStringList dataBitNames();  // "4" .. "8"
-QStringList parityNames();   // "Even", "Odd", "None", "Mark", "Space"
-QStringList stopBitNames();  // "1", "1.5", "2"
-QStringList flowNames();     // handshaking 0 to 3
-QStringList echoNames();     // "Off", "On"
+QStringList portNames();    // "Com1" .. "Com16"
+QStringList speedNames();   // "19200", "38400", "115200", "500000"
+QStringList dataBitNames(); // "4" .. "8"
+QStringList parityNames();  // "Even", "Odd", "None", "Mark", "Space"
+QStringList stopBitNames(); // "1", "1.5", "2"
+QStringList flowNames();    // handshaking 0 to 3
+QStringList echoNames();    // "Off", "On"
 
 // Reads the settings text by its fixed layout from the end (speed, parity letter, data bits,
 // stop bits); never reads outside the text, whatever it holds.

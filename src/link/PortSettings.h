@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QString>
 #include <optional>
+#include <QString>
 
 // The line settings string of the serial port: speed, parity letter, data bits and stop bits
 // joined by commas ("19200,N,8,1"). It is read back with the parity letter in lower case
@@ -9,9 +9,9 @@
 struct PortSettings
 {
     int speed = 19200;
-    QChar parity = u'n';       // n, e, o, m or s
-    int dataBits = 8;          // 4 to 8
-    QString stopBits = "1";    // "1", "1.5" or "2"
+    QChar parity = u'n';    // n, e, o, m or s
+    int dataBits = 8;       // 4 to 8
+    QString stopBits = "1"; // "1", "1.5" or "2"
 
     static std::optional<PortSettings> parse(const QString &text);
     QString toString() const;

@@ -57,9 +57,10 @@ bool QtSerialLine::configureDevice(const PortSettings &settings, int handshaking
     for (const auto &p : parities)
         if (p.letter == settings.parity.unicode())
             parity = p.parity;
-    const QSerialPort::StopBits stopBits = settings.stopBits == u"2"     ? QSerialPort::TwoStop
-                                           : settings.stopBits == u"1.5" ? QSerialPort::OneAndHalfStop
-                                                                         : QSerialPort::OneStop;
+    const QSerialPort::StopBits stopBits = settings.stopBits == u"2" ? QSerialPort::TwoStop
+                                           : settings.stopBits == u"1.5"
+                                               ? QSerialPort::OneAndHalfStop
+                                               : QSerialPort::OneStop;
     // The port has no mode with both XON/XOFF and RTS/CTS; mode 3 uses RTS/CTS.
     const QSerialPort::FlowControl flow = handshaking == 1   ? QSerialPort::SoftwareControl
                                           : handshaking >= 2 ? QSerialPort::HardwareControl

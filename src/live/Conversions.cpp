@@ -9,9 +9,8 @@ namespace Conversions {
 
 namespace {
 
-constexpr std::array<const char *, 16> fractions = {"00", "06", "12", "18", "25", "32",
-                                                    "38", "44", "50", "56", "62", "68",
-                                                    "75", "82", "88", "95"};
+constexpr std::array<const char *, 16> fractions = {"00", "06", "12", "18", "25", "32", "38", "44",
+                                                    "50", "56", "62", "68", "75", "82", "88", "95"};
 
 QChar digitAt(QStringView field, qsizetype index)
 {
@@ -62,8 +61,8 @@ QString thousands(QStringView field)
 
 QString pulseValue(QStringView field, bool halfRate)
 {
-    const double value = halfRate ? numberOfText(fixedPoint(field)) / 2.0
-                                  : (high(field) * 16 + low(field)) / 21.0;
+    const double value =
+        halfRate ? numberOfText(fixedPoint(field)) / 2.0 : (high(field) * 16 + low(field)) / 21.0;
     return formatMask(value, u"#0.00");
 }
 
@@ -93,7 +92,7 @@ QString logStatusWord(int flags1, int flags2)
         bool first;
         int bit;
         const char *word;
-    } order[] = {{true, 3, "IDLE"},   {false, 2, "DECEL"},  {false, 1, "Water_T"},
+    } order[] = {{true, 3, "IDLE"},    {false, 2, "DECEL"}, {false, 1, "Water_T"},
                  {false, 4, "BSTcut"}, {true, 4, "Pumps"},  {false, 5, "REVlim"},
                  {false, 3, "RPMcut"}, {true, 1, "Maxduty"}};
     QString word = QStringLiteral(".");
@@ -107,8 +106,8 @@ int afrBand(QString &afrText)
 {
     const double afr = numberOfText(afrText);
     afrText = shortestText(afr);
-    static constexpr double limits[] = {10.6, 11,   11.5, 12,   12.5, 13,   13.5, 14,
-                                        14.7, 14.8, 15,   15.2, 15.5, 16,   16.5, 17};
+    static constexpr double limits[] = {10.6, 11,   11.5, 12,   12.5, 13, 13.5, 14,
+                                        14.7, 14.8, 15,   15.2, 15.5, 16, 16.5, 17};
     for (int i = 0; i < 16; ++i)
         if (afr <= limits[i])
             return 16 - i;

@@ -1,8 +1,8 @@
 #include "DataDecoder.h"
 
-#include "Conversions.h"
 #include "common/NumberFormat.h"
 #include "common/TextNumber.h"
+#include "Conversions.h"
 
 #include <cmath>
 
@@ -59,7 +59,8 @@ void decodeDataFields(const QString &text, LiveValues &v)
     // The pulse scale is still the previous screen's: position 74 comes later in the pass.
     const bool halfRate = v.halfRate();
     v.injUnitSt = s.code(72) & 1;
-    v.injText = pulseValue(s.at(38, 2), halfRate) + (v.injUnitSt ? QStringLiteral("sT") : QStringLiteral("mS"));
+    v.injText = pulseValue(s.at(38, 2), halfRate) +
+                (v.injUnitSt ? QStringLiteral("sT") : QStringLiteral("mS"));
     v.rpmText = thousands(s.at(40, 2));
     v.rpm = rounded(numberOfText(v.rpmText));
     const QString load = s.at(42, 3).toString();

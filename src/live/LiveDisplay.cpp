@@ -1,11 +1,11 @@
 #include "LiveDisplay.h"
 
-#include "Conversions.h"
-#include "DataDecoder.h"
-#include "StripChartModel.h"
 #include "common/ControlPanel.h"
 #include "common/TextCodec.h"
 #include "common/TextNumber.h"
+#include "Conversions.h"
+#include "DataDecoder.h"
+#include "StripChartModel.h"
 
 using namespace PageModel;
 
@@ -51,9 +51,9 @@ LiveDisplay::LiveDisplay(ControlPanel &panel, LinkSession &session, StripChartMo
     m_refsFrame = h("REFs_Frame");
     m_table1 = h("TABLE_LOAD1");
     m_table2 = h("TABLE_LOAD2");
-    const char *labels[] = {"RPM_label",   "LOAD_Label",    "OIL_Label",    "TPS_Label",
-                            "FueLp_Label", "FleX_Label",    "AFR_LABEL",    "Alarms_Label",
-                            "PAGE_Label",  "REF_Label",     "AuxPORT_label", "AuxINJ_label",
+    const char *labels[] = {"RPM_label",   "LOAD_Label",  "OIL_Label",     "TPS_Label",
+                            "FueLp_Label", "FleX_Label",  "AFR_LABEL",     "Alarms_Label",
+                            "PAGE_Label",  "REF_Label",   "AuxPORT_label", "AuxINJ_label",
                             "PWM_Label",   "AUXair_Label"};
     for (int i = 0; i < 14; ++i)
         m_labels[i] = h(labels[i]);
@@ -230,7 +230,9 @@ void LiveDisplay::showPage()
         m_loadLabels.invalidate();
         showNumberedLayout();
         break;
-    case Layout::Numbered: showNumberedLayout(); break;
+    case Layout::Numbered:
+        showNumberedLayout();
+        break;
     case Layout::Main:
         m_loadLabels.invalidate();
         [[fallthrough]];
@@ -412,11 +414,11 @@ void LiveDisplay::showLiveData()
     if (!m_windowActive)
         return;
     LiveValues &v = m_values;
-    const QString texts[14] = {v.rpmText,       v.loadText,      v.oilText,
-                               v.tpsText + QStringLiteral(" %"),  v.fuelPressText,
-                               v.flexText,      v.afrText,       v.alarmsText,
-                               v.pageText,      v.refPointText,  v.auxPortText,
-                               v.auxInjText,    v.pwmText,       v.auxAirText};
+    const QString texts[14] = {
+        v.rpmText,       v.loadText,     v.oilText,     v.tpsText + QStringLiteral(" %"),
+        v.fuelPressText, v.flexText,     v.afrText,     v.alarmsText,
+        v.pageText,      v.refPointText, v.auxPortText, v.auxInjText,
+        v.pwmText,       v.auxAirText};
     for (int i = 0; i < 14; ++i)
         m_panel.setText(m_labels[i], texts[i]);
     m_panel.setText(m_runningLabel, QString::number(v.runningRefPoint));
@@ -429,7 +431,9 @@ void LiveDisplay::showLiveData()
     m_panel.setText(m_onOff[4], (v.statusBits & 16) ? QStringLiteral("Program 2")
                                                     : QStringLiteral("Program 1"));
 
-    const auto fault = [](bool bad) { return bad ? QStringLiteral("Error") : QStringLiteral("OK..."); };
+    const auto fault = [](bool bad) {
+        return bad ? QStringLiteral("Error") : QStringLiteral("OK...");
+    };
     for (int bit = 0; bit < 6; ++bit)
         m_panel.setText(m_faults[bit], fault(v.errorBits & (1 << bit)));
     m_panel.setText(m_faults[6], fault(v.tpsCal));

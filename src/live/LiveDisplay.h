@@ -1,11 +1,11 @@
 #pragma once
 
-#include "LiveValues.h"
 #include "common/Colors.h"
 #include "common/ControlPanel.h"
+#include "link/LinkSession.h"
+#include "LiveValues.h"
 #include "LoadLabels.h"
 #include "PageModel.h"
-#include "link/LinkSession.h"
 
 #include <functional>
 

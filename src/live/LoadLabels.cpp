@@ -27,8 +27,7 @@ void LoadLabels::setExtendedScale(bool on)
     m_extended = on;
 }
 
-QStringList LoadLabels::labelsFor(QChar ecuType, int mapSensorType, bool byThrottle,
-                                  bool extended)
+QStringList LoadLabels::labelsFor(QChar ecuType, int mapSensorType, bool byThrottle, bool extended)
 {
     if (ecuType == u'A') {
         switch (mapSensorType & 3) {
@@ -49,13 +48,15 @@ QStringList LoadLabels::labelsFor(QChar ecuType, int mapSensorType, bool byThrot
     const QStringList throttle = list({" 0 %", "16 %", "32 %", "48 %", "64 %", "80 %", "96 %"});
     switch (mapSensorType & 3) {
     case 0:
-        return (byThrottle ? throttle
-                           : list({"30 Hg", "25 Hg", "20 Hg", "15 Hg", "10 Hg", " 5 Hg", " 0 Hg"})) +
+        return (byThrottle
+                    ? throttle
+                    : list({"30 Hg", "25 Hg", "20 Hg", "15 Hg", "10 Hg", " 5 Hg", " 0 Hg"})) +
                list({" 2psi", " 4psi", " 6psi", " 8psi", "10psi", "14psi", "16psi", "18psi",
                      "20psi"});
     case 1:
-        return (byThrottle ? throttle
-                           : list({"30 Hg", "24 Hg", "18 Hg", "12 Hg", " 6 Hg", " 0 Hg", " 2psi"})) +
+        return (byThrottle
+                    ? throttle
+                    : list({"30 Hg", "24 Hg", "18 Hg", "12 Hg", " 6 Hg", " 0 Hg", " 2psi"})) +
                list({" 4psi", " 8psi", "10psi", "14psi", "16psi", "18psi", "20psi", "24psi",
                      "28psi"});
     case 2: {

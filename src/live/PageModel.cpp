@@ -67,12 +67,16 @@ Page pageFor(QChar letter)
 int fieldWidth(Format format)
 {
     switch (format) {
-    case Format::Wide: return 6;
+    case Format::Wide:
+        return 6;
     case Format::Split:
-    case Format::Plain: return 5;
+    case Format::Plain:
+        return 5;
     case Format::Percent:
-    case Format::Degrees: return 3;
-    case Format::None: break;
+    case Format::Degrees:
+        return 3;
+    case Format::None:
+        break;
     }
     return 0;
 }
@@ -82,10 +86,14 @@ QString fieldLabel(Format format, const QString &refText, int field)
     const int width = fieldWidth(format);
     const QString f = refText.mid((field - 1) * width, width);
     switch (format) {
-    case Format::Split: return f.mid(1, 2) + u'.' + f.mid(3, 2);
-    case Format::Percent: return f + u'%';
-    case Format::Degrees: return f + u' ' + TextCodec::degreeSign;
-    default: return f;
+    case Format::Split:
+        return f.mid(1, 2) + u'.' + f.mid(3, 2);
+    case Format::Percent:
+        return f + u'%';
+    case Format::Degrees:
+        return f + u' ' + TextCodec::degreeSign;
+    default:
+        return f;
     }
 }
 
@@ -95,12 +103,17 @@ QStringList siteLabels(Sites sites, int rpmRange, const QStringList &loadLabels)
     switch (sites) {
     case Sites::Rpm:
         switch (rpmRange & 12) {
-        case 0: return steps(500, 500, 14, "%4d") + texts({"8000", "9000"});
-        case 4: return steps(500, 500, 8, "%4d") + steps(5000, 1000, 8, "%d");
-        case 8: return steps(1000, 1000, 4, "%d") + steps(4500, 500, 12, "%d");
-        default: return steps(500, 500, 16, "%4d");
+        case 0:
+            return steps(500, 500, 14, "%4d") + texts({"8000", "9000"});
+        case 4:
+            return steps(500, 500, 8, "%4d") + steps(5000, 1000, 8, "%d");
+        case 8:
+            return steps(1000, 1000, 4, "%d") + steps(4500, 500, 12, "%d");
+        default:
+            return steps(500, 500, 16, "%4d");
         }
-    case Sites::Load: return loadLabels;
+    case Sites::Load:
+        return loadLabels;
     case Sites::Temperature:
         return texts({"124", " 99", " 82", " 68", " 60", " 46", " 38", " 31", " 24", " 18", " 11",
                       " 05", "-01", "-09", "-17", "-25"},
@@ -111,9 +124,12 @@ QStringList siteLabels(Sites sites, int rpmRange, const QStringList &loadLabels)
     case Sites::BoostB:
         return texts({"41psi", "43psi", "46psi", "49psi", "52psi", "56psi", "59psi", "63psi",
                       "67psi", "70psi", "74psi", "78psi", "81psi", "84psi", "87psi", "89psi"});
-    case Sites::Tps: return steps(0, 6, 16, "%02d %% ");
-    case Sites::Numbered: return steps(1, 1, 16, "# %d");
-    case Sites::None: break;
+    case Sites::Tps:
+        return steps(0, 6, 16, "%02d %% ");
+    case Sites::Numbered:
+        return steps(1, 1, 16, "# %d");
+    case Sites::None:
+        break;
     }
     return {};
 }
@@ -134,10 +150,18 @@ Legends legendsFor(Sites sites, int rpmRange, const QStringList &loadLabels)
     case Sites::Rpm: {
         QStringList ticks;
         switch (rpmRange & 12) {
-        case 0: ticks = texts({"1000", "2000", "3000", "4000", "5000", "6000", "7000", "9000"}); break;
-        case 4: ticks = texts({"1000", "2000", "3000", "4000", "6000", "8000", "10000", "12000"}); break;
-        case 8: ticks = texts({"2000", "4000", "5000", "6000", "7000", "8000", "9000", "10000"}); break;
-        default: ticks = texts({"1000", "2000", "3000", "4000", "5000", "6000", "7500", "8000"}); break;
+        case 0:
+            ticks = texts({"1000", "2000", "3000", "4000", "5000", "6000", "7000", "9000"});
+            break;
+        case 4:
+            ticks = texts({"1000", "2000", "3000", "4000", "6000", "8000", "10000", "12000"});
+            break;
+        case 8:
+            ticks = texts({"2000", "4000", "5000", "6000", "7000", "8000", "9000", "10000"});
+            break;
+        default:
+            ticks = texts({"1000", "2000", "3000", "4000", "5000", "6000", "7500", "8000"});
+            break;
         }
         return {QStringLiteral(" MAP"), QStringLiteral("RPM"), ticks};
     }
@@ -150,7 +174,8 @@ Legends legendsFor(Sites sites, int rpmRange, const QStringList &loadLabels)
     case Sites::Tps:
         return {QStringLiteral("n"), QStringLiteral("TPS % "),
                 texts({"06", "18", "30", "42", "54", "66", "78", "90"})};
-    default: break;
+    default:
+        break;
     }
     return {};
 }
@@ -159,12 +184,18 @@ ScaleSet scaleFor(Scale scale)
 {
     const QString degrees = QStringLiteral("(Deg") + TextCodec::degreeSign + u')';
     switch (scale) {
-    case Scale::Milliseconds: return {QStringLiteral("(mS)"), 12.5, 0, 10, 0};
-    case Scale::Percent: return {QStringLiteral("(Per %)"), 100, -100, 80, -20};
-    case Scale::DegreesA: return {degrees, 50, 0, 40, 0};
-    case Scale::DegreesB: return {degrees, 45, -45, 25, -20};
-    case Scale::DegreesC: return {degrees, 360, 0, 350, 0};
-    case Scale::None: break;
+    case Scale::Milliseconds:
+        return {QStringLiteral("(mS)"), 12.5, 0, 10, 0};
+    case Scale::Percent:
+        return {QStringLiteral("(Per %)"), 100, -100, 80, -20};
+    case Scale::DegreesA:
+        return {degrees, 50, 0, 40, 0};
+    case Scale::DegreesB:
+        return {degrees, 45, -45, 25, -20};
+    case Scale::DegreesC:
+        return {degrees, 360, 0, 350, 0};
+    case Scale::None:
+        break;
     }
     return {};
 }

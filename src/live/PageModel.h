@@ -11,14 +11,14 @@ enum class Sites { None, Rpm, Load, Temperature, BoostA, BoostB, Tps, Numbered }
 enum class Format { None, Wide, Split, Plain, Percent, Degrees };
 enum class Scale { None, Milliseconds, Percent, DegreesA, DegreesB, DegreesC };
 enum class Layout {
-    Sites,      // RPM, temperature, boost and TPS pages: hide help and tables, show REF points
-    LoadSites,  // "m" and "c": hide help and chart, show REF points, tables as they are
-    Numbered,   // "# 1" .. "# 16"
-    Setup,      // numbered, and the load labels chosen again next time
-    Data,       // "D": help shown, REF points hidden
-    Main,       // "M": as "D", and the load labels chosen again next time
-    LoadTable,  // "T", "t": tables and chart hidden, REF points shown
-    Table,      // "Z", "z": the table frame shown
+    Sites,     // RPM, temperature, boost and TPS pages: hide help and tables, show REF points
+    LoadSites, // "m" and "c": hide help and chart, show REF points, tables as they are
+    Numbered,  // "# 1" .. "# 16"
+    Setup,     // numbered, and the load labels chosen again next time
+    Data,      // "D": help shown, REF points hidden
+    Main,      // "M": as "D", and the load labels chosen again next time
+    LoadTable, // "T", "t": tables and chart hidden, REF points shown
+    Table,     // "Z", "z": the table frame shown
 };
 
 struct Page
@@ -41,8 +41,8 @@ QStringList siteLabels(Sites sites, int rpmRange, const QStringList &loadLabels)
 
 struct Legends
 {
-    QString suffix;   // after the page name in legend 8
-    QString axisName; // legend 11
+    QString suffix;    // after the page name in legend 8
+    QString axisName;  // legend 11
     QStringList ticks; // legends 0 to 7
 };
 Legends legendsFor(Sites sites, int rpmRange, const QStringList &loadLabels);

@@ -18,7 +18,6 @@ QString run(const QStringList &arguments, int timeoutMs = 10000)
     return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
 }
 
-
 // Waits up to `seconds` of wall time (the conditions here run other programs, so rounds say
 // nothing about time).
 bool waitFor(const std::function<bool()> &condition, int seconds = 20)

@@ -118,8 +118,7 @@ void MainWindowTest::liveStreamShowsOnTheInstruments()
     QCOMPARE(dial->value(), 3.32);
     QCOMPARE(dial->caption(), QStringLiteral("3320"));
     QCOMPARE(dial->backColor(), QColor(64, 64, 64));
-    QCOMPARE(window.findChild<GaugeDial *>("Car3")->caption(),
-             QString(" 95") + QChar(0xB0) + " C");
+    QCOMPARE(window.findChild<GaugeDial *>("Car3")->caption(), QString(" 95") + QChar(0xB0) + " C");
     QCOMPARE(window.findChild<QLCDNumber *>("AFR_DISplay")->intValue() >= 11, true);
     auto *chart = window.findChild<StripChart *>("Strip1");
     QCOMPARE(chart->model().samples(0).size(), 16);

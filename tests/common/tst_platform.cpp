@@ -3,8 +3,8 @@
 #include "common/Wait.h"
 
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtEndian>
+#include <QTimer>
 #include <QtTest>
 
 namespace {

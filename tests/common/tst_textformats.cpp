@@ -81,26 +81,46 @@ void TextFormatsTest::formatMask_data()
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("mask");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("#0.00") << 12.1428 << "#0.00" << "12.14";
-    QTest::newRow("#0.00 below one") << 0.5 << "#0.00" << "0.50";
-    QTest::newRow("#0.0") << 14.75 << "#0.0" << "14.8";
-    QTest::newRow("0.0 zero") << 0.0 << "0.0" << "0.0";
-    QTest::newRow("0.00 half up") << 2.675 << "0.00" << "2.68";
-    QTest::newRow("0.00 eighth") << 0.125 << "0.00" << "0.13";
-    QTest::newRow("00 pad") << 5.0 << "00" << "05";
-    QTest::newRow("00 negative") << -5.0 << "00" << "-05";
-    QTest::newRow("00 extra digits") << 123.0 << "00" << "123";
-    QTest::newRow("000") << 7.0 << "000" << "007";
-    QTest::newRow("000 rounds") << 7.5 << "000" << "008";
-    QTest::newRow("000 negative half") << -7.5 << "000" << "-008";
-    QTest::newRow("#00") << 3.0 << "#00" << "03";
-    QTest::newRow("##000") << 42.0 << "##000" << "042";
-    QTest::newRow("##000 large") << 123456.0 << "##000" << "123456";
-    QTest::newRow("00.0") << 3.14 << "00.0" << "03.1";
-    QTest::newRow("00.00") << 9.999 << "00.00" << "10.00";
-    QTest::newRow("carry into new digit") << 99.96 << "#0.0" << "100.0";
-    QTest::newRow("negative rounds to zero") << -0.001 << "0.00" << "0.00";
-    QTest::newRow("negative fraction") << -1.005 << "#0.00" << "-1.01";
+    QTest::newRow("#0.00") << 12.1428 << "#0.00"
+                           << "12.14";
+    QTest::newRow("#0.00 below one") << 0.5 << "#0.00"
+                                     << "0.50";
+    QTest::newRow("#0.0") << 14.75 << "#0.0"
+                          << "14.8";
+    QTest::newRow("0.0 zero") << 0.0 << "0.0"
+                              << "0.0";
+    QTest::newRow("0.00 half up") << 2.675 << "0.00"
+                                  << "2.68";
+    QTest::newRow("0.00 eighth") << 0.125 << "0.00"
+                                 << "0.13";
+    QTest::newRow("00 pad") << 5.0 << "00"
+                            << "05";
+    QTest::newRow("00 negative") << -5.0 << "00"
+                                 << "-05";
+    QTest::newRow("00 extra digits") << 123.0 << "00"
+                                     << "123";
+    QTest::newRow("000") << 7.0 << "000"
+                         << "007";
+    QTest::newRow("000 rounds") << 7.5 << "000"
+                                << "008";
+    QTest::newRow("000 negative half") << -7.5 << "000"
+                                       << "-008";
+    QTest::newRow("#00") << 3.0 << "#00"
+                         << "03";
+    QTest::newRow("##000") << 42.0 << "##000"
+                           << "042";
+    QTest::newRow("##000 large") << 123456.0 << "##000"
+                                 << "123456";
+    QTest::newRow("00.0") << 3.14 << "00.0"
+                          << "03.1";
+    QTest::newRow("00.00") << 9.999 << "00.00"
+                           << "10.00";
+    QTest::newRow("carry into new digit") << 99.96 << "#0.0"
+                                          << "100.0";
+    QTest::newRow("negative rounds to zero") << -0.001 << "0.00"
+                                             << "0.00";
+    QTest::newRow("negative fraction") << -1.005 << "#0.00"
+                                       << "-1.01";
 }
 
 void TextFormatsTest::formatMask()
@@ -122,11 +142,14 @@ void TextFormatsTest::formatDate_data()
                                 << "02:05:09 pm   Saturday, December 12, 2026";
     QTest::newRow("map header") << morning << "dddd, mmmm d, yyyy   hh:mm:ss am/pm "
                                 << "Sunday, March 1, 2026   12:07:30 am ";
-    QTest::newRow("date only") << morning << "dddd, mmmm d, yyyy" << "Sunday, March 1, 2026";
-    QTest::newRow("upper am/pm") << afternoon << "h:mm:ss AM/PM" << "2:05:09 PM";
+    QTest::newRow("date only") << morning << "dddd, mmmm d, yyyy"
+                               << "Sunday, March 1, 2026";
+    QTest::newRow("upper am/pm") << afternoon << "h:mm:ss AM/PM"
+                                 << "2:05:09 PM";
     QTest::newRow("noon") << QDateTime(QDate(2026, 1, 5), QTime(12, 0, 0)) << "h:mm:ss AM/PM"
                           << "12:00:00 PM";
-    QTest::newRow("24 hours") << afternoon << "hh:mm:ss" << "14:05:09";
+    QTest::newRow("24 hours") << afternoon << "hh:mm:ss"
+                              << "14:05:09";
 }
 
 void TextFormatsTest::formatDate()
@@ -143,7 +166,8 @@ void TextFormatsTest::codecRoundTripsEveryByte()
     QByteArray bytes;
     for (int i = 0; i < 256; ++i)
         bytes += char(i);
-    bytes += "line one\r\nline two\r\n\xB0" "C";
+    bytes += "line one\r\nline two\r\n\xB0"
+             "C";
     const QString path = dir.filePath("all.txt");
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));

@@ -74,25 +74,44 @@ void KeyMapTest::keysSendTheirCodes_data()
         QByteArray sent;
         const char *vk;
     } rows[] = {
-        {"Backspace", Qt::Key_Backspace, "\t", "8"}, {"Tab", Qt::Key_Tab, "\t", "9"},
-        {"Esc", Qt::Key_Escape, "M", "27"},         {"Home", Qt::Key_Home, "M", "36"},
-        {"Page Up", Qt::Key_PageUp, ",", "33"},     {"Page Down", Qt::Key_PageDown, ".", "34"},
-        {"Left", Qt::Key_Left, "D", "37"},          {"Up", Qt::Key_Up, "A", "38"},
-        {"Right", Qt::Key_Right, "C", "39"},        {"Down", Qt::Key_Down, "B", "40"},
-        {"Insert", Qt::Key_Insert, "c", "45"},      {"Delete", Qt::Key_Delete, "\x7F", "46"},
-        {"5", Qt::Key_5, "5", "53"},                {"6", Qt::Key_6, "5", "54"},
-        {"A", Qt::Key_A, "a", "65"},                {"C copies", Qt::Key_C, "+", "67"},
-        {"D", Qt::Key_D, "d", "68"},                {"E", Qt::Key_E, "e", "69"},
-        {"F", Qt::Key_F, "f", "70"},                {"I", Qt::Key_I, "i", "73"},
-        {"L", Qt::Key_L, "t", "76"},                {"M", Qt::Key_M, "p", "77"},
-        {"O", Qt::Key_O, "o", "79"},                {"P", Qt::Key_P, "p", "80"},
-        {"S", Qt::Key_S, "s", "83"},                {"W", Qt::Key_W, "w", "87"},
-        {"X", Qt::Key_X, "x", "88"},                {"F11", Qt::Key_F11, "R", "122"},
-        {"F12", Qt::Key_F12, "~", "123"},           {"=", Qt::Key_Equal, "=", "187"},
-        {"+", Qt::Key_Plus, "=", "187"},            {",", Qt::Key_Comma, "-", "188"},
-        {"<", Qt::Key_Less, "-", "188"},            {"-", Qt::Key_Minus, "-", "189"},
-        {".", Qt::Key_Period, "=", "190"},          {">", Qt::Key_Greater, "=", "190"},
-        {"/", Qt::Key_Slash, "/", "191"},           {"B does nothing", Qt::Key_B, "", "66"},
+        {"Backspace", Qt::Key_Backspace, "\t", "8"},
+        {"Tab", Qt::Key_Tab, "\t", "9"},
+        {"Esc", Qt::Key_Escape, "M", "27"},
+        {"Home", Qt::Key_Home, "M", "36"},
+        {"Page Up", Qt::Key_PageUp, ",", "33"},
+        {"Page Down", Qt::Key_PageDown, ".", "34"},
+        {"Left", Qt::Key_Left, "D", "37"},
+        {"Up", Qt::Key_Up, "A", "38"},
+        {"Right", Qt::Key_Right, "C", "39"},
+        {"Down", Qt::Key_Down, "B", "40"},
+        {"Insert", Qt::Key_Insert, "c", "45"},
+        {"Delete", Qt::Key_Delete, "\x7F", "46"},
+        {"5", Qt::Key_5, "5", "53"},
+        {"6", Qt::Key_6, "5", "54"},
+        {"A", Qt::Key_A, "a", "65"},
+        {"C copies", Qt::Key_C, "+", "67"},
+        {"D", Qt::Key_D, "d", "68"},
+        {"E", Qt::Key_E, "e", "69"},
+        {"F", Qt::Key_F, "f", "70"},
+        {"I", Qt::Key_I, "i", "73"},
+        {"L", Qt::Key_L, "t", "76"},
+        {"M", Qt::Key_M, "p", "77"},
+        {"O", Qt::Key_O, "o", "79"},
+        {"P", Qt::Key_P, "p", "80"},
+        {"S", Qt::Key_S, "s", "83"},
+        {"W", Qt::Key_W, "w", "87"},
+        {"X", Qt::Key_X, "x", "88"},
+        {"F11", Qt::Key_F11, "R", "122"},
+        {"F12", Qt::Key_F12, "~", "123"},
+        {"=", Qt::Key_Equal, "=", "187"},
+        {"+", Qt::Key_Plus, "=", "187"},
+        {",", Qt::Key_Comma, "-", "188"},
+        {"<", Qt::Key_Less, "-", "188"},
+        {"-", Qt::Key_Minus, "-", "189"},
+        {".", Qt::Key_Period, "=", "190"},
+        {">", Qt::Key_Greater, "=", "190"},
+        {"/", Qt::Key_Slash, "/", "191"},
+        {"B does nothing", Qt::Key_B, "", "66"},
         {"Z does nothing", Qt::Key_Z, "", "90"},
     };
     for (const auto &r : rows)
@@ -222,8 +241,8 @@ void KeyMapTest::touchKeysAndPanels()
     click("Space_touch"); // not connected: connects
     QVERIFY(w.session().linkConnected());
     w.line.clearWritten();
-    for (const char *name : {"UP_touch", "DN_touch", "Left_touch", "Right_touch", "PG_touch",
-                             "Space_touch"})
+    for (const char *name :
+         {"UP_touch", "DN_touch", "Left_touch", "Right_touch", "PG_touch", "Space_touch"})
         click(name);
     QCOMPARE(w.line.written(), QByteArray("ABDCp "));
     click("REC_touch");
@@ -300,10 +319,12 @@ void KeyMapTest::quickKeysBoxText()
     QCOMPARE(lines.size(), 23);
     QCOMPARE(lines[0], QStringLiteral("- Programmer Navigation Keys -"));
     QCOMPARE(lines[4],
-             QStringLiteral("\t  (R) - REC Data to LOGGER(ON/OFF)    (Caps Lock) - Display AFR(ON/OFF)"));
+             QStringLiteral(
+                 "\t  (R) - REC Data to LOGGER(ON/OFF)    (Caps Lock) - Display AFR(ON/OFF)"));
     QCOMPARE(lines[5], QString());
     QCOMPARE(lines[9], QStringLiteral("\t  (INS)- Insert Current Data point for Copying "));
-    QCOMPARE(lines[13], QStringLiteral("\t  (E)- ECU setup page   (L)- Load Fuel   (G) Show 3D Graph"));
+    QCOMPARE(lines[13],
+             QStringLiteral("\t  (E)- ECU setup page   (L)- Load Fuel   (G) Show 3D Graph"));
     QCOMPARE(lines[18], QStringLiteral("  (F1) or (Space Bar) - Connect to Quorvanta E.C.U. "));
     QCOMPARE(lines[22], QStringLiteral("  (Ctrl + F4)  - EXIT Program"));
     QVERIFY(w.window.keyPreview()); // back on once the box is closed
@@ -327,7 +348,8 @@ void KeyMapTest::placementByScreenWidth()
     QFETCH(int, kind);
     QCOMPARE(int(WindowPlacement::kindFor(width)), kind);
     const QRect screen(0, 0, width, 1000);
-    const QRect placed = WindowPlacement::geometryFor(WindowPlacement::Kind(kind), screen, {1000, 800});
+    const QRect placed =
+        WindowPlacement::geometryFor(WindowPlacement::Kind(kind), screen, {1000, 800});
     QVERIFY(qAbs(placed.center().x() - screen.center().x()) <= 1);
     QCOMPARE(placed.top(), kind == int(WindowPlacement::Kind::Centred) ? 100 : 0);
 }

@@ -29,7 +29,6 @@ bool waitFor(const std::function<bool()> &condition, int rounds = threeSeconds)
     return waitUntil(condition, rounds).met;
 }
 
-
 } // namespace
 
 class LinkIntegrationTest : public QObject

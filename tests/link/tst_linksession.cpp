@@ -96,7 +96,11 @@ void LinkSessionTest::refTextIsNotCountedInPositions()
 {
     ScreenReceiver receiver;
     // The REF text arrives between positions 2 and 3: position 4 is still the type letter.
-    QByteArray stream = "\x01" "A4\x02" "REFTEXT\x03" "5z" + QByteArray(80, '.') + "\x04";
+    QByteArray stream = "\x01"
+                        "A4\x02"
+                        "REFTEXT\x03"
+                        "5z" +
+                        QByteArray(80, '.') + "\x04";
     for (const char c : stream)
         receiver.receive(QChar(uchar(c)));
     QCOMPARE(receiver.lastScreen().mid(3, 1), QStringLiteral("z"));
@@ -150,9 +154,8 @@ void LinkSessionTest::connectWhileOpenReopens()
     QVERIFY(f.receiver().screenReady);
     f.panel().setText("HELP_Label3", "marker");
     f.session().connectLink();
-    QCOMPARE(f.line.history(),
-             QStringList({"open", "write 42", "close", "open", "write 42"}));
-    QVERIFY(!f.receiver().screenReady); // the receiver was reset
+    QCOMPARE(f.line.history(), QStringList({"open", "write 42", "close", "open", "write 42"}));
+    QVERIFY(!f.receiver().screenReady);                                // the receiver was reset
     QCOMPARE(f.panel().text("HELP_Label3"), QStringLiteral("marker")); // step 3 not repeated
     QCOMPARE(f.op.beeps(), 1);
 }

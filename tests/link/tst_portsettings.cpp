@@ -50,14 +50,30 @@ void PortSettingsTest::showsSettingsTexts_data()
     QTest::addColumn<int>("parity");
     QTest::addColumn<QString>("dataBits");
     QTest::addColumn<QString>("stopBits");
-    QTest::newRow("one and a half") << "19200,n,8,1.5" << "19200" << 2 << "8" << "1.5";
-    QTest::newRow("upper case") << "19200,N,8,1" << "19200" << 2 << "8" << "1";
-    QTest::newRow("even, two") << "500000,e,7,2" << "500000" << 0 << "7" << "2";
-    QTest::newRow("space parity") << "38400,s,8,1" << "38400" << 4 << "8" << "1";
-    QTest::newRow("unknown letter") << "19200,x,8,1" << "19200" << -1 << "8" << "1";
-    QTest::newRow("empty") << "" << "" << -1 << "" << "";
-    QTest::newRow("short") << "1.5" << "" << -1 << "" << "1.5";
-    QTest::newRow("one character") << "n" << "" << -1 << "" << "n";
+    QTest::newRow("one and a half") << "19200,n,8,1.5"
+                                    << "19200" << 2 << "8"
+                                    << "1.5";
+    QTest::newRow("upper case") << "19200,N,8,1"
+                                << "19200" << 2 << "8"
+                                << "1";
+    QTest::newRow("even, two") << "500000,e,7,2"
+                               << "500000" << 0 << "7"
+                               << "2";
+    QTest::newRow("space parity") << "38400,s,8,1"
+                                  << "38400" << 4 << "8"
+                                  << "1";
+    QTest::newRow("unknown letter") << "19200,x,8,1"
+                                    << "19200" << -1 << "8"
+                                    << "1";
+    QTest::newRow("empty") << ""
+                           << "" << -1 << ""
+                           << "";
+    QTest::newRow("short") << "1.5"
+                           << "" << -1 << ""
+                           << "1.5";
+    QTest::newRow("one character") << "n"
+                                   << "" << -1 << ""
+                                   << "n";
 }
 
 void PortSettingsTest::showsSettingsTexts()

@@ -54,17 +54,28 @@ void SerialLineTest::settingsStrings_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("readBack"); // empty: refused
-    QTest::newRow("default") << "19200,N,8,1" << "19200,n,8,1";
-    QTest::newRow("lower case") << "38400,e,7,2" << "38400,e,7,2";
-    QTest::newRow("one and a half") << "19200,n,8,1.5" << "19200,n,8,1.5";
-    QTest::newRow("fast") << "500000,N,8,1" << "500000,n,8,1";
-    QTest::newRow("blanks") << " 115200 , O , 8 , 1 " << "115200,o,8,1";
-    QTest::newRow("bad parity") << "19200,X,8,1" << "";
-    QTest::newRow("bad data bits") << "19200,N,9,1" << "";
-    QTest::newRow("bad stop bits") << "19200,N,8,3" << "";
-    QTest::newRow("no speed") << ",N,8,1" << "";
-    QTest::newRow("too few") << "19200,N,8" << "";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("default") << "19200,N,8,1"
+                             << "19200,n,8,1";
+    QTest::newRow("lower case") << "38400,e,7,2"
+                                << "38400,e,7,2";
+    QTest::newRow("one and a half") << "19200,n,8,1.5"
+                                    << "19200,n,8,1.5";
+    QTest::newRow("fast") << "500000,N,8,1"
+                          << "500000,n,8,1";
+    QTest::newRow("blanks") << " 115200 , O , 8 , 1 "
+                            << "115200,o,8,1";
+    QTest::newRow("bad parity") << "19200,X,8,1"
+                                << "";
+    QTest::newRow("bad data bits") << "19200,N,9,1"
+                                   << "";
+    QTest::newRow("bad stop bits") << "19200,N,8,3"
+                                   << "";
+    QTest::newRow("no speed") << ",N,8,1"
+                              << "";
+    QTest::newRow("too few") << "19200,N,8"
+                             << "";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void SerialLineTest::settingsStrings()
@@ -124,8 +135,10 @@ void SerialLineTest::oneCharacterPerEventInOrder()
         QCOMPARE(line.eventCause(), SerialLine::ReceiveEvent);
         seen += line.read();
     });
-    line.feed("\x01" "ABC\x04");
-    QCOMPARE(seen, QByteArray("\x01" "ABC\x04"));
+    line.feed("\x01"
+              "ABC\x04");
+    QCOMPARE(seen, QByteArray("\x01"
+                              "ABC\x04"));
     QCOMPARE(line.bytesWaiting(), 0);
 }
 

@@ -55,16 +55,76 @@ void ConversionsTest::twoCharacterFields_data()
     QTest::addColumn<QString>("pulse");
     QTest::addColumn<QString>("pulseHalf");
     QTest::addColumn<QString>("pwm");
-    QTest::newRow("FF") << "FF" << "255" << "15.95" << "15950" << "12.14" << "7.98" << "99.96";
-    QTest::newRow("C8") << "C8" << "200" << "12.50" << "12500" << "9.52" << "6.25" << "78.40";
-    QTest::newRow("35") << "35" << "53" << "3.32" << "3320" << "2.52" << "1.66" << "20.78";
-    QTest::newRow("A8") << "A8" << "168" << "10.50" << "10500" << "8.00" << "5.25" << "65.86";
-    QTest::newRow("10") << "10" << "16" << "1.00" << "1000" << "0.76" << "0.50" << "6.27";
-    QTest::newRow("00") << "00" << "0" << "0.00" << "0000" << "0.00" << "0.00" << "0.00";
-    QTest::newRow("05") << "05" << "5" << "0.32" << "0320" << "0.24" << "0.16" << "1.96";
-    QTest::newRow("lower case") << "a8" << "8" << "0.50" << "0500" << "0.38" << "0.25" << "3.14";
-    QTest::newRow("not hex") << "ZZ" << "0" << "0.00" << "0000" << "0.00" << "0.00" << "0.00";
-    QTest::newRow("short") << "7" << "112" << "7.00" << "7000" << "5.33" << "3.50" << "43.90";
+    QTest::newRow("FF") << "FF"
+                        << "255"
+                        << "15.95"
+                        << "15950"
+                        << "12.14"
+                        << "7.98"
+                        << "99.96";
+    QTest::newRow("C8") << "C8"
+                        << "200"
+                        << "12.50"
+                        << "12500"
+                        << "9.52"
+                        << "6.25"
+                        << "78.40";
+    QTest::newRow("35") << "35"
+                        << "53"
+                        << "3.32"
+                        << "3320"
+                        << "2.52"
+                        << "1.66"
+                        << "20.78";
+    QTest::newRow("A8") << "A8"
+                        << "168"
+                        << "10.50"
+                        << "10500"
+                        << "8.00"
+                        << "5.25"
+                        << "65.86";
+    QTest::newRow("10") << "10"
+                        << "16"
+                        << "1.00"
+                        << "1000"
+                        << "0.76"
+                        << "0.50"
+                        << "6.27";
+    QTest::newRow("00") << "00"
+                        << "0"
+                        << "0.00"
+                        << "0000"
+                        << "0.00"
+                        << "0.00"
+                        << "0.00";
+    QTest::newRow("05") << "05"
+                        << "5"
+                        << "0.32"
+                        << "0320"
+                        << "0.24"
+                        << "0.16"
+                        << "1.96";
+    QTest::newRow("lower case") << "a8"
+                                << "8"
+                                << "0.50"
+                                << "0500"
+                                << "0.38"
+                                << "0.25"
+                                << "3.14";
+    QTest::newRow("not hex") << "ZZ"
+                             << "0"
+                             << "0.00"
+                             << "0000"
+                             << "0.00"
+                             << "0.00"
+                             << "0.00";
+    QTest::newRow("short") << "7"
+                           << "112"
+                           << "7.00"
+                           << "7000"
+                           << "5.33"
+                           << "3.50"
+                           << "43.90";
 }
 
 void ConversionsTest::twoCharacterFields()
@@ -107,14 +167,22 @@ void ConversionsTest::afrBands_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("rewritten");
     QTest::addColumn<int>("band");
-    QTest::newRow("stoich") << " 14.70" << "14.7" << 8;
-    QTest::newRow("just lean") << "17.01" << "17.01" << 0;
-    QTest::newRow("seventeen") << "17" << "17" << 1;
-    QTest::newRow("not a number") << "abc" << "0" << 16;
-    QTest::newRow("rich as number") << "9.8" << "9.8" << 16;
-    QTest::newRow("boundary 10.6") << "10.6" << "10.6" << 16;
-    QTest::newRow("above 10.6") << "10.61" << "10.61" << 15;
-    QTest::newRow("14.8") << "14.8" << "14.8" << 7;
+    QTest::newRow("stoich") << " 14.70"
+                            << "14.7" << 8;
+    QTest::newRow("just lean") << "17.01"
+                               << "17.01" << 0;
+    QTest::newRow("seventeen") << "17"
+                               << "17" << 1;
+    QTest::newRow("not a number") << "abc"
+                                  << "0" << 16;
+    QTest::newRow("rich as number") << "9.8"
+                                    << "9.8" << 16;
+    QTest::newRow("boundary 10.6") << "10.6"
+                                   << "10.6" << 16;
+    QTest::newRow("above 10.6") << "10.61"
+                                << "10.61" << 15;
+    QTest::newRow("14.8") << "14.8"
+                          << "14.8" << 7;
 }
 
 void ConversionsTest::afrBands()
@@ -203,9 +271,18 @@ void ConversionsTest::loadUnitsAndRefPointCodes_data()
     QTest::addColumn<QString>("refPointText");
     QTest::addColumn<int>("selectedPage");
     QTest::addColumn<QString>("pageText");
-    QTest::newRow("zero load is vacuum") << "  0" << "0" << "0" << "  0 Hg" << 1 << "1" << 1 << "1";
-    QTest::newRow("one is boost") << "  1" << "?" << "?" << "  1psi" << 16 << "16" << 16 << "16";
-    QTest::newRow("code 64") << "-10" << "@" << "@" << "-10 Hg" << 1 << "1" << 1 << "17";
+    QTest::newRow("zero load is vacuum") << "  0"
+                                         << "0"
+                                         << "0"
+                                         << "  0 Hg" << 1 << "1" << 1 << "1";
+    QTest::newRow("one is boost") << "  1"
+                                  << "?"
+                                  << "?"
+                                  << "  1psi" << 16 << "16" << 16 << "16";
+    QTest::newRow("code 64") << "-10"
+                             << "@"
+                             << "@"
+                             << "-10 Hg" << 1 << "1" << 1 << "17";
 }
 
 void ConversionsTest::loadUnitsAndRefPointCodes()
@@ -229,11 +306,13 @@ void ConversionsTest::pulseScaleLagsOneScreen()
     decodeDataFields(screenWith({{38, "10"}, {61, "10"}, {63, "10"}, {67, "10"}}), v);
     QCOMPARE(v.injText, QStringLiteral("0.76mS"));
     // The screen that sets the half-rate bit still shows the old scale...
-    decodeDataFields(screenWith({{38, "10"}, {61, "10"}, {63, "10"}, {67, "10"}, {74, halfRate}}), v);
+    decodeDataFields(screenWith({{38, "10"}, {61, "10"}, {63, "10"}, {67, "10"}, {74, halfRate}}),
+                     v);
     QCOMPARE(v.injText, QStringLiteral("0.76mS"));
     QCOMPARE(v.auxPortText, QStringLiteral("0.76"));
     // ...the next one the new.
-    decodeDataFields(screenWith({{38, "10"}, {61, "10"}, {63, "10"}, {67, "10"}, {74, halfRate}}), v);
+    decodeDataFields(screenWith({{38, "10"}, {61, "10"}, {63, "10"}, {67, "10"}, {74, halfRate}}),
+                     v);
     QCOMPARE(v.injText, QStringLiteral("0.50mS"));
     QCOMPARE(v.auxPortText, QStringLiteral("0.50"));
     QCOMPARE(v.auxInjText, QStringLiteral("0.50"));
@@ -251,7 +330,7 @@ void ConversionsTest::longFieldsOnlyOnLongScreens()
     QCOMPARE(v.oilText, QStringLiteral("45"));
     decodeDataFields(screenWith({{80, "1"}}, 80), v);
     QCOMPARE(v.fuelPressText, QStringLiteral("16")); // "1" and the end byte, not a digit
-    QCOMPARE(v.oilText, QStringLiteral("0"));          // past the end: nothing
+    QCOMPARE(v.oilText, QStringLiteral("0"));        // past the end: nothing
 }
 
 void ConversionsTest::derivedStatusAndAuxWords_data()
@@ -271,7 +350,8 @@ void ConversionsTest::derivedStatusAndAuxWords_data()
     QTest::newRow("words off") << "   3   " << 64 << 67 << 64 << 64 << "." << false << "";
     QTest::newRow("idle") << "   3   " << 64 << 64 << 72 << 96 << "IDLE" << false << "";
     QTest::newRow("tps cal") << "   3   " << 64 << 64 << 72 << 64 << "TPS_Cal" << true << "";
-    QTest::newRow("aux input wins") << "   3   " << 64 << 64 << 64 << 71 << "." << false << "AuxINP";
+    QTest::newRow("aux input wins")
+        << "   3   " << 64 << 64 << 64 << 71 << "." << false << "AuxINP";
     QTest::newRow("aux out") << "   3   " << 64 << 64 << 64 << 68 << "." << false << "AuxOUT";
 }
 

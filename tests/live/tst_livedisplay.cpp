@@ -94,24 +94,37 @@ void LiveDisplayTest::pagesByLetter_data()
     QTest::addColumn<bool>("refsFrame");
     QTest::addColumn<bool>("helpFrame");
     QTest::newRow("i ignition") << 'i' << refOf(3, {" 10"}) << QString(" 10 " + deg) << " 500"
-                                << "IgnRP MAP" << "RPM" << QString("(Deg" + deg + ")") << 50.0
-                                << true << false;
+                                << "IgnRP MAP"
+                                << "RPM" << QString("(Deg" + deg + ")") << 50.0 << true << false;
     QTest::newRow("W temperature")
         << 'W' << refOf(3, {"-20"}) << "-20%" << QString("124" + deg + " C") << "WarmU MAP"
-        << "Temp" << "(Per %)" << 100.0 << true << false;
-    QTest::newRow("C like W")
-        << 'C' << refOf(3, {"-20"}) << "-20%" << QString("124" + deg + " C") << "WarmU MAP"
-        << "Temp" << "(Per %)" << 100.0 << true << false;
-    QTest::newRow("J plain") << 'J' << refOf(5, {"05.25"}) << "05.25" << " 500" << "WarmU MAP"
+        << "Temp"
+        << "(Per %)" << 100.0 << true << false;
+    QTest::newRow("C like W") << 'C' << refOf(3, {"-20"}) << "-20%" << QString("124" + deg + " C")
+                              << "WarmU MAP"
+                              << "Temp"
+                              << "(Per %)" << 100.0 << true << false;
+    QTest::newRow("J plain") << 'J' << refOf(5, {"05.25"}) << "05.25"
+                             << " 500"
+                             << "WarmU MAP"
                              << "RPM" << QString("(Deg" + deg + ")") << 360.0 << true << false;
-    QTest::newRow("B boost") << 'B' << refOf(5, {"01.00"}) << "01.00" << "41psi" << "WarmU MAP"
-                             << "AuxINJ" << "(mS)" << 12.5 << true << false;
+    QTest::newRow("B boost") << 'B' << refOf(5, {"01.00"}) << "01.00"
+                             << "41psi"
+                             << "WarmU MAP"
+                             << "AuxINJ"
+                             << "(mS)" << 12.5 << true << false;
     QTest::newRow("d TPS") << 'd' << refOf(3, {"  5"}) << QString("  5 " + deg) << "00 % "
-                           << "WarmUn" << "TPS % " << QString("(Deg" + deg + ")") << 45.0
-                           << true << false;
-    QTest::newRow("P numbered wide") << 'P' << refOf(6, {"  1234"}) << "  1234" << "# 1" << ""
-                                     << "" << "" << 100.0 << true << true;
-    QTest::newRow("unknown letter") << 'q' << refOf(6, {"  1234"}) << "" << "# 1" << "" << ""
+                           << "WarmUn"
+                           << "TPS % " << QString("(Deg" + deg + ")") << 45.0 << true << false;
+    QTest::newRow("P numbered wide") << 'P' << refOf(6, {"  1234"}) << "  1234"
+                                     << "# 1"
+                                     << ""
+                                     << ""
+                                     << "" << 100.0 << true << true;
+    QTest::newRow("unknown letter") << 'q' << refOf(6, {"  1234"}) << ""
+                                    << "# 1"
+                                    << ""
+                                    << ""
                                     << "" << 100.0 << true << true;
 }
 

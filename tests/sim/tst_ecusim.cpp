@@ -427,18 +427,22 @@ void EcuSimTest::hangUpClosesTheLineAndComesBack()
     EcuLink link;
     QVERIFY(link.open(linkPath));
     int errors = 0;
-    QObject::connect(&link.port(), &QSerialPort::errorOccurred, [&](QSerialPort::SerialPortError e) {
-        if (e != QSerialPort::NoError) {
-            ++errors;
-            link.port().close();
-        }
-    });
+    QObject::connect(&link.port(), &QSerialPort::errorOccurred,
+                     [&](QSerialPort::SerialPortError e) {
+                         if (e != QSerialPort::NoError) {
+                             ++errors;
+                             link.port().close();
+                         }
+                     });
     link.send("*ab");
-    QVERIFY(waitUntil([&] {
-                if (link.port().isOpen())
-                    link.port().readAll();
-                return errors > 0;
-            }, 400000).met);
+    QVERIFY(waitUntil(
+                [&] {
+                    if (link.port().isOpen())
+                        link.port().readAll();
+                    return errors > 0;
+                },
+                400000)
+                .met);
     QVERIFY(sim.waitForNewDevice());
     EcuLink again;
     QVERIFY(again.open(linkPath));

@@ -31,8 +31,9 @@ void LedBar::paintEvent(QPaintEvent *)
     const double w = double(width()) / m_segments;
     for (int i = 0; i < m_segments; ++i) {
         const double share = double(i) / qMax(1, m_segments - 1);
-        QColor on = share < 0.6 ? QColor(0, 220, 0) : share < 0.85 ? QColor(255, 210, 0)
-                                                                   : QColor(255, 40, 40);
+        QColor on = share < 0.6    ? QColor(0, 220, 0)
+                    : share < 0.85 ? QColor(255, 210, 0)
+                                   : QColor(255, 40, 40);
         const QColor colour = i < m_level ? on : on.darker(500);
         p.setPen(Qt::NoPen);
         p.setBrush(colour);

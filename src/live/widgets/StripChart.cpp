@@ -13,8 +13,8 @@ QColor colourOf(uint rgb)
 }
 
 const QColor channelColours[StripChartModel::channelCount] = {
-    QColor(255, 255, 0), QColor(0, 255, 255), QColor(255, 128, 0), QColor(0, 255, 0),
-    QColor(255, 0, 255), QColor(255, 255, 255), QColor(255, 150, 150), QColor(150, 150, 255),
+    QColor(255, 255, 0),   QColor(0, 255, 255),   QColor(255, 128, 0),   QColor(0, 255, 0),
+    QColor(255, 0, 255),   QColor(255, 255, 255), QColor(255, 150, 150), QColor(150, 150, 255),
     QColor(180, 255, 120), QColor(200, 200, 200)};
 } // namespace
 
@@ -118,8 +118,12 @@ void StripChart::paintEvent(QPaintEvent *)
     for (const auto &marker : m_model.markers()) {
         const QPointF at(xOf(marker.sample), yOf(marker.level));
         switch (m_model.markerStyle()) {
-        case StripChartModel::MarkerStyle::Dot: p.drawEllipse(at, 3, 3); break;
-        case StripChartModel::MarkerStyle::Square: p.drawRect(QRectF(at - QPointF(3, 3), QSizeF(6, 6))); break;
+        case StripChartModel::MarkerStyle::Dot:
+            p.drawEllipse(at, 3, 3);
+            break;
+        case StripChartModel::MarkerStyle::Square:
+            p.drawRect(QRectF(at - QPointF(3, 3), QSizeF(6, 6)));
+            break;
         case StripChartModel::MarkerStyle::Cross:
             p.drawLine(at - QPointF(4, 4), at + QPointF(4, 4));
             p.drawLine(at - QPointF(-4, 4), at + QPointF(-4, 4));
