@@ -73,12 +73,17 @@ void LinkSession::connectLink()
     showConnectedLayout();
 }
 
-void LinkSession::portNotAvailable()
+void LinkSession::reportPortNotAvailable()
 {
     m_operator.beep();
     m_operator.message(QStringLiteral(" COM Port not Avaiable ") + TextCodec::lineBreak +
                            QStringLiteral(" Setup com # port in Properties screen"),
                        Operator::Icon::Error);
+}
+
+void LinkSession::portNotAvailable()
+{
+    reportPortNotAvailable();
     showDisconnectedLayout();
 }
 
@@ -123,10 +128,7 @@ bool LinkSession::programmerDisplayClicked()
     if (m_line.isOpen())
         return false;
     if (!m_line.open()) {
-        m_operator.beep();
-        m_operator.message(QStringLiteral(" COM Port not Avaiable ") + TextCodec::lineBreak +
-                               QStringLiteral(" Setup com # port in Properties screen"),
-                           Operator::Icon::Error);
+        reportPortNotAvailable();
         return false;
     }
     writeByte(LinkByte::startStream);

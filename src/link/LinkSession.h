@@ -98,6 +98,7 @@ private:
     void handleCharacter(QChar character);
     void endOfScreen();
     void receiveError(int cause);
+    void reportPortNotAvailable();
     void portNotAvailable();
     void writeByte(char byte);
     // A message shown once the current handler has returned, so no box opens inside the
