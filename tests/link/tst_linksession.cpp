@@ -428,6 +428,14 @@ void LinkSessionTest::programmerDisplayClickTakesTheLineForTransfer()
     QCOMPARE(f.line.inputMode(), SerialLine::BinaryInput);
     QCOMPARE(firmware.size(), 1);
     QVERIFY(!f.session().programmerDisplayClicked()); // only while the port is closed
+
+    TerminalFixture absent;
+    absent.terminal.start();
+    absent.line.setDeviceAvailable(false);
+    QVERIFY(!absent.session().programmerDisplayClicked());
+    QVERIFY(!absent.session().transferMode());
+    QCOMPARE(absent.op.messages().size(), 1);
+    QVERIFY(absent.op.messages().first().text.startsWith(" COM Port not Avaiable "));
 }
 
 QTEST_GUILESS_MAIN(LinkSessionTest)
