@@ -321,6 +321,16 @@ QWidget *MainWindow::buildGauges()
     return frame;
 }
 
+void MainWindow::TouchGrid::add(QPushButton *button)
+{
+    button->setMinimumWidth(40);
+    button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    if (minimumHeight > 0)
+        button->setMinimumHeight(minimumHeight);
+    grid->addWidget(button, count / columns, count % columns);
+    ++count;
+}
+
 QPushButton *MainWindow::touchButton(const char *name, const QString &caption,
                                      std::function<void()> action)
 {
@@ -336,82 +346,81 @@ QPushButton *MainWindow::touchButton(const char *name, const QString &caption,
     return button;
 }
 
+void MainWindow::addTouchKeys(TouchGrid &panel,
+                              std::initializer_list<std::pair<const char *, Key>> keys)
+{
+    LinkSession &session = m_terminal.session();
+    for (const auto &[caption, key] : keys)
+        panel.add(touchButton(nullptr, QLatin1String(caption),
+                              [&session, key = key] { session.send(key); }));
+}
+
 QWidget *MainWindow::buildTouchKeys()
 {
     auto *frame = named(new QGroupBox(QStringLiteral("Touch Keys")), "AFRgauge");
-    auto *grid = new QGridLayout(frame);
+    TouchGrid panel{new QGridLayout(frame), 10};
     KeyController &keys = m_terminal.keys();
     LinkSession &session = m_terminal.session();
-    int n = 0;
-    const auto button = [&](const char *name, const QString &caption,
-                            std::function<void()> action) {
-        QPushButton *b = touchButton(name, caption, std::move(action));
-        b->setMinimumWidth(40);
-        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        grid->addWidget(b, n / 10, n % 10);
-        ++n;
-    };
-    const auto sends = [&session](Key key) { return [&session, key] { session.send(key); }; };
-    button("TOUCH_Func", QStringLiteral("Touch Func"), [&keys] { keys.touchFunctions(); });
-    button("Space_touch", QStringLiteral("Space"), [&keys] { keys.space(); });
-    button("UP_touch", QStringLiteral("Up"), sends(Key::Up));
-    button("DN_touch", QStringLiteral("Dn"), sends(Key::Down));
-    button("Left_touch", QStringLiteral("<"), sends(Key::Left));
-    button("Right_touch", QStringLiteral(">"), sends(Key::Right));
-    button("PG_touch", QStringLiteral("PG"), sends(Key::ProgView));
-    button("REC_touch", QStringLiteral("Rec"), [&keys] {
+    panel.add(touchButton("TOUCH_Func", QStringLiteral("Touch Func"),
+                          [&keys] { keys.touchFunctions(); }));
+    panel.add(touchButton("Space_touch", QStringLiteral("Space"), [&keys] { keys.space(); }));
+    const struct
+    {
+        const char *name, *caption;
+        Key key;
+    } sending[] = {{"UP_touch", "Up", Key::Up},
+                   {"DN_touch", "Dn", Key::Down},
+                   {"Left_touch", "<", Key::Left},
+                   {"Right_touch", ">", Key::Right},
+                   {"PG_touch", "PG", Key::ProgView}};
+    for (const auto &t : sending)
+        panel.add(touchButton(t.name, QLatin1String(t.caption),
+                              [&session, key = t.key] { session.send(key); }));
+    panel.add(touchButton("REC_touch", QStringLiteral("Rec"), [&keys] {
         if (keys.toggleQuickLog)
             keys.toggleQuickLog();
-    });
-    button("CommandT", QStringLiteral("'T'"), [&keys, &session] {
+    }));
+    panel.add(touchButton("CommandT", QStringLiteral("'T'"), [&keys, &session] {
         if (session.linkConnected() && keys.openTableView)
             keys.openTableView();
-    });
+    }));
     // The remaining touch keys act as the keyboard key of the same caption.
-    button(nullptr, QStringLiteral("O"), sends(Key::Options));
-    button(nullptr, QStringLiteral("'A'"), sends(Key::AccelPump));
-    button(nullptr, QStringLiteral("S"), sends(Key::Setup));
-    button(nullptr, QStringLiteral("X"), sends(Key::AuxOutputs));
-    button(nullptr, QStringLiteral("L"), sends(Key::LoadMaps));
-    button(nullptr, QStringLiteral("'D'"), sends(Key::DataScreens));
-    button(nullptr, QStringLiteral("pgUP"), sends(Key::PageUp));
-    button(nullptr, QStringLiteral("+"), sends(Key::Increment));
-    button(nullptr, QStringLiteral("pgDN"), sends(Key::PageDown));
-    button(nullptr, QStringLiteral("-"), sends(Key::Decrement));
+    addTouchKeys(panel, {{"O", Key::Options},
+                         {"'A'", Key::AccelPump},
+                         {"S", Key::Setup},
+                         {"X", Key::AuxOutputs},
+                         {"L", Key::LoadMaps},
+                         {"'D'", Key::DataScreens},
+                         {"pgUP", Key::PageUp},
+                         {"+", Key::Increment},
+                         {"pgDN", Key::PageDown},
+                         {"-", Key::Decrement}});
     return frame;
 }
 
 QWidget *MainWindow::buildTouchFunctions()
 {
     auto *frame = named(new QGroupBox(QStringLiteral("Touch Functions")), "TouchFuncDisplay");
-    auto *grid = new QGridLayout(frame);
+    TouchGrid panel{new QGridLayout(frame), 5, 48};
     KeyController &keys = m_terminal.keys();
-    LinkSession &session = m_terminal.session();
-    int n = 0;
-    const auto button = [&](const char *name, const QString &caption,
-                            std::function<void()> action) {
-        QPushButton *b = touchButton(name, caption, std::move(action));
-        b->setMinimumHeight(48);
-        grid->addWidget(b, n / 5, n % 5);
-        ++n;
-    };
-    const auto sends = [&session](Key key) { return [&session, key] { session.send(key); }; };
-    button("Command15", QStringLiteral("'D'"), [&keys] { keys.touchFunctionKey(u'd'); });
-    button("Command21", QStringLiteral("Space"), [&keys] { keys.touchFunctionKey(u'i'); });
-    button(nullptr, QStringLiteral("PG"), sends(Key::ProgView));
-    button(nullptr, QStringLiteral("Up"), sends(Key::Up));
-    button(nullptr, QStringLiteral("Dn"), sends(Key::Down));
-    button(nullptr, QStringLiteral("<"), sends(Key::Left));
-    button(nullptr, QStringLiteral(">"), sends(Key::Right));
-    button(nullptr, QStringLiteral("+"), sends(Key::Increment));
-    button(nullptr, QStringLiteral("-"), sends(Key::Decrement));
-    button(nullptr, QStringLiteral("pgUP"), sends(Key::PageUp));
-    button(nullptr, QStringLiteral("pgDN"), sends(Key::PageDown));
-    button(nullptr, QStringLiteral("L"), sends(Key::LoadMaps));
-    button(nullptr, QStringLiteral("X"), sends(Key::AuxOutputs));
-    button(nullptr, QStringLiteral("S"), sends(Key::Setup));
-    button(nullptr, QStringLiteral("'A'"), sends(Key::AccelPump));
-    button(nullptr, QStringLiteral("O"), sends(Key::Options));
+    panel.add(
+        touchButton("Command15", QStringLiteral("'D'"), [&keys] { keys.touchFunctionKey(u'd'); }));
+    panel.add(touchButton("Command21", QStringLiteral("Space"),
+                          [&keys] { keys.touchFunctionKey(u'i'); }));
+    addTouchKeys(panel, {{"PG", Key::ProgView},
+                         {"Up", Key::Up},
+                         {"Dn", Key::Down},
+                         {"<", Key::Left},
+                         {">", Key::Right},
+                         {"+", Key::Increment},
+                         {"-", Key::Decrement},
+                         {"pgUP", Key::PageUp},
+                         {"pgDN", Key::PageDown},
+                         {"L", Key::LoadMaps},
+                         {"X", Key::AuxOutputs},
+                         {"S", Key::Setup},
+                         {"'A'", Key::AccelPump},
+                         {"O", Key::Options}});
     return frame;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/KeyCodes.h"
+
 #include <QMainWindow>
 
 #include <functional>
@@ -8,6 +10,7 @@ class PanelBinder;
 class SoundPlayer;
 class Terminal;
 class QAction;
+class QGridLayout;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -41,9 +44,19 @@ private:
     QWidget *buildRefPoints();
     QWidget *buildDataFrame();
     QWidget *buildGauges();
+    // A touch panel's buttons, in rows of `columns`.
+    struct TouchGrid
+    {
+        QGridLayout *grid;
+        int columns;
+        int minimumHeight = 0;
+        int count = 0;
+        void add(QPushButton *button);
+    };
     QWidget *buildTouchKeys();
     QPushButton *touchButton(const char *name, const QString &caption,
                              std::function<void()> action);
+    void addTouchKeys(TouchGrid &panel, std::initializer_list<std::pair<const char *, Key>> keys);
     QWidget *buildTouchFunctions();
     void showQuickKeys();
     void showAbout();
