@@ -1,11 +1,8 @@
 // Core throughput figures. Line-rate ratios are against the fastest line the ECU runs:
 // 500000 baud, 10 bits a character, so 50000 characters a second.
-#include "app/Terminal.h"
-#include "common/Clock.h"
+#include "ConnectedTerminal.h"
 #include "common/NumberFormat.h"
-#include "common/ScriptedOperator.h"
 #include "common/TextNumber.h"
-#include "link/MemorySerialLine.h"
 #include "link/ScreenReceiver.h"
 
 #include <benchmark/benchmark.h>
@@ -84,18 +81,14 @@ BENCHMARK(receiverCharacters);
 // and labels of the link, the end-of-screen steps.
 void sessionCharacters(benchmark::State &state)
 {
-    MemorySerialLine line;
-    ScriptedOperator op;
-    SystemClock clock;
-    Terminal terminal(line, op, clock);
-    terminal.start();
-    terminal.session().connectLink();
+    ConnectedTerminal t;
+    t.connect();
     QByteArray stream;
     for (int i = 0; i < 100; ++i)
         stream += typicalScreen();
     qint64 characters = 0;
     for (auto _ : state) {
-        line.feed(stream);
+        t.line.feed(stream);
         characters += stream.size();
     }
     state.SetItemsProcessed(characters);

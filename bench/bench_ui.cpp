@@ -1,11 +1,8 @@
 // Figures of the main window: the display chain per screen, and the strip chart.
 // The line-time ratio is against one screen at 500000 baud: about 90 characters, 1.8 ms.
+#include "ConnectedTerminal.h"
 #include "app/MainWindow.h"
-#include "app/Terminal.h"
-#include "common/Clock.h"
-#include "common/ScriptedOperator.h"
 #include "common/SoundPlayer.h"
-#include "link/MemorySerialLine.h"
 #include "live/StripChartModel.h"
 #include "live/widgets/StripChart.h"
 
@@ -39,35 +36,30 @@ QByteArray movingScreen(int n)
     return "\x01" + text.left(36) + "\x02" + ref + "\x03" + text.mid(36) + "\x04";
 }
 
-struct Window
+struct Window : ConnectedTerminal
 {
-    MemorySerialLine line;
-    ScriptedOperator op;
-    SystemClock clock;
     RecordingSoundPlayer sound;
-    Terminal terminal{line, op, clock};
     MainWindow window{terminal, sound};
     Window()
     {
-        terminal.start();
         window.show();
         window.activateWindow();
         QApplication::processEvents();
         terminal.live().setWindowActive(true);
-        terminal.session().connectLink();
-        terminal.session().statusTimer().stop();
+        connect();
     }
 };
 
-// Feeds moving screens to a window; `after` runs after each screen.
-template <typename After> void feedScreens(benchmark::State &state, Window &w, After after)
+// Feeds moving screens to a terminal's line; `after` runs after each screen.
+template <typename After>
+void feedScreens(benchmark::State &state, ConnectedTerminal &t, After after)
 {
     QList<QByteArray> screens;
     for (int i = 0; i < 64; ++i)
         screens << movingScreen(i);
     int n = 0;
     for (auto _ : state) {
-        w.line.feed(screens[n++ % screens.size()]);
+        t.line.feed(screens[n++ % screens.size()]);
         after();
     }
     state.SetItemsProcessed(state.iterations());
@@ -100,20 +92,9 @@ BENCHMARK(displayChainAndPaintPerScreen);
 // The core alone: decode and display chain into the control panel, no window bound.
 void displayChainCorePerScreen(benchmark::State &state)
 {
-    MemorySerialLine line;
-    ScriptedOperator op;
-    SystemClock clock;
-    Terminal terminal(line, op, clock);
-    terminal.start();
-    terminal.session().connectLink();
-    terminal.session().statusTimer().stop();
-    QList<QByteArray> screens;
-    for (int i = 0; i < 64; ++i)
-        screens << movingScreen(i);
-    int n = 0;
-    for (auto _ : state)
-        line.feed(screens[n++ % screens.size()]);
-    state.SetItemsProcessed(state.iterations());
+    ConnectedTerminal t;
+    t.connect();
+    feedScreens(state, t, [] {});
 }
 BENCHMARK(displayChainCorePerScreen);
 
