@@ -42,7 +42,8 @@ int main(int argc, char *argv[])
     TerminalApp terminal(sound);
     terminal.startUp();
     MainWindow &window = terminal.window();
-    QTest::qWaitForWindowExposed(&window, 5000);
+    if (!QTest::qWaitForWindowExposed(&window, 5000))
+        std::printf("the main window was not shown within 5 s\n");
     QApplication::processEvents();
     const double fromMain = double(clock.nsecsElapsed()) / 1e6;
     const double fromProcess = processAgeMs();

@@ -175,6 +175,7 @@ int main(int argc, char *argv[])
     double lastTime = secondsNow();
     double reopenAt = -1;
     const double bytesPerSecond = double(baud) / 10.0;
+    const double burstLimit = std::max(16.0, bytesPerSecond * 0.004);
 
     while (!stopRequested) {
         pollfd fds[2] = {{pty.master, POLLIN, 0}, {stdinOpen ? 0 : -1, POLLIN, 0}};
@@ -242,13 +243,21 @@ int main(int argc, char *argv[])
             continue;
         size_t allowed = 4096;
         if (baud > 0) {
-            budget = std::min(budget + (now - lastTime) * bytesPerSecond, 16.0);
+            // A loop lasts about a millisecond (the poll above); the budget may carry a few
+            // milliseconds' worth of bytes, so fast rates are met and no long burst builds up.
+            budget = std::min(budget + (now - lastTime) * bytesPerSecond, burstLimit);
             allowed = size_t(budget);
         }
         lastTime = now;
         if (allowed == 0)
             continue;
-        const std::string out = ecu.nextOutput(now, allowed);
+        // Several screens a loop when the rate asks for them.
+        std::string out = ecu.nextOutput(now, allowed);
+        for (std::string more; out.size() < allowed && !out.empty(); out += more) {
+            more = ecu.nextOutput(now, allowed - out.size());
+            if (more.empty())
+                break;
+        }
         if (out.empty()) {
             budget = std::min(budget, 1.0); // idle: no burst when sending starts again
             continue;

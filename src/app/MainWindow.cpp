@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "common/LabelSlot.h"
 #include "common/Operator.h"
 #include "common/PanelBinder.h"
 #include "common/SoundPlayer.h"
@@ -160,9 +161,9 @@ void MainWindow::buildPanel()
 
     QLabel *rawScreen = label("BuFFer_Out");
     QLabel *rawRef = label("REFs_OUTput");
+    // Plain labels: selectable text would lay out a text document for every screen.
     for (QLabel *raw : {rawScreen, rawRef}) {
         raw->setFont(fixedFont);
-        raw->setTextInteractionFlags(Qt::TextSelectableByMouse);
         raw->setTextFormat(Qt::PlainText);
     }
 
@@ -197,6 +198,7 @@ void MainWindow::buildPanel()
     keyPressed->setReadOnly(true);
     keyPressed->setMaximumWidth(60);
     statusBar()->addPermanentWidget(keyPressed);
+    LabelSlot::holdLabels(central);
 }
 
 QWidget *MainWindow::buildRefPoints()
@@ -272,6 +274,7 @@ QWidget *MainWindow::buildDataFrame()
     const int next = (row + 1) / 2;
     auto *afr = named(new QLCDNumber(5), "AFR_DISplay");
     afr->setSegmentStyle(QLCDNumber::Flat);
+    afr->setAutoFillBackground(true); // repaints alone, not the frame behind it
     afr->setMinimumHeight(40);
     grid->addWidget(new QLabel(QStringLiteral("Air/Fuel")), next, 0);
     grid->addWidget(afr, next, 1, 1, 3);

@@ -24,6 +24,7 @@ public:
     MainWindow(Terminal &terminal, SoundPlayer &sound, QWidget *parent = nullptr);
 
     QAction *action(const QString &name) const;
+    PanelBinder &binder() { return *m_binder; }
 
     // Places the window by the screen's width and shows it.
     void placeAndShow();

@@ -22,7 +22,7 @@ QColor toColor(uint rgb)
 } // namespace
 
 PanelBinder::PanelBinder(ControlPanel &panel, QWidget *root)
-    : QObject(root), m_panel(panel), m_root(root)
+    : QObject(root), m_panel(panel), m_root(root), m_pacer([this] { applyGathered(); })
 {
     connect(&panel, &ControlPanel::changed, this, &PanelBinder::gather);
     connect(&panel, &ControlPanel::focusRequested, this, [this](const QString &control) {
@@ -45,16 +45,18 @@ void PanelBinder::gather(ControlPanel::Control *control, ControlPanel::Prop prop
     if (t.dirty == 0)
         m_dirty.append(control);
     t.dirty |= 1u << int(prop);
-    if (!m_flushScheduled) {
-        m_flushScheduled = true;
-        QMetaObject::invokeMethod(this, &PanelBinder::flush, Qt::QueuedConnection);
-    }
+    m_pacer.request();
 }
 
 void PanelBinder::flush()
 {
-    m_flushScheduled = false;
+    m_pacer.runNow();
+}
+
+void PanelBinder::applyGathered()
+{
     const QList<ControlPanel::Control *> dirty = std::exchange(m_dirty, {});
+    m_framesRendered += !dirty.isEmpty();
     for (ControlPanel::Control *control : dirty) {
         const quint32 props = std::exchange(m_targets[control].dirty, 0);
         bool coloursDone = false;
@@ -134,7 +136,8 @@ void PanelBinder::applyColours(QWidget *widget, const ControlPanel::Control &c, 
         palette.setColor(QPalette::Text, colour);
     }
     widget->setPalette(palette);
-    widget->setAutoFillBackground(c.has(Prop::Back) && c.opaque);
+    if (c.has(Prop::Back))
+        widget->setAutoFillBackground(c.opaque);
 }
 
 void PanelBinder::apply(ControlPanel::Control *control, ControlPanel::Prop prop)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ControlPanel.h"
+#include "FramePacer.h"
 
 #include <QHash>
 #include <QObject>
@@ -10,9 +11,10 @@ class QWidget;
 
 // Renders a control panel on a window: every change of a named control's property is applied
 // to the widget or action of that objectName under the root widget. Controls the window does
-// not have are ignored. Changes are gathered and applied once the current handler returns, so
-// a control written several times in one pass (colours of a label, a value during a burst of
-// screens) is rendered once, with its latest state.
+// not have are ignored. Changes are gathered and applied at most once per display frame, so a
+// control written many times between two frames (colours of a label, a value during a burst of
+// screens) is rendered once, with its latest state, and a control that did not change is not
+// touched.
 class PanelBinder : public QObject
 {
     Q_OBJECT
@@ -21,8 +23,10 @@ public:
 
     // Applies everything the panel holds (for a window created after the core started).
     void applyAll();
-    // Applies the gathered changes now.
+    // Applies the gathered changes now (they are otherwise applied at the next frame).
     void flush();
+    // How many times gathered changes were rendered (for the figures of benchmarks).
+    quint64 framesRendered() const { return m_framesRendered; }
 
 private:
     enum class Kind { None, Label, Button, LineEdit, GroupBox, Number, Action, Component, Other };
@@ -34,6 +38,7 @@ private:
     };
 
     void gather(ControlPanel::Control *control, ControlPanel::Prop prop);
+    void applyGathered();
     void apply(ControlPanel::Control *control, ControlPanel::Prop prop);
     Target &target(const ControlPanel::Control *control);
     QObject *find(const QString &control) const;
@@ -43,5 +48,6 @@ private:
     QWidget *m_root;
     QHash<const ControlPanel::Control *, Target> m_targets;
     QList<ControlPanel::Control *> m_dirty;
-    bool m_flushScheduled = false;
+    FramePacer m_pacer;
+    quint64 m_framesRendered = 0;
 };

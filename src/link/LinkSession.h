@@ -107,10 +107,10 @@ private:
 
     SerialLine &m_line;
     ControlPanel &m_panel;
+    Operator &m_operator;
     // Controls the receive handler writes for every screen or character.
     ControlPanel::Handle m_sendLamp, m_receiveLamp, m_rawRef, m_rxData, m_loadLog, m_viewLog,
         m_saveMaps;
-    Operator &m_operator;
     ScreenConsumer *m_consumer = nullptr;
     ScreenReceiver m_receiver;
     QTimer m_timer1;

@@ -48,6 +48,7 @@ ScreenReceiver::Event ScreenReceiver::receive(QChar character)
         m_screenType = characterFour();
         m_lastScreen = m_screenBuffer;
         m_screenComplete = m_screenBuffer.size() > minimumScreenLength;
+        m_screensReceived += m_screenComplete;
         return Event::ScreenEnded;
     default:
         return event;

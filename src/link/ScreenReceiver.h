@@ -35,6 +35,8 @@ public:
     const QString &refText() const { return m_refText; }
     RefKind lastRefKind() const { return m_lastRefKind; }
     bool screenComplete() const { return m_screenComplete; }
+    // Complete screens received since the program started (for the figures of benchmarks).
+    quint64 screensReceived() const { return m_screensReceived; }
 
     // Characters 30 to 36 of the screen being received: where the ECU says it is busy.
     QString busyWord() const { return m_screenBuffer.mid(29, 7); }
@@ -61,4 +63,5 @@ private:
     QString m_refText;
     RefKind m_lastRefKind = RefKind::Ordinary;
     bool m_screenComplete = false;
+    quint64 m_screensReceived = 0;
 };

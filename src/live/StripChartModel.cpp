@@ -1,6 +1,8 @@
 #include "StripChartModel.h"
 
 #include <algorithm>
+#include <QHash>
+#include <QHashFunctions>
 #include <numeric>
 
 void StripChartModel::clear()
@@ -34,13 +36,13 @@ void StripChartModel::addSample(int channel, double value)
     if (samples.size() < m_position - 1)
         samples.resize(m_position - 1, 0.0);
     samples.append(value);
-    emit changed();
+    emit samplesAdded();
 }
 
 void StripChartModel::addMarker(double level)
 {
-    m_markers.append({qMax(1, m_samples[0].size()), level});
-    emit changed();
+    m_markers.append({qMax(1, int(m_samples[0].size())), level});
+    emit samplesAdded();
 }
 
 int StripChartModel::sampleCount() const
@@ -56,7 +58,7 @@ void StripChartModel::setCursor(int sample)
     if (sample == m_cursor)
         return;
     m_cursor = sample;
-    emit changed();
+    emit cursorChanged();
 }
 
 void StripChartModel::moveCursorTo(int sample)
@@ -99,6 +101,8 @@ double StripChartModel::average(int channel) const
 
 void StripChartModel::setScale(double top, double bottom, double upper, double lower)
 {
+    if (top == m_top && bottom == m_bottom && upper == m_upper && lower == m_lower)
+        return;
     m_top = top;
     m_bottom = bottom;
     m_upper = upper;
@@ -116,21 +120,26 @@ void StripChartModel::setLegend(int index, const QString &text)
 
 void StripChartModel::setChannelVisible(int channel, bool visible)
 {
-    if (channel >= 0 && channel < channelCount)
-        m_visible[channel] = visible;
+    if (channel < 0 || channel >= channelCount || m_visible[channel] == visible)
+        return;
+    m_visible[channel] = visible;
     emit changed();
 }
 
 void StripChartModel::setLineWidth(int channel, int width)
 {
-    if (channel >= 0 && channel < channelCount)
-        m_lineWidth[channel] = width;
+    if (channel < 0 || channel >= channelCount || m_lineWidth[channel] == width)
+        return;
+    m_lineWidth[channel] = width;
     emit changed();
 }
 
 void StripChartModel::setSpan(int samples)
 {
-    m_span = qMax(1, samples);
+    samples = qMax(1, samples);
+    if (samples == m_span)
+        return;
+    m_span = samples;
     emit changed();
 }
 
@@ -144,6 +153,8 @@ void StripChartModel::setBackground(uint rgb)
 
 void StripChartModel::setColours(uint grid, uint text)
 {
+    if (grid == m_gridColour && text == m_textColour)
+        return;
     m_gridColour = grid;
     m_textColour = text;
     emit changed();
@@ -151,6 +162,8 @@ void StripChartModel::setColours(uint grid, uint text)
 
 void StripChartModel::setMarker(uint colour, MarkerStyle style)
 {
+    if (colour == m_markerColour && style == m_markerStyle)
+        return;
     m_markerColour = colour;
     m_markerStyle = style;
     emit changed();
@@ -158,12 +171,30 @@ void StripChartModel::setMarker(uint colour, MarkerStyle style)
 
 void StripChartModel::setOrientation(Orientation orientation)
 {
+    if (orientation == m_orientation)
+        return;
     m_orientation = orientation;
     emit changed();
 }
 
 void StripChartModel::setDisplayMode(DisplayMode mode)
 {
+    if (mode == m_displayMode)
+        return;
     m_displayMode = mode;
     emit changed();
+}
+
+size_t StripChartModel::contentKey() const
+{
+    size_t key = qHashMulti(0, m_top, m_bottom, m_upper, m_lower, m_span, m_background,
+                            m_gridColour, m_textColour, m_markerColour, int(m_markerStyle),
+                            int(m_orientation), int(m_displayMode));
+    for (int c = 0; c < channelCount; ++c) {
+        key = qHashMulti(key, m_visible[c], m_lineWidth[c], m_samples[c].size());
+        key = qHashRange(m_samples[c].begin(), m_samples[c].end(), key);
+    }
+    for (const Marker &marker : m_markers)
+        key = qHashMulti(key, marker.sample, marker.level);
+    return qHashRange(m_legends.begin(), m_legends.end(), key);
 }

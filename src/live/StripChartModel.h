@@ -90,8 +90,15 @@ public:
     DisplayMode displayMode() const { return m_displayMode; }
     void setDisplayMode(DisplayMode mode);
 
+    // A hash of everything drawn but the cursor: equal keys draw the same chart.
+    size_t contentKey() const;
+
 signals:
+    // Anything but new samples, markers and the cursor: the chart is drawn anew.
     void changed();
+    // Samples or markers were added after the last ones: only they need drawing.
+    void samplesAdded();
+    void cursorChanged();
     void cursorMoved(int sample);
     void mouseReleased();
 

@@ -1,10 +1,13 @@
 #include "app/MainWindow.h"
+#include "common/FramePacer.h"
+#include "common/PanelBinder.h"
 #include "common/UserSettings.h"
 #include "common/Wait.h"
 #include "link/QtSerialLine.h"
 #include "live/widgets/GaugeDial.h"
 #include "live/widgets/LedBar.h"
 #include "live/widgets/StripChart.h"
+#include "support/Screens.h"
 #include "support/SimProcess.h"
 #include "support/TerminalFixture.h"
 
@@ -16,11 +19,37 @@
 #include <QPushButton>
 #include <QtTest>
 
+namespace {
+
+// Every named label and dial of the window shows what the panel holds for it; returns how
+// many controls were compared.
+int verifyWindowShowsPanel(MainWindow &window, ControlPanel &panel)
+{
+    int compared = 0;
+    for (const ControlPanel::Control &c : panel.all()) {
+        if (auto *label = window.findChild<QLabel *>(c.name); label && c.has(ControlPanel::Prop::Text)) {
+            if (label->text() != c.text)
+                qWarning() << c.name << label->text() << "instead of" << c.text;
+            compared += label->text() == c.text ? 1 : -1000;
+        }
+        if (auto *dial = window.findChild<GaugeDial *>(c.name); dial && c.has(ControlPanel::Prop::Value)) {
+            if (dial->value() != c.value || dial->caption() != c.caption)
+                qWarning() << c.name << dial->value() << dial->caption() << "instead of" << c.value
+                           << c.caption;
+            compared += dial->value() == c.value && dial->caption() == c.caption ? 1 : -1000;
+        }
+    }
+    return compared;
+}
+
+} // namespace
+
 class MainWindowTest : public QObject
 {
     Q_OBJECT
 private slots:
     void carriesItsNameCaptionAndMenus();
+    void screensFasterThanTheFrameRateEndWithTheLastOnEveryControl();
     void rendersThePanelOnNamedControls();
     void liveStreamShowsOnTheInstruments();
     void stripChartMouseMovesTheCursor();
@@ -81,6 +110,50 @@ void MainWindowTest::rendersThePanelOnNamedControls()
     QCOMPARE(f.line.written(), QByteArray("*q"));
     QVERIFY(!f.line.isOpen());
     QTRY_COMPARE(lcd->text(), QStringLiteral("NO CONNECTION"));
+}
+
+void MainWindowTest::screensFasterThanTheFrameRateEndWithTheLastOnEveryControl()
+{
+    TerminalFixture f;
+    MainWindow window(f.terminal, f.sound);
+    f.terminal.start();
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    f.session().connectLink();
+    QTest::qWait(2 * FramePacer::frameMs);
+
+    // A burst: 64 screens in one read are shown in one frame, the last one on every control.
+    QByteArray burst;
+    for (int n = 0; n < 64; ++n)
+        burst += movingScreen(n);
+    quint64 frames = window.binder().framesRendered();
+    f.line.feed(burst);
+    const QByteArray last = movingScreen(63);
+    QCOMPARE(f.receiver().lastScreen().left(87),
+             QString::fromLatin1(last.mid(1, 36) + last.mid(1 + 36 + 1 + 80 + 1, 51)));
+    QTest::qWait(3 * FramePacer::frameMs);
+    QVERIFY(window.binder().framesRendered() - frames <= 2);
+    QVERIFY(verifyWindowShowsPanel(window, f.panel()) > 40);
+    auto *rpm = window.findChild<GaugeDial *>("Car5");
+    QCOMPARE(rpm->caption(), f.terminal.live().values().rpmText.trimmed());
+
+    // A stream of a screen every two milliseconds: at most one frame per frame time, and the
+    // last screen on every control one frame after it came.
+    frames = window.binder().framesRendered();
+    QElapsedTimer clock;
+    clock.start();
+    for (int n = 0; n < 100; ++n) {
+        f.line.feed(movingScreen(n));
+        QTest::qWait(2);
+    }
+    const qint64 elapsed = clock.elapsed();
+    QTest::qWait(2 * FramePacer::frameMs);
+    const quint64 shown = window.binder().framesRendered() - frames;
+    QVERIFY2(shown <= quint64(elapsed / FramePacer::frameMs + 2),
+             qPrintable(QStringLiteral("%1 frames in %2 ms").arg(shown).arg(elapsed)));
+    QVERIFY(shown >= 2);
+    QVERIFY(verifyWindowShowsPanel(window, f.panel()) > 40);
 }
 
 void MainWindowTest::liveStreamShowsOnTheInstruments()

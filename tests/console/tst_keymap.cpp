@@ -1,6 +1,7 @@
 // The key map through real key events on the main window, the touch keys, and the help texts.
 #include "app/MainWindow.h"
 #include "app/WindowPlacement.h"
+#include "common/PanelBinder.h"
 #include "console/HelpTexts.h"
 #include "link/PortSettingsDialog.h"
 #include "support/TerminalFixture.h"
@@ -143,6 +144,7 @@ void KeyMapTest::shiftAndControl()
     // Ctrl+P: the Ctrl key clears the captures, the shortcut opens the port settings and no
     // "p" goes out (the dialog only opens while disconnected).
     w.session().disconnectLink();
+    w.window.binder().flush(); // the window shows the entry enabled from its next frame
     w.line.clearWritten();
     w.press(Qt::Key_P, Qt::ControlModifier);
     QCOMPARE(w.capturesCleared, 2);

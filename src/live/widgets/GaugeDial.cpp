@@ -9,11 +9,29 @@ namespace {
 // The scale runs clockwise over 270 degrees, from lower left to lower right.
 constexpr double startAngle = 225.0;
 constexpr double sweep = 270.0;
+constexpr int liveCaptionMode = 2;
+
+// Everything is drawn on a 200 x 200 face centred on the widget.
+void toFace(QPainter &p, QSizeF size)
+{
+    const double side = qMin(size.width(), size.height());
+    p.translate(size.width() / 2.0, size.height() / 2.0);
+    p.scale(side / 200.0, side / 200.0);
+}
 } // namespace
 
 GaugeDial::GaugeDial(QWidget *parent) : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    // The face pixmap covers every pixel (the corners in the window's colour), so a new value
+    // repaints the dial alone and not the frame behind it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void GaugeDial::faceChanged()
+{
+    m_faceValid = false;
+    update();
 }
 
 void GaugeDial::setValue(double value)
@@ -34,6 +52,8 @@ void GaugeDial::setCaption(const QString &caption)
 
 void GaugeDial::setCaptionMode(int mode)
 {
+    if (mode == m_captionMode)
+        return;
     m_captionMode = mode;
     update();
 }
@@ -43,7 +63,7 @@ void GaugeDial::setScaleTop(double top)
     if (top == m_scaleTop || top <= 0)
         return;
     m_scaleTop = top;
-    update();
+    faceChanged();
 }
 
 void GaugeDial::setUpperMark(double mark)
@@ -51,7 +71,7 @@ void GaugeDial::setUpperMark(double mark)
     if (mark == m_upperMark)
         return;
     m_upperMark = mark;
-    update();
+    faceChanged();
 }
 
 void GaugeDial::setLowerMark(double mark)
@@ -59,7 +79,7 @@ void GaugeDial::setLowerMark(double mark)
     if (mark == m_lowerMark)
         return;
     m_lowerMark = mark;
-    update();
+    faceChanged();
 }
 
 void GaugeDial::setBackColor(const QColor &colour)
@@ -67,13 +87,22 @@ void GaugeDial::setBackColor(const QColor &colour)
     if (colour == m_backColor)
         return;
     m_backColor = colour;
-    update();
+    faceChanged();
 }
 
 void GaugeDial::setTitle(const QString &title)
 {
+    if (title == m_title)
+        return;
     m_title = title;
-    update();
+    faceChanged();
+}
+
+void GaugeDial::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        faceChanged();
+    QWidget::changeEvent(event);
 }
 
 void GaugeDial::mousePressEvent(QMouseEvent *event)
@@ -82,22 +111,21 @@ void GaugeDial::mousePressEvent(QMouseEvent *event)
         emit clicked();
 }
 
-void GaugeDial::paintEvent(QPaintEvent *)
+double GaugeDial::angleOf(double v) const
 {
-    QPainter p(this);
+    return startAngle - sweep * qBound(0.0, v / m_scaleTop, 1.0);
+}
+
+void GaugeDial::drawFace(QPainter &p) const
+{
     p.setRenderHint(QPainter::Antialiasing);
-    const double side = qMin(width(), height());
-    p.translate(width() / 2.0, height() / 2.0);
-    p.scale(side / 200.0, side / 200.0); // draw on a 200 x 200 face
+    toFace(p, size());
 
     // Face and rim.
     p.setPen(QPen(QColor(30, 30, 30), 4));
     p.setBrush(m_backColor);
     p.drawEllipse(QPointF(0, 0), 96, 96);
 
-    const auto angleOf = [this](double v) {
-        return startAngle - sweep * qBound(0.0, v / m_scaleTop, 1.0);
-    };
     const QRectF arcRect(-80, -80, 160, 160);
     const auto arc = [&](double from, double to, const QColor &colour) {
         if (to <= from)
@@ -133,18 +161,47 @@ void GaugeDial::paintEvent(QPaintEvent *)
         p.drawText(box, Qt::AlignCenter, number);
     }
 
-    // Title and caption under the centre, clear of the scale numbers.
+    // The title under the centre, clear of the scale numbers.
     font.setPixelSize(12);
     font.setBold(true);
     p.setFont(font);
     p.setPen(QColor(220, 220, 220));
     p.drawText(QRectF(-70, 14, 140, 18), Qt::AlignCenter, m_title);
-    font.setPixelSize(18);
+}
+
+void GaugeDial::paintEvent(QPaintEvent *)
+{
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (!m_faceValid || m_face.size() != pixels || m_face.devicePixelRatio() != ratio) {
+        m_face = QPixmap(pixels);
+        m_face.setDevicePixelRatio(ratio);
+        m_face.fill(palette().color(QPalette::Window));
+        QPainter facePainter(&m_face);
+        drawFace(facePainter);
+        m_faceValid = true;
+        ++m_facesDrawn;
+    }
+
+    QPainter p(this);
+    p.drawPixmap(0, 0, m_face);
+    p.setRenderHint(QPainter::Antialiasing);
+
+    // The caption in the widget's own coordinates: text under a scaled painter misses the
+    // glyph cache and costs more than the rest of the dial.
+    const double side = qMin(width(), height());
+    const double unit = side / 200.0;
+    const QPointF centre(width() / 2.0, height() / 2.0);
+    QFont font = p.font();
+    font.setPixelSize(qMax(1, int(std::lround(18 * unit))));
+    font.setBold(true);
     p.setFont(font);
-    p.setPen(Qt::white);
-    p.drawText(QRectF(-80, 34, 160, 26), Qt::AlignCenter, m_caption);
+    p.setPen(m_captionMode == liveCaptionMode ? QColor(Qt::white) : QColor(255, 200, 0));
+    p.drawText(QRectF(centre + QPointF(-80, 34) * unit, QSizeF(160, 26) * unit), Qt::AlignCenter,
+               m_caption);
 
     // Needle.
+    toFace(p, size());
     p.save();
     p.rotate(-angleOf(m_value));
     QPainterPath needle;

@@ -1,11 +1,16 @@
 #pragma once
 
 #include <QColor>
+#include <QPixmap>
 #include <QWidget>
 
 // A round gauge dial: a needle over a scale from 0 to scaleTop, the band between the lower and
 // upper marks and the band above the upper mark drawn as coloured arcs, a title, and a caption
-// under the needle. Painted to any size, crisp on high-DPI screens.
+// under the needle (white for live values, caption mode 2; amber for a captured moment).
+// Painted to any size, crisp on high-DPI screens. The face (rim, arcs, ticks, numbers, title)
+// is drawn once into a pixmap per size and pixel ratio and again only when the scale, the
+// marks, the colour or the title change; a new value paints only the needle and the caption
+// over it.
 class GaugeDial : public QWidget
 {
     Q_OBJECT
@@ -42,14 +47,25 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return width; }
 
+    // How many times the face was drawn (a new value must not draw it again).
+    int facesDrawn() const { return m_facesDrawn; }
+
 signals:
     void clicked();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void faceChanged();
+    void drawFace(QPainter &p) const;
+    double angleOf(double value) const;
+
+    QPixmap m_face;
+    bool m_faceValid = false;
+    int m_facesDrawn = 0;
     double m_value = 0;
     QString m_caption;
     int m_captionMode = 0;

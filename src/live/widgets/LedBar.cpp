@@ -5,6 +5,8 @@
 LedBar::LedBar(int segments, QWidget *parent) : QWidget(parent), m_segments(qMax(1, segments))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Every pixel is painted: a new level repaints the bar alone, not the frame behind it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void LedBar::setLevel(int level)

@@ -18,10 +18,37 @@ const QColor channelColours[StripChartModel::channelCount] = {
     QColor(180, 255, 120), QColor(200, 200, 200)};
 } // namespace
 
-StripChart::StripChart(StripChartModel &model, QWidget *parent) : QWidget(parent), m_model(model)
+// Where samples and levels land on the widget.
+struct StripChart::Geometry
 {
-    connect(&model, &StripChartModel::changed, this, qOverload<>(&QWidget::update));
+    QRectF area;
+    double top, bottom, range, step;
+    bool mirrored;
+
+    double yOf(double v) const
+    {
+        return area.bottom() - (qBound(bottom, v, top) - bottom) / range * area.height();
+    }
+    double xOf(int sample) const
+    {
+        const double offset = (sample - 1) * step;
+        return mirrored ? area.right() - offset : area.left() + offset;
+    }
+};
+
+StripChart::StripChart(StripChartModel &model, QWidget *parent)
+    : QWidget(parent), m_model(model), m_pacer([this] { refresh(); })
+{
+    static_assert(std::size(decltype(m_drawnSamples){}) == StripChartModel::channelCount);
+    connect(&model, &StripChartModel::changed, this, [this] {
+        m_renderAll = true;
+        m_pacer.request();
+    });
+    connect(&model, &StripChartModel::samplesAdded, &m_pacer, &FramePacer::request);
+    connect(&model, &StripChartModel::cursorChanged, &m_pacer, &FramePacer::request);
     setMouseTracking(false);
+    // The cached image covers every pixel: the frame behind is never painted for the chart.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 QRectF StripChart::plotArea() const
@@ -34,89 +61,99 @@ int StripChart::shownSamples() const
     return qMax(m_model.span(), m_model.sampleCount());
 }
 
+StripChart::Geometry StripChart::geometry() const
+{
+    Geometry g;
+    g.area = plotArea();
+    g.top = m_model.scaleTop();
+    g.bottom = m_model.scaleBottom();
+    g.range = g.top != g.bottom ? g.top - g.bottom : 1.0;
+    const int n = shownSamples();
+    g.step = n > 1 ? g.area.width() / (n - 1) : g.area.width();
+    g.mirrored = m_model.orientation() == StripChartModel::Orientation::RightToLeft;
+    return g;
+}
+
 int StripChart::sampleAt(double x) const
 {
-    const QRectF area = plotArea();
-    const int n = shownSamples();
-    const double step = n > 1 ? area.width() / (n - 1) : area.width();
-    const double offset = m_model.orientation() == StripChartModel::Orientation::RightToLeft
-                              ? area.right() - x
-                              : x - area.left();
-    return qBound(1, int(std::lround(offset / step)) + 1, n);
+    const Geometry g = geometry();
+    const double offset = g.mirrored ? g.area.right() - x : x - g.area.left();
+    return qBound(1, int(std::lround(offset / g.step)) + 1, shownSamples());
+}
+
+void StripChart::refresh()
+{
+    // A page redrawn with the values it already shows (the ECU resends its page with every
+    // screen) needs no paint at all.
+    if (m_renderAll && m_model.contentKey() == m_drawnKey)
+        m_renderAll = false;
+    if (m_renderAll || m_model.cursor() != m_drawnCursor ||
+        int(m_model.markers().size()) != m_drawnMarkers)
+        return update();
+    for (int c = 0; c < StripChartModel::channelCount; ++c)
+        if (m_model.samples(c).size() != m_drawnSamples[c])
+            return update();
 }
 
 void StripChart::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.fillRect(rect(), colourOf(m_model.background()));
-    const QRectF area = plotArea();
-    p.fillRect(area, QColor(0, 0, 0, 110));
-
-    const double top = m_model.scaleTop();
-    const double bottom = m_model.scaleBottom();
-    const double range = top != bottom ? top - bottom : 1.0;
-    const auto yOf = [&](double v) {
-        return area.bottom() - (qBound(bottom, v, top) - bottom) / range * area.height();
-    };
-    const int n = shownSamples();
-    const double step = n > 1 ? area.width() / (n - 1) : area.width();
-    const bool mirrored = m_model.orientation() == StripChartModel::Orientation::RightToLeft;
-    const auto xOf = [&](int sample) {
-        const double offset = (sample - 1) * step;
-        return mirrored ? area.right() - offset : area.left() + offset;
-    };
-
-    QFont font = p.font();
-    font.setPixelSize(11);
-    p.setFont(font);
-    p.setPen(colourOf(m_model.gridColour()));
-    for (int i = 0; i <= 4; ++i) {
-        const double y = area.top() + area.height() * i / 4;
-        p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    const bool resized = m_cache.size() != pixels || m_cache.devicePixelRatio() != ratio;
+    if (m_renderAll && !resized && m_model.contentKey() == m_drawnKey)
+        m_renderAll = false;
+    if (m_renderAll || resized || shownSamples() != m_drawnShown) {
+        m_cache = QPixmap(pixels);
+        m_cache.setDevicePixelRatio(ratio);
+        renderAll();
+    } else {
+        renderNewSamples();
     }
-    const QColor text = colourOf(m_model.textColour());
-    p.setPen(text);
-    p.drawText(QRectF(0, area.top() - 7, 44, 14), Qt::AlignRight | Qt::AlignVCenter,
-               QString::number(top, 'g', 4));
-    p.drawText(QRectF(0, area.bottom() - 7, 44, 14), Qt::AlignRight | Qt::AlignVCenter,
-               QString::number(bottom, 'g', 4));
 
-    // Upper and lower lines.
-    p.setPen(QPen(QColor(255, 80, 80), 1, Qt::DashLine));
-    p.drawLine(QPointF(area.left(), yOf(m_model.upperLine())),
-               QPointF(area.right(), yOf(m_model.upperLine())));
-    p.setPen(QPen(QColor(255, 220, 0), 1, Qt::DashLine));
-    p.drawLine(QPointF(area.left(), yOf(m_model.lowerLine())),
-               QPointF(area.right(), yOf(m_model.lowerLine())));
+    QPainter p(this);
+    p.drawPixmap(0, 0, m_cache);
+    m_drawnCursor = m_model.cursor();
+    if (m_model.cursor() >= 1) {
+        const Geometry g = geometry();
+        p.setPen(QPen(QColor(0, 255, 0), 1.5));
+        const double x = g.xOf(m_model.cursor());
+        p.drawLine(QPointF(x, g.area.top()), QPointF(x, g.area.bottom()));
+    }
+}
 
-    // Channels, the first on top.
+void StripChart::drawSamples(QPainter &p, const Geometry &g, const int from[], int fromMarker)
+{
+    // Channels, the first on top. A line starts at its last drawn sample so it joins on.
+    // (`from` may be m_drawnSamples itself: it is rewritten only at the end.)
     for (int c = StripChartModel::channelCount - 1; c >= 0; --c) {
         const auto &samples = m_model.samples(c);
-        if (!m_model.channelVisible(c) || samples.isEmpty())
+        if (!m_model.channelVisible(c) || samples.size() <= from[c])
             continue;
         if (m_model.displayMode() == StripChartModel::DisplayMode::Bars) {
-            const double zero = yOf(qBound(bottom, 0.0, top));
-            const double half = qMax(1.0, step * 0.35);
-            for (int i = 0; i < samples.size(); ++i) {
-                const double x = xOf(i + 1);
-                p.fillRect(QRectF(QPointF(x - half, yOf(samples[i])), QPointF(x + half, zero)),
+            const double zero = g.yOf(qBound(g.bottom, 0.0, g.top));
+            const double half = qMax(1.0, g.step * 0.35);
+            for (int i = from[c]; i < samples.size(); ++i) {
+                const double x = g.xOf(i + 1);
+                p.fillRect(QRectF(QPointF(x - half, g.yOf(samples[i])), QPointF(x + half, zero)),
                            channelColours[c]);
             }
             continue;
         }
-        QPolygonF line(samples.size());
-        for (int i = 0; i < samples.size(); ++i)
-            line[i] = QPointF(xOf(i + 1), yOf(samples[i]));
+        const int first = qMax(0, from[c] - 1);
+        QPolygonF line(samples.size() - first);
+        for (int i = first; i < samples.size(); ++i)
+            line[i - first] = QPointF(g.xOf(i + 1), g.yOf(samples[i]));
         p.setPen(QPen(channelColours[c], m_model.lineWidth(c)));
         p.setBrush(Qt::NoBrush);
         p.drawPolyline(line);
     }
+
     const QColor markerColour = colourOf(m_model.markerColour());
     p.setPen(QPen(markerColour, 1.5));
     p.setBrush(markerColour);
-    for (const auto &marker : m_model.markers()) {
-        const QPointF at(xOf(marker.sample), yOf(marker.level));
+    const auto &markers = m_model.markers();
+    for (int i = fromMarker; i < markers.size(); ++i) {
+        const QPointF at(g.xOf(markers[i].sample), g.yOf(markers[i].level));
         switch (m_model.markerStyle()) {
         case StripChartModel::MarkerStyle::Dot:
             p.drawEllipse(at, 3, 3);
@@ -131,11 +168,63 @@ void StripChart::paintEvent(QPaintEvent *)
         }
     }
 
-    if (m_model.cursor() >= 1) {
-        p.setPen(QPen(QColor(0, 255, 0), 1.5));
-        const double x = xOf(m_model.cursor());
-        p.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
+    for (int c = 0; c < StripChartModel::channelCount; ++c)
+        m_drawnSamples[c] = int(m_model.samples(c).size());
+    m_drawnMarkers = int(markers.size());
+}
+
+void StripChart::renderNewSamples()
+{
+    bool any = int(m_model.markers().size()) > m_drawnMarkers;
+    for (int c = 0; c < StripChartModel::channelCount && !any; ++c)
+        any = m_model.samples(c).size() > m_drawnSamples[c];
+    if (!any)
+        return;
+    QPainter p(&m_cache);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setClipRect(rect());
+    drawSamples(p, geometry(), m_drawnSamples, m_drawnMarkers);
+    m_drawnKey = m_model.contentKey();
+}
+
+void StripChart::renderAll()
+{
+    m_renderAll = false;
+    m_drawnShown = shownSamples();
+    m_drawnKey = m_model.contentKey();
+    ++m_fullRenders;
+    QPainter p(&m_cache);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(rect(), colourOf(m_model.background()));
+    const Geometry g = geometry();
+    const QRectF area = g.area;
+    p.fillRect(area, QColor(0, 0, 0, 110));
+
+    QFont font = p.font();
+    font.setPixelSize(11);
+    p.setFont(font);
+    p.setPen(colourOf(m_model.gridColour()));
+    for (int i = 0; i <= 4; ++i) {
+        const double y = area.top() + area.height() * i / 4;
+        p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
     }
+    const QColor text = colourOf(m_model.textColour());
+    p.setPen(text);
+    p.drawText(QRectF(0, area.top() - 7, 44, 14), Qt::AlignRight | Qt::AlignVCenter,
+               QString::number(g.top, 'g', 4));
+    p.drawText(QRectF(0, area.bottom() - 7, 44, 14), Qt::AlignRight | Qt::AlignVCenter,
+               QString::number(g.bottom, 'g', 4));
+
+    // Upper and lower lines.
+    p.setPen(QPen(QColor(255, 80, 80), 1, Qt::DashLine));
+    p.drawLine(QPointF(area.left(), g.yOf(m_model.upperLine())),
+               QPointF(area.right(), g.yOf(m_model.upperLine())));
+    p.setPen(QPen(QColor(255, 220, 0), 1, Qt::DashLine));
+    p.drawLine(QPointF(area.left(), g.yOf(m_model.lowerLine())),
+               QPointF(area.right(), g.yOf(m_model.lowerLine())));
+
+    const int none[StripChartModel::channelCount] = {};
+    drawSamples(p, g, none, 0);
 
     // Legends: ticks under the axis, title, extra legends, axis name and unit.
     p.setPen(text);
