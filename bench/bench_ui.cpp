@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 #include <QApplication>
+#include <QTimer>
 
 namespace {
 
@@ -29,11 +30,11 @@ struct Window : ConnectedTerminal
 
 // Feeds moving screens to a terminal's line; `after` runs after each screen.
 template <typename After>
-void feedScreens(benchmark::State &state, ConnectedTerminal &t, After after)
+void feedScreens(benchmark::State &state, ConnectedTerminal &t, After after, char letter = 'T')
 {
     QList<QByteArray> screens;
     for (int i = 0; i < 64; ++i)
-        screens << movingScreen(i);
+        screens << movingScreen(i, letter);
     int n = 0;
     for (auto _ : state) {
         t.line.feed(screens[n++ % screens.size()]);
@@ -68,6 +69,50 @@ void displayChainAndPaintPerScreen(benchmark::State &state)
     });
 }
 BENCHMARK(displayChainAndPaintPerScreen);
+
+// The same on a page that leaves the table view up ("m", load sites): the table's markers and
+// selected value follow every screen. Counted: the most cell colours and texts one screen
+// changed (the table touches only changed cells: at most four colours and one text).
+void displayChainWithTablePerScreen(benchmark::State &state)
+{
+    Window w;
+    QTimer::singleShot(0, [&w] {
+        QByteArray block;
+        for (int k = 0; k < 256; ++k)
+            block += " " + QByteArray::number(1000 + k).right(4);
+        w.line.feed(dataScreen('z', {}, block));
+    });
+    w.terminal.table().open();
+    int colours = 0, texts = 0, mostColours = 0, mostTexts = 0;
+    QObject::connect(&w.terminal.panel(), &ControlPanel::changed,
+                     [&](ControlPanel::Control *control, ControlPanel::Prop prop) {
+                         // The cells are RPMr_l; RPM_label is a readout.
+                         if (!control->name.startsWith(u"RPM") || !control->name.at(3).isDigit())
+                             return;
+                         colours += prop == ControlPanel::Prop::Back;
+                         texts += prop == ControlPanel::Prop::Text;
+                     });
+    feedScreens(
+        state, w,
+        [&] {
+            mostColours = std::max(mostColours, std::exchange(colours, 0));
+            mostTexts = std::max(mostTexts, std::exchange(texts, 0));
+        },
+        'm');
+    state.counters["most_cell_colours"] = mostColours;
+    state.counters["most_cell_texts"] = mostTexts;
+    if (!w.terminal.table().visible())
+        state.SkipWithError("the table view was not up");
+}
+BENCHMARK(displayChainWithTablePerScreen);
+
+// The same page without the table, for the difference the table makes.
+void displayChainLoadPagePerScreen(benchmark::State &state)
+{
+    Window w;
+    feedScreens(state, w, [] {}, 'm');
+}
+BENCHMARK(displayChainLoadPagePerScreen);
 
 // The core alone: decode and display chain into the control panel, no window bound.
 void displayChainCorePerScreen(benchmark::State &state)

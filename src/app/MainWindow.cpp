@@ -4,14 +4,16 @@
 #include "common/Operator.h"
 #include "common/PanelBinder.h"
 #include "common/SoundPlayer.h"
+#include "console/ChartWindow.h"
 #include "console/HelpTexts.h"
+#include "console/MapChartView.h"
 #include "link/PortSettingsDialog.h"
 #include "live/widgets/GaugeDial.h"
 #include "live/widgets/LedBar.h"
 #include "live/widgets/StripChart.h"
 #include "SplashWindow.h"
 #include "Terminal.h"
-#include "WindowPlacement.h"
+#include "common/PlaceWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -143,7 +145,10 @@ void MainWindow::buildPanel()
     auto *controls = new QVBoxLayout;
     controls->addWidget(connectButton);
     controls->addLayout(lamps);
-    controls->addWidget(label("Current_Status"));
+    auto *status = new QHBoxLayout;
+    status->addWidget(label("Current_Status"));
+    status->addWidget(label("Status_Capture"));
+    controls->addLayout(status);
     auto *exitButton = named(new QPushButton(QStringLiteral("EXIT")), "EXITmain");
     connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
     controls->addWidget(exitButton);
@@ -188,9 +193,16 @@ void MainWindow::buildPanel()
     middle->addWidget(help);
     middle->addWidget(buildRefPoints(), 1);
     layout->addLayout(middle);
-    layout->addWidget(named(new QFrame, "TABLE_LOAD1"));
-    layout->addWidget(named(new QFrame, "TABLE_LOAD2"));
-    layout->addWidget(named(new QFrame, "MSChart1"));
+    layout->addWidget(buildTable());
+    layout->addWidget(named(new QFrame, "TABLE_LOAD2")); // only ever hidden
+    auto *chart = new MapChartView(m_terminal.mainChart());
+    chart->setObjectName(QStringLiteral("MSChart1"));
+    chart->setMinimumHeight(260);
+    connect(chart, &MapChartView::mouseReleased, this, [this] {
+        activateWindow();
+        m_terminal.panel().focus(QStringLiteral("Key_Pressed"));
+    });
+    layout->addWidget(chart, 1);
     layout->addWidget(buildTouchKeys());
     layout->addLayout(lower, 1);
 
@@ -241,47 +253,109 @@ QWidget *MainWindow::buildDataFrame()
 {
     auto *frame = named(new QGroupBox(QStringLiteral("ECU Info")), "DataFRAME");
     auto *grid = new QGridLayout(frame);
+    // Each readout, and the label beside it that keeps its value when Space captures.
     const struct
     {
         const char *caption;
         const char *name;
+        const char *capture;
     } fields[] = {
-        {"ECU", "ECU_label"},           {"RPM", "RPM_label"},
-        {"Load", "LOAD_Label"},         {"TPS", "TPS_Label"},
-        {"AFR", "AFR_LABEL"},           {"Oil", "OIL_Label"},
-        {"Fuel press", "FueLp_Label"},  {"Flex", "FleX_Label"},
-        {"Alarms", "Alarms_Label"},     {"Page", "PAGE_Label"},
-        {"REF", "REF_Label"},           {"Running REF", "REF_Point_Label"},
-        {"Aux port", "AuxPORT_label"},  {"Aux inj", "AuxINJ_label"},
-        {"PWM %", "PWM_Label"},         {"Aux air", "AUXair_Label"},
-        {"Aux input", "AUXinp_label"},  {"Aux input 2", "AuxLabelINP2"},
-        {"Aux output", "AUXout_label"}, {"Fan", "FanON_Label"},
-        {"Memory", "MeMory_LABEL"},     {"Errors", "Errors_Label"},
-        {"MAP sensor", "ERROR_Map"},    {"RPM sensor", "ERROR_Rpm"},
-        {"TPS sensor", "ERROR_Tps"},    {"Water sensor", "ERROR_Wat"},
-        {"Air sensor", "ERROR_Air"},    {"Battery", "ERROR_Bat"},
-        {"TPS cal", "ERROR_TPScal"},
+        {"ECU", "ECU_label", nullptr},
+        {"RPM", "RPM_label", "RPM_Capture"},
+        {"Load", "LOAD_Label", "LOAD_Capture"},
+        {"TPS", "TPS_Label", "TPS_Capture"},
+        {"AFR", "AFR_LABEL", "AFR_Capture"},
+        {"Oil", "OIL_Label", "OIL_Capture"},
+        {"Fuel press", "FueLp_Label", "FUELp_Capture"},
+        {"Flex", "FleX_Label", "FleX_Capture"},
+        {"Alarms", "Alarms_Label", "Alarm_Capture"},
+        {"Page", "PAGE_Label", nullptr},
+        {"REF", "REF_Label", nullptr},
+        {"Running REF", "REF_Point_Label", "REF_Capture"},
+        {"Aux port", "AuxPORT_label", "AUXport_Capture"},
+        {"Aux inj", "AuxINJ_label", "AUXinj_Capture"},
+        {"PWM %", "PWM_Label", "PWM_Capture"},
+        {"Aux air", "AUXair_Label", "AUXair_Capture"},
+        {"Aux input", "AUXinp_label", nullptr},
+        {"Aux input 2", "AuxLabelINP2", nullptr},
+        {"Aux output", "AUXout_label", "OUTput_Capture"},
+        {"Fan", "FanON_Label", nullptr},
+        {"Memory", "MeMory_LABEL", nullptr},
+        {"Errors", "Errors_Label", "ERRORS_Capture"},
+        {"MAP sensor", "ERROR_Map", nullptr},
+        {"RPM sensor", "ERROR_Rpm", nullptr},
+        {"TPS sensor", "ERROR_Tps", nullptr},
+        {"Water sensor", "ERROR_Wat", nullptr},
+        {"Air sensor", "ERROR_Air", nullptr},
+        {"Battery", "ERROR_Bat", nullptr},
+        {"TPS cal", "ERROR_TPScal", nullptr},
     };
+    QLabel *heading = label("CAPTure_Label", QStringLiteral("-"));
+    grid->addWidget(heading, 0, 0, 1, 6);
     int row = 0;
     for (const auto &f : fields) {
-        const int column = (row % 2) * 2;
-        grid->addWidget(new QLabel(QLatin1String(f.caption)), row / 2, column);
+        const int column = (row % 2) * 3;
+        const int line = row / 2 + 1;
+        grid->addWidget(new QLabel(QLatin1String(f.caption)), line, column);
         QLabel *value = label(f.name);
         value->setMinimumWidth(60);
-        grid->addWidget(value, row / 2, column + 1);
+        grid->addWidget(value, line, column + 1);
+        if (f.capture) {
+            QLabel *capture = label(f.capture, qstrcmp(f.capture, "OUTput_Capture") == 0
+                                                   ? QStringLiteral("0")
+                                                   : QString());
+            capture->setMinimumWidth(50);
+            QPalette palette = capture->palette();
+            palette.setColor(QPalette::WindowText, QColor(0, 0, 160));
+            capture->setPalette(palette);
+            grid->addWidget(capture, line, column + 2);
+        }
         ++row;
     }
-    const int next = (row + 1) / 2;
+    const int next = (row + 1) / 2 + 1;
     auto *afr = named(new QLCDNumber(5), "AFR_DISplay");
     afr->setSegmentStyle(QLCDNumber::Flat);
     afr->setAutoFillBackground(true); // repaints alone, not the frame behind it
     afr->setMinimumHeight(40);
     grid->addWidget(new QLabel(QStringLiteral("Air/Fuel")), next, 0);
-    grid->addWidget(afr, next, 1, 1, 3);
+    grid->addWidget(afr, next, 1, 1, 5);
     grid->addWidget(new QLabel(QStringLiteral("Throttle")), next + 1, 0);
-    grid->addWidget(named(new LedBar(21), "LED_TPS"), next + 1, 1, 1, 3);
+    grid->addWidget(named(new LedBar(21), "LED_TPS"), next + 1, 1, 1, 5);
     grid->setRowStretch(next + 2, 1);
     return frame;
+}
+
+QWidget *MainWindow::buildTable()
+{
+    // The fuel map grid: COL0 holds the load-site labels above the rows; row r (RPMr) has its
+    // RPM-site label at both ends and the cells of load sites 1..16 between.
+    auto *table = named(new QFrame, "TABLE_LOAD1");
+    table->setFrameShape(QFrame::StyledPanel);
+    auto *grid = new QGridLayout(table);
+    grid->setSpacing(1);
+    grid->setContentsMargins(4, 4, 4, 4);
+    QFont cellFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    cellFont.setPointSizeF(qMax(8.0, cellFont.pointSizeF() * 0.9));
+    for (int row = 0; row <= 16; ++row) {
+        for (int element = 0; element <= 17; ++element) {
+            const bool corner = row == 0 && (element == 0 || element == 17);
+            auto *cell = new QLabel(corner ? QStringLiteral("Table1") : QString());
+            cell->setObjectName(row == 0 ? QStringLiteral("COL0_%1").arg(element)
+                                         : QStringLiteral("RPM%1_%2").arg(row).arg(element));
+            cell->setAlignment(Qt::AlignCenter);
+            cell->setFont(cellFont);
+            const bool isCell = row > 0 && element >= 1 && element <= 16;
+            if (isCell) {
+                cell->setMinimumWidth(QFontMetrics(cellFont).horizontalAdvance(QStringLiteral("00.00")) + 4);
+            } else {
+                QPalette palette = cell->palette();
+                palette.setColor(QPalette::WindowText, Qt::white);
+                cell->setPalette(palette);
+            }
+            grid->addWidget(cell, row, element);
+        }
+    }
+    return table;
 }
 
 QWidget *MainWindow::buildGauges()
@@ -492,8 +566,12 @@ void MainWindow::buildMenus()
         connect(addEntry(functions, entry.name, QLatin1String(entry.caption)), &QAction::triggered,
                 this, [&session, key = entry.key] { session.send(key); });
         if (qstrcmp(entry.name, "menu_Fuel") == 0) {
-            addEntry(functions, "MatrixTable", QStringLiteral("Matrix Tables"));
-            addEntry(functions, "Graph3D", QStringLiteral("Graph 3D"));
+            connect(addEntry(functions, "MatrixTable", QStringLiteral("Matrix Tables")),
+                    &QAction::triggered, this, [this] { m_terminal.table().open(); });
+            connect(addEntry(functions, "Graph3D", QStringLiteral("Graph 3D")),
+                    &QAction::triggered, this, [this] {
+                        m_terminal.chartLoader().showOnMainWindow(m_terminal.mainChart());
+                    });
             functions->addSeparator();
         }
         if (entry.separatorAfter)
@@ -505,6 +583,8 @@ void MainWindow::buildMenus()
          {std::pair{"Chart3d", " &3D Chart"}, std::pair{"Gauges", "&DATA Gauges"},
           std::pair{"logger", "Data &LOGGER"}})
         menuBar()->addAction(QLatin1String(caption))->setObjectName(QLatin1String(name));
+    connect(action(QStringLiteral("Chart3d")), &QAction::triggered, this,
+            &MainWindow::openChartWindow);
     QMenu *ecuLogger = menu("ECUlogger", QStringLiteral("&ECU Logger"));
     connect(addEntry(ecuLogger, "LoadLOG", QStringLiteral("Load ECU Log")), &QAction::triggered,
             this, [&session] {
@@ -519,6 +599,26 @@ void MainWindow::buildMenus()
             &MainWindow::showQuickKeys);
     connect(addEntry(help, "About", QStringLiteral("About")), &QAction::triggered, this,
             &MainWindow::showAbout);
+}
+
+bool MainWindow::isMenuShortcut(const QKeyEvent &key) const
+{
+    const QKeySequence pressed(key.keyCombination());
+    for (const QAction *entry : findChildren<QAction *>())
+        if (!entry->shortcut().isEmpty() && entry->shortcut() == pressed)
+            return true;
+    return false;
+}
+
+void MainWindow::openChartWindow()
+{
+    if (m_chartWindow || !m_terminal.chartLoader().prepareWindow(m_terminal.windowChart()))
+        return;
+    const LiveDisplay &live = m_terminal.live();
+    auto *window = new ChartWindow(m_terminal.windowChart(), this,
+                                   [&live] { return live.values().configByte; });
+    m_chartWindow = window;
+    window->open();
 }
 
 void MainWindow::openPortSettings()
@@ -569,17 +669,7 @@ QString MainWindow::startSoundPath()
 
 void MainWindow::placeAndShow()
 {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    const int screenWidth = screen ? screen->geometry().width() : area.width();
-    const auto kind = WindowPlacement::kindFor(screenWidth);
-    if (kind == WindowPlacement::Kind::Maximised) {
-        showMaximized();
-        return;
-    }
-    const QSize size = this->size().boundedTo(area.size());
-    setGeometry(WindowPlacement::geometryFor(kind, area, size));
-    show();
+    showPlaced(this, WindowPlacement::mainWindow);
 }
 
 void MainWindow::showEvent(QShowEvent *event)
@@ -616,6 +706,10 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         const int virtualKey = KeyMap::virtualKeyOf(key->key());
         if (virtualKey == 0)
+            return false;
+        // A menu's shortcut (Ctrl+P, Ctrl+Q, ...) is never an ECU key, even while its entry is
+        // disabled and the shortcut does nothing.
+        if (type == QEvent::KeyPress && isMenuShortcut(*key))
             return false;
         if (type == QEvent::KeyPress)
             return m_terminal.keys().keyDown(virtualKey);

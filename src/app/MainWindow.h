@@ -3,6 +3,7 @@
 #include "link/KeyCodes.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 
@@ -11,6 +12,7 @@ class SoundPlayer;
 class Terminal;
 class QAction;
 class QGridLayout;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -30,6 +32,8 @@ public:
     void placeAndShow();
     // The start sound, in the program's folder.
     static QString startSoundPath();
+    // The chart window while it is open.
+    QWidget *chartWindow() const { return m_chartWindow; }
     // Whether keys reach the key map before the window's controls.
     bool keyPreview() const { return m_keyPreview; }
 
@@ -44,6 +48,7 @@ private:
     void buildMenus();
     QWidget *buildRefPoints();
     QWidget *buildDataFrame();
+    QWidget *buildTable();
     QWidget *buildGauges();
     // A touch panel's buttons, in rows of `columns`.
     struct TouchGrid
@@ -64,10 +69,13 @@ private:
     QAction *addEntry(QMenu *menu, const char *name, const QString &caption,
                       const QKeySequence &shortcut = {});
     void openPortSettings();
+    void openChartWindow();
+    bool isMenuShortcut(const QKeyEvent &key) const;
 
     Terminal &m_terminal;
     SoundPlayer &m_sound;
     PanelBinder *m_binder = nullptr;
+    QPointer<QWidget> m_chartWindow;
     bool m_keyPreview = true;
     bool m_closing = false;
 };

@@ -6,10 +6,14 @@
 
 Terminal::Terminal(SerialLine &line, Operator &op, Clock &clock, QObject *parent)
     : QObject(parent), m_line(line), m_operator(op), m_clock(clock), m_session(line, m_panel, op),
-      m_live(m_panel, m_session, m_strip1), m_keys(m_session, m_panel)
+      m_live(m_panel, m_session, m_strip1), m_keys(m_session, m_panel),
+      m_table(m_panel, m_session, m_live, m_keys), m_captures(m_panel, m_session, m_live, m_strip1),
+      m_chartLoader(m_panel, m_session, m_live, m_table.loader())
 {
     m_session.setConsumer(&m_live);
+    wireConsole();
     connect(&m_session, &LinkSession::disconnectedLayoutShown, this, [this] {
+        m_captures.clear();
         m_panel.setVisible("HELP_Label1", true);
         m_panel.setText("HELP_Label1", HelpTexts::disconnectedHelp());
         m_panel.setVisible("HELP_Label2", false);
@@ -31,6 +35,26 @@ Terminal::Terminal(SerialLine &line, Operator &op, Clock &clock, QObject *parent
         m_panel.setFore(name, Colors::white);
     m_panel.setBack("led1", Colors::green);
     m_panel.setBack("led2", Colors::green);
+}
+
+void Terminal::wireConsole()
+{
+    m_keys.openTableView = [this] { m_table.open(); };
+    m_keys.clearTrail = [this] { m_table.clearTrail(); };
+    m_keys.takeCapture = [this] { m_captures.capture(); };
+    m_keys.clearCaptures = [this] { m_captures.clear(); };
+    m_keys.showChart = [this] { m_chartLoader.showOnMainWindow(m_mainChart); };
+    m_live.cursorMovedHandler = [this](int sample) { m_captures.cursorMoved(sample); };
+    m_live.tableRefresh = [this] {
+        m_table.updateMarkers();
+        const LiveValues &v = m_live.values();
+        m_mainChart.setRunningCell(v.runningPage, v.runningRefPoint);
+        m_windowChart.setRunningCell(v.runningPage, v.runningRefPoint);
+    };
+    connect(&m_strip1, &StripChartModel::cursorMoved, this,
+            [this](int sample) { m_captures.cursorMoved(sample); });
+    connect(&m_strip1, &StripChartModel::mouseReleased, this,
+            [this] { m_captures.chartReleased(); });
 }
 
 void Terminal::start()

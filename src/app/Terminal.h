@@ -1,7 +1,11 @@
 #pragma once
 
 #include "common/ControlPanel.h"
+#include "console/Captures.h"
 #include "console/KeyMap.h"
+#include "console/MapChartLoader.h"
+#include "console/MapChartModel.h"
+#include "console/TableView.h"
 #include "link/LinkSession.h"
 #include "live/LiveDisplay.h"
 #include "live/StripChartModel.h"
@@ -26,6 +30,12 @@ public:
     LiveDisplay &live() { return m_live; }
     StripChartModel &strip1() { return m_strip1; }
     KeyController &keys() { return m_keys; }
+    TableView &table() { return m_table; }
+    Captures &captures() { return m_captures; }
+    // The chart on the main window (MSChart1) and the chart window's chart.
+    MapChartModel &mainChart() { return m_mainChart; }
+    MapChartModel &windowChart() { return m_windowChart; }
+    MapChartLoader &chartLoader() { return m_chartLoader; }
     SerialLine &line() { return m_line; }
     Operator &op() { return m_operator; }
     QDateTime startTime() const { return m_startTime; }
@@ -37,6 +47,9 @@ public:
     void closeLink();
 
 private:
+    // The console's features on the keys, the display chain and the strip chart.
+    void wireConsole();
+
     SerialLine &m_line;
     Operator &m_operator;
     Clock &m_clock;
@@ -45,5 +58,10 @@ private:
     StripChartModel m_strip1;
     LiveDisplay m_live;
     KeyController m_keys;
+    TableView m_table;
+    Captures m_captures;
+    MapChartModel m_mainChart;
+    MapChartModel m_windowChart;
+    MapChartLoader m_chartLoader;
     QDateTime m_startTime;
 };

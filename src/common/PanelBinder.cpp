@@ -26,7 +26,9 @@ PanelBinder::PanelBinder(ControlPanel &panel, QWidget *root)
 {
     connect(&panel, &ControlPanel::changed, this, &PanelBinder::gather);
     connect(&panel, &ControlPanel::focusRequested, this, [this](const QString &control) {
-        if (auto *widget = qobject_cast<QWidget *>(find(control)))
+        // Looked up once: the page display asks for the focus with every moved cursor.
+        QObject *object = target(m_panel.handle(control)).object;
+        if (auto *widget = qobject_cast<QWidget *>(object); widget && !widget->hasFocus())
             widget->setFocus();
     });
 }

@@ -40,12 +40,14 @@ QString connectedNavigation()
 
 QString connectedProgKeys()
 {
+    // Unlike the other texts, every line of this one ends with its line break.
     return lines(
         {QStringLiteral("- Short Cut PROG Keys -"),
          QStringLiteral("   (SPACE)- Capture current REF point (Del)- Clear current cell"),
          QStringLiteral("   (+) or (>) - Fast PROG Increment  (-) or (<) -  Fast Decrement"),
          QStringLiteral("   (INS)- Insert current Data point for Copying "),
-         QStringLiteral("   (C)- COPY Data to Current REFs point (Home)- Main Screen")});
+         QStringLiteral("   (C)- COPY Data to Current REFs point (Home)- Main Screen"),
+         QString()});
 }
 
 QString quickKeys()

@@ -70,16 +70,8 @@ LiveDisplay::LiveDisplay(ControlPanel &panel, LinkSession &session, StripChartMo
     m_errorsLabel = h("Errors_Label");
     m_afrDisplay = h("AFR_DISplay");
     m_tpsBar = h("LED_TPS");
-    m_car2 = h("Car2");
-    m_car3 = h("Car3");
-    m_car4 = h("Car4");
-    m_car5 = h("Car5");
-    m_car6 = h("Car6");
-    m_car7 = h("Car7");
-    m_car8 = h("Car8");
-    m_car9 = h("Car9");
-    m_car10 = h("Car10");
-    m_car11 = h("Car11");
+    for (int i = 0; i < 10; ++i)
+        m_dials[i] = h(dialNames[i]);
 }
 
 ControlPanel::Handle LiveDisplay::h(const char *name)
@@ -395,13 +387,51 @@ void LiveDisplay::rpmDialClicked()
     m_panel.setText(QStringLiteral("Label_refs"), extended ? QStringLiteral("55psi") : QString());
 }
 
-void LiveDisplay::setDial(Handle dial, double value, const QString &caption)
+LiveDisplay::DialReading LiveDisplay::dialReading(int dial) const
 {
-    if (dial->has(ControlPanel::Prop::Value) && dial->value == value)
+    const LiveValues &v = m_values;
+    switch (dial) {
+    case 0:
+        return {v.rpm / 1000.0, v.rpmText};
+    case 1:
+        return {double(v.load), v.loadText};
+    case 2:
+        return {double(v.water), v.waterText + degreeC};
+    case 3:
+        return {double(v.air), v.airText + degreeC};
+    case 4:
+        return {numberOfText(v.batteryText), v.batteryText + u'v'};
+    case 5:
+        return {double(v.timing), v.timingText + TextCodec::degreeSign};
+    case 6:
+        return {numberOfText(v.injText), v.injText};
+    case 7:
+        return {numberOfText(v.auxInjText), v.auxInjText};
+    case 8:
+        return {numberOfText(v.oilText), v.oilText};
+    case 9:
+        return {numberOfText(v.fuelPressText), v.fuelPressText};
+    default:
+        return {0, QString()};
+    }
+}
+
+LiveDisplay::DialReading LiveDisplay::dialReading(const QString &name) const
+{
+    for (int i = 0; i < 10; ++i)
+        if (name == QLatin1String(dialNames[i]))
+            return dialReading(i);
+    return {0, QString()};
+}
+
+void LiveDisplay::setDial(Handle dial, const DialReading &reading)
+{
+    // A captured caption stays until the value changes.
+    if (dial->has(ControlPanel::Prop::Value) && dial->value == reading.value)
         return;
-    m_panel.setNumber(dial, ControlPanel::Prop::Value, value);
+    m_panel.setNumber(dial, ControlPanel::Prop::Value, reading.value);
     m_panel.set(dial, ControlPanel::Prop::CaptionMode, 2);
-    m_panel.set(dial, ControlPanel::Prop::Caption, caption);
+    m_panel.set(dial, ControlPanel::Prop::Caption, reading.caption);
 }
 
 void LiveDisplay::setDialAlarm(Handle dial, bool alarm)
@@ -440,12 +470,11 @@ void LiveDisplay::showLiveData()
 
     m_panel.setText(m_ecuLabel, v.halfRate() ? v.ecuType + QStringLiteral(" - Inj/2") : v.ecuType);
 
-    setDialAlarm(m_car5, v.alarmBits & 32);
-    setDial(m_car5, v.rpm / 1000.0, v.rpmText);
-    setDialAlarm(m_car7, v.outputBits & 16);
-    setDial(m_car7, v.load, v.loadText);
-    setDialAlarm(m_car3, v.alarmBits & 2);
-    setDial(m_car3, v.water, v.waterText + degreeC);
+    setDialAlarm(m_dials[0], v.alarmBits & 32);
+    setDialAlarm(m_dials[1], v.outputBits & 16);
+    setDialAlarm(m_dials[2], v.alarmBits & 2);
+    for (int i = 0; i < 10; ++i)
+        setDial(m_dials[i], dialReading(i));
 
     const double afr = numberOfText(v.afrText);
     if (!m_afrDisplay->has(ControlPanel::Prop::Value) || m_afrDisplay->value != afr) {
@@ -455,14 +484,7 @@ void LiveDisplay::showLiveData()
     Conversions::afrBand(v.afrText);
 
     m_panel.setText(m_errorsLabel, v.errorBits == 64 ? QStringLiteral("Ok") : v.errorText);
-    setDial(m_car2, v.air, v.airText + degreeC);
-    setDial(m_car4, numberOfText(v.batteryText), v.batteryText + u'v');
     m_panel.setNumber(m_tpsBar, ControlPanel::Prop::Value, v.tpsCal ? 0 : v.tps / 5 + 1);
-    setDial(m_car6, v.timing, v.timingText + TextCodec::degreeSign);
-    setDial(m_car8, numberOfText(v.injText), v.injText);
-    setDial(m_car9, numberOfText(v.auxInjText), v.auxInjText);
-    setDial(m_car10, numberOfText(v.oilText), v.oilText);
-    setDial(m_car11, numberOfText(v.fuelPressText), v.fuelPressText);
 
     static constexpr struct
     {
@@ -475,13 +497,13 @@ void LiveDisplay::showLiveData()
         m_panel.setNumber(dial, ControlPanel::Prop::LowerMark, lower);
     };
     const auto &r = rpmScales[v.rpmRange() / 4];
-    scale(m_car5, r.top, r.upper, r.lower);
+    scale(m_dials[0], r.top, r.upper, r.lower);
     const auto &l = loadScales[v.mapSensorType()];
-    scale(m_car7, l.top, l.upper, l.lower);
+    scale(m_dials[1], l.top, l.upper, l.lower);
 
     const bool extraDials = v.ecuType == u"4" || v.ecuType == u"A";
-    m_panel.setVisible(m_car10, extraDials);
-    m_panel.setVisible(m_car11, extraDials);
+    m_panel.setVisible(m_dials[8], extraDials);
+    m_panel.setVisible(m_dials[9], extraDials);
 
     if (m_session.quickLogActive() && quickLogRecord)
         quickLogRecord();

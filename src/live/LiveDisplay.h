@@ -53,12 +53,24 @@ public:
     void showLiveData();
 
     void clearREFLabels();
+    // The load-site labels for the ECU, its MAP sensor and the screen type (kept while valid).
+    void chooseLoadLabels();
+
+    // The ten gauge dials, in the order captures take them, and what each shows now.
+    static constexpr const char *dialNames[10] = {"Car5", "Car7", "Car3", "Car2",  "Car4",
+                                                  "Car6", "Car8", "Car9", "Car10", "Car11"};
+    struct DialReading
+    {
+        double value;
+        QString caption;
+    };
+    DialReading dialReading(int dial) const;
+    DialReading dialReading(const QString &name) const;
     // A click on the RPM dial switches the 55 psi load labels.
     void rpmDialClicked();
 
 private:
     QString screenText(int position, int length) const;
-    void chooseLoadLabels();
     void showNumberedLayout();
     void showSiteLabels(const QStringList &labels);
     void showLegends(PageModel::Sites sites);
@@ -66,7 +78,7 @@ private:
     void drawValues(PageModel::Format format);
     void redrawChartFromLabels();
     using Handle = ControlPanel::Handle;
-    void setDial(Handle dial, double value, const QString &caption);
+    void setDial(Handle dial, const DialReading &reading);
     void setDialAlarm(Handle dial, bool alarm);
     void setModeColours(Rgb colour);
     Handle h(const char *name);
@@ -81,7 +93,7 @@ private:
     Handle m_onOff[5] = {};
     Handle m_faults[7] = {};
     Handle m_runningLabel, m_ecuLabel, m_errorsLabel, m_afrDisplay, m_tpsBar;
-    Handle m_car2, m_car3, m_car4, m_car5, m_car6, m_car7, m_car8, m_car9, m_car10, m_car11;
+    Handle m_dials[10] = {};
     LinkSession &m_session;
     StripChartModel &m_chart;
     LiveValues m_values;

@@ -2,6 +2,7 @@
 #include "common/FramePacer.h"
 #include "common/PanelBinder.h"
 #include "common/UserSettings.h"
+#include "console/MapChartView.h"
 #include "common/Wait.h"
 #include "link/QtSerialLine.h"
 #include "live/widgets/GaugeDial.h"
@@ -53,6 +54,7 @@ private slots:
     void rendersThePanelOnNamedControls();
     void liveStreamShowsOnTheInstruments();
     void stripChartMouseMovesTheCursor();
+    void chartWithoutOpenGLShowsAMessage();
 };
 
 void MainWindowTest::carriesItsNameCaptionAndMenus()
@@ -230,6 +232,32 @@ void MainWindowTest::stripChartMouseMovesTheCursor()
     QCOMPARE(bar.level(), 21);
     bar.setProperty("value", -3);
     QCOMPARE(bar.level(), 0);
+}
+
+void MainWindowTest::chartWithoutOpenGLShowsAMessage()
+{
+    // The offscreen platform has no OpenGL: the charts' places say so and the rest works.
+    TerminalFixture f;
+    MainWindow window(f.terminal, f.sound);
+    f.terminal.start();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!MapChartView::openGLAvailable());
+    auto *chart = window.findChild<MapChartView *>("MSChart1");
+    QVERIFY(!chart->drawsChart());
+    QVERIFY(chart->findChild<QLabel *>("noChartMessage"));
+
+    // Disconnected, the chart window opens with every point 0 and the main window hides.
+    window.action("Chart3d")->trigger();
+    QWidget *form5 = window.chartWindow();
+    QVERIFY(form5);
+    QVERIFY(QTest::qWaitForWindowExposed(form5));
+    QVERIFY(!window.isVisible());
+    QCOMPARE(f.terminal.windowChart().value(16, 16), 0.0);
+    QVERIFY(form5->findChild<QLabel *>("noChartMessage"));
+    QTest::mouseClick(form5->findChild<QPushButton *>("Command1"), Qt::LeftButton);
+    QTRY_VERIFY(window.isVisible());
+    QTRY_VERIFY(!window.chartWindow());
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -1,6 +1,6 @@
 // The key map through real key events on the main window, the touch keys, and the help texts.
 #include "app/MainWindow.h"
-#include "app/WindowPlacement.h"
+#include "common/WindowPlacement.h"
 #include "common/PanelBinder.h"
 #include "console/HelpTexts.h"
 #include "link/PortSettingsDialog.h"
@@ -304,7 +304,7 @@ void KeyMapTest::helpTextsFollowTheConnection()
                             "   (SPACE)- Capture current REF point (Del)- Clear current cell\r\n"
                             "   (+) or (>) - Fast PROG Increment  (-) or (<) -  Fast Decrement\r\n"
                             "   (INS)- Insert current Data point for Copying \r\n"
-                            "   (C)- COPY Data to Current REFs point (Home)- Main Screen"));
+                            "   (C)- COPY Data to Current REFs point (Home)- Main Screen\r\n"));
     QVERIFY(w.panel().isVisible("HELP_Label2"));
     QCOMPARE(w.panel().text("HELP_Label3"),
              QStringLiteral("Port Settings: 19200,n,8,1\r\nPort Status: Com 1"));

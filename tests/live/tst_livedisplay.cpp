@@ -1,51 +1,13 @@
 // The display chain of the main window's live data, on the core (no window).
 #include "common/TextCodec.h"
 #include "common/Wait.h"
+#include "support/Screens.h"
 #include "support/TerminalFixture.h"
 
 #include <QSignalSpy>
 #include <QtTest>
 
 namespace {
-
-using Fields = std::initializer_list<std::pair<int, QByteArray>>;
-
-// A framed screen: 87 characters with flag bytes at rest, selected REF point and page 1,
-// running point 4 on RPM site 6, VIEW mode, the given fields, and an optional REF text.
-QByteArray screen(char letter, Fields fields = {}, const QByteArray &ref = {})
-{
-    QByteArray text(87, ' ');
-    text[0] = 'A';
-    text[1] = char(47 + 4);
-    text[2] = char(47 + 6);
-    text[3] = letter;
-    text.replace(26, 2, "VW");
-    text.replace(29, 7, "   1   ");
-    for (int p : {37, 72, 73, 74, 75, 76, 77})
-        text[p - 1] = '@';
-    text[68] = text[69] = '0';
-    text.replace(39, 2, "35");
-    text.replace(54, 4, "14.7");
-    for (const auto &[position, value] : fields)
-        text.replace(position - 1, value.size(), value);
-    QByteArray framed = "\x01" + text.left(36);
-    if (!ref.isEmpty())
-        framed += "\x02" + ref + "\x03";
-    return framed + text.mid(36) + "\x04";
-}
-
-QByteArray refOf(int width, const QList<QByteArray> &fields)
-{
-    QByteArray ref;
-    for (int i = 0; i < 16; ++i)
-        ref += fields.value(i % fields.size()).leftJustified(width, ' ', true);
-    return ref;
-}
-
-QByteArray flag(int bits)
-{
-    return QByteArray(1, char(64 | bits));
-}
 
 struct LiveFixture : TerminalFixture
 {
@@ -93,35 +55,35 @@ void LiveDisplayTest::pagesByLetter_data()
     QTest::addColumn<double>("top");
     QTest::addColumn<bool>("refsFrame");
     QTest::addColumn<bool>("helpFrame");
-    QTest::newRow("i ignition") << 'i' << refOf(3, {" 10"}) << QString(" 10 " + deg) << " 500"
+    QTest::newRow("i ignition") << 'i' << refText(3, {" 10"}) << QString(" 10 " + deg) << " 500"
                                 << "IgnRP MAP"
                                 << "RPM" << QString("(Deg" + deg + ")") << 50.0 << true << false;
     QTest::newRow("W temperature")
-        << 'W' << refOf(3, {"-20"}) << "-20%" << QString("124" + deg + " C") << "WarmU MAP"
+        << 'W' << refText(3, {"-20"}) << "-20%" << QString("124" + deg + " C") << "WarmU MAP"
         << "Temp"
         << "(Per %)" << 100.0 << true << false;
-    QTest::newRow("C like W") << 'C' << refOf(3, {"-20"}) << "-20%" << QString("124" + deg + " C")
+    QTest::newRow("C like W") << 'C' << refText(3, {"-20"}) << "-20%" << QString("124" + deg + " C")
                               << "WarmU MAP"
                               << "Temp"
                               << "(Per %)" << 100.0 << true << false;
-    QTest::newRow("J plain") << 'J' << refOf(5, {"05.25"}) << "05.25"
+    QTest::newRow("J plain") << 'J' << refText(5, {"05.25"}) << "05.25"
                              << " 500"
                              << "WarmU MAP"
                              << "RPM" << QString("(Deg" + deg + ")") << 360.0 << true << false;
-    QTest::newRow("B boost") << 'B' << refOf(5, {"01.00"}) << "01.00"
+    QTest::newRow("B boost") << 'B' << refText(5, {"01.00"}) << "01.00"
                              << "41psi"
                              << "WarmU MAP"
                              << "AuxINJ"
                              << "(mS)" << 12.5 << true << false;
-    QTest::newRow("d TPS") << 'd' << refOf(3, {"  5"}) << QString("  5 " + deg) << "00 % "
+    QTest::newRow("d TPS") << 'd' << refText(3, {"  5"}) << QString("  5 " + deg) << "00 % "
                            << "WarmUn"
                            << "TPS % " << QString("(Deg" + deg + ")") << 45.0 << true << false;
-    QTest::newRow("P numbered wide") << 'P' << refOf(6, {"  1234"}) << "  1234"
+    QTest::newRow("P numbered wide") << 'P' << refText(6, {"  1234"}) << "  1234"
                                      << "# 1"
                                      << ""
                                      << ""
                                      << "" << 100.0 << true << true;
-    QTest::newRow("unknown letter") << 'q' << refOf(6, {"  1234"}) << ""
+    QTest::newRow("unknown letter") << 'q' << refText(6, {"  1234"}) << ""
                                     << "# 1"
                                     << ""
                                     << ""
@@ -137,7 +99,7 @@ void LiveDisplayTest::pagesByLetter()
     QByteArray name = "WarmU";
     if (letter == 'i')
         name = "IgnRP";
-    f.line.feed(screen(letter, {{5, name}}, ref));
+    f.line.feed(dataScreen(letter, {{5, name}}, ref));
     QTEST(f.p().text("REFS_1"), "value1");
     QTEST(f.p().text("points_1"), "site1");
     QTEST(f.chart().legend(8), "title");
@@ -153,8 +115,8 @@ void LiveDisplayTest::pagesByLetter()
 void LiveDisplayTest::splitPagesDrawThePreviousTrace()
 {
     LiveFixture f;
-    f.line.feed(screen('P', {}, refOf(6, {"     1"}))); // a numbered page first
-    f.line.feed(screen('T', {{5, "Fuel "}}, refOf(5, {" 0512", " 1000"})));
+    f.line.feed(dataScreen('P', {}, refText(6, {"     1"}))); // a numbered page first
+    f.line.feed(dataScreen('T', {{5, "Fuel "}}, refText(5, {" 0512", " 1000"})));
     QCOMPARE(f.p().text("REFS_1"), QStringLiteral("05.12"));
     QCOMPARE(f.p().text("REFS_2"), QStringLiteral("10.00"));
     QCOMPARE(f.chart().samples(0).size(), 16);
@@ -164,17 +126,17 @@ void LiveDisplayTest::splitPagesDrawThePreviousTrace()
     QCOMPARE(f.p().text("points_1"), QStringLiteral("28 Hg")); // type A, sensor 0
     QCOMPARE(f.chart().legend(11), QStringLiteral("Load"));
 
-    f.line.feed(screen('T', {{5, "Fuel2"}}, refOf(5, {" 0700"})));
+    f.line.feed(dataScreen('T', {{5, "Fuel2"}}, refText(5, {" 0700"})));
     QCOMPARE(f.p().text("REFS_2"), QStringLiteral("07.00"));
     QCOMPARE(f.chart().valueAt(1, 2), 10.0); // the previous page as the second trace
     QCOMPARE(f.chart().legend(10), QStringLiteral("Fuel  MAP"));
     QCOMPARE(f.chart().legend(8), QStringLiteral("Fuel2 MAP"));
 
     // "Z" shows the table frame; "D" the help frame with the REF labels cleared.
-    f.line.feed(screen('z', {}, QByteArray(1280, '0')));
+    f.line.feed(dataScreen('z', {}, QByteArray(1280, '0')));
     QVERIFY(f.p().isVisible("TABLE_LOAD1"));
     QVERIFY(!f.p().isVisible("REFs_Frame"));
-    f.line.feed(screen('D', {}, "x"));
+    f.line.feed(dataScreen('D', {}, "x"));
     QVERIFY(f.p().isVisible("Frame1"));
     QVERIFY(!f.p().isVisible("TABLE_LOAD1"));
     QCOMPARE(f.p().text("REFS_1"), QString());
@@ -183,11 +145,11 @@ void LiveDisplayTest::splitPagesDrawThePreviousTrace()
 void LiveDisplayTest::rpmSiteAndTickDiffer()
 {
     LiveFixture f;
-    f.line.feed(screen('R', {{76, flag(12)}, {5, "RPMwo"}}, refOf(3, {" 10"})));
+    f.line.feed(dataScreen('R', {{76, flagByte(12)}, {5, "RPMwo"}}, refText(3, {" 10"})));
     QCOMPARE(f.p().text("points_14"), QStringLiteral("7000"));
     QCOMPARE(f.chart().legend(6), QStringLiteral("7500"));
     QCOMPARE(f.chart().legend(8), QStringLiteral("RPMwot MAP"));
-    f.line.feed(screen('r', {{76, flag(0)}, {5, "RPMcr"}}, refOf(3, {" 10"})));
+    f.line.feed(dataScreen('r', {{76, flagByte(0)}, {5, "RPMcr"}}, refText(3, {" 10"})));
     QCOMPARE(f.p().text("points_16"), QStringLiteral("9000"));
     QCOMPARE(f.chart().legend(8), QStringLiteral("RPMcrs MAP"));
 }
@@ -195,11 +157,11 @@ void LiveDisplayTest::rpmSiteAndTickDiffer()
 void LiveDisplayTest::pageWithoutRefTextStaysAsItIs()
 {
     LiveFixture f;
-    f.line.feed(screen('i', {}, refOf(3, {" 10"})));
+    f.line.feed(dataScreen('i', {}, refText(3, {" 10"})));
     f.p().setText("REFS_5", "mine");
-    f.line.feed(screen('i'));
+    f.line.feed(dataScreen('i'));
     QCOMPARE(f.p().text("REFS_5"), QStringLiteral("mine"));
-    f.line.feed(screen('i', {}, refOf(3, {" 10"}))); // the same REF text redraws
+    f.line.feed(dataScreen('i', {}, refText(3, {" 10"}))); // the same REF text redraws
     QCOMPARE(f.p().text("REFS_5"), QString(" 10 ") + TextCodec::degreeSign);
 }
 
@@ -208,8 +170,8 @@ void LiveDisplayTest::markersAndSelectedColours()
     LiveFixture f;
     int handled = 0;
     f.terminal.live().cursorMovedHandler = [&](int) { ++handled; };
-    f.line.feed(screen('i', {}, refOf(3, {" 10"})));
-    f.line.feed(screen('i', {{2, "2"}, {69, "2"}}));
+    f.line.feed(dataScreen('i', {}, refText(3, {" 10"})));
+    f.line.feed(dataScreen('i', {{2, "2"}, {69, "2"}}));
     QCOMPARE(f.p().text("current_3"), QStringLiteral(">"));
     QCOMPARE(f.p().text("current_4"), QString());
     QCOMPARE(f.p().back("REFS_3"), Colors::blue);
@@ -218,40 +180,40 @@ void LiveDisplayTest::markersAndSelectedColours()
     QCOMPARE(f.p().fore("REFS_1"), Colors::blue);
     QCOMPARE(f.chart().cursor(), 3);
     const int before = handled;
-    f.line.feed(screen('i', {{69, "2"}, {27, "PG"}, {16, "   10"}}));
+    f.line.feed(dataScreen('i', {{69, "2"}, {27, "PG"}, {16, "   10"}}));
     QCOMPARE(handled, before); // the cursor is already there, the value unchanged
     QCOMPARE(f.p().back("REFS_3"), Colors::red);
     QCOMPARE(f.p().back("LCD_1"), Colors::red);
     QCOMPARE(f.chart().background(), 0xFF0000u);
-    f.line.feed(screen('i', {{69, "2"}}));
+    f.line.feed(dataScreen('i', {{69, "2"}}));
     QCOMPARE(f.p().back("LCD_1"), Colors::blue);
 }
 
 void LiveDisplayTest::editedValueIsEchoed()
 {
     LiveFixture f;
-    f.line.feed(screen('T', {}, refOf(5, {" 0512"})));
-    f.line.feed(screen('T', {{27, "PG"}, {69, "2"}, {16, "06.40"}}));
+    f.line.feed(dataScreen('T', {}, refText(5, {" 0512"})));
+    f.line.feed(dataScreen('T', {{27, "PG"}, {69, "2"}, {16, "06.40"}}));
     QCOMPARE(f.p().text("REFS_3"), QStringLiteral("06.40"));
     QCOMPARE(f.chart().valueAt(0, 3), 6.4);
     QCOMPARE(f.chart().valueAt(0, 1), 5.12);
-    f.line.feed(screen('i', {}, refOf(3, {" 10"})));
-    f.line.feed(screen('i', {{27, "PG"}, {16, "   12"}}));
+    f.line.feed(dataScreen('i', {}, refText(3, {" 10"})));
+    f.line.feed(dataScreen('i', {{27, "PG"}, {16, "   12"}}));
     QCOMPARE(f.p().text("REFS_1"), QString("   12") + TextCodec::degreeSign);
 }
 
 void LiveDisplayTest::liveDataOnLabelsAndDials()
 {
     LiveFixture f;
-    f.line.feed(screen('D', {{40, "35"},
+    f.line.feed(dataScreen('D', {{40, "35"},
                              {42, " 12"},
                              {47, "99"},
                              {49, " 95"},
                              {55, "14.7"},
                              {37, QByteArray(1, '\0')},
-                             {73, flag(32)},
-                             {74, flag(32)},
-                             {77, flag(16 | 2)}}));
+                             {73, flagByte(32)},
+                             {74, flagByte(32)},
+                             {77, flagByte(16 | 2)}}));
     QCOMPARE(f.p().text("RPM_label"), QStringLiteral("3320"));
     QCOMPARE(f.p().get("Car5", ControlPanel::Prop::Value).toDouble(), 3.32);
     QCOMPARE(f.p().get("Car5", ControlPanel::Prop::Caption).toString(), QStringLiteral("3320"));
@@ -274,16 +236,16 @@ void LiveDisplayTest::liveDataOnLabelsAndDials()
     QCOMPARE(f.p().get("Car7", ControlPanel::Prop::ScaleTop).toDouble(), 20.0);
     QVERIFY(f.p().isVisible("Car10"));
 
-    f.line.feed(screen('D', {{1, "6"}, {47, " 4"}, {37, flag(1)}, {76, flag(3 | 8)}}));
+    f.line.feed(dataScreen('D', {{1, "6"}, {47, " 4"}, {37, flagByte(1)}, {76, flagByte(3 | 8)}}));
     QCOMPARE(f.p().get("LED_TPS", ControlPanel::Prop::Value).toInt(), 1);
     QCOMPARE(f.p().text("Errors_Label"), QStringLiteral("MAP"));
     QCOMPARE(f.p().text("ERROR_Map"), QStringLiteral("Error"));
     QCOMPARE(f.p().get("Car5", ControlPanel::Prop::ScaleTop).toDouble(), 10.0);
     QCOMPARE(f.p().get("Car7", ControlPanel::Prop::LowerMark).toDouble(), 5.0);
     QVERIFY(!f.p().isVisible("Car10"));
-    f.line.feed(screen('D', {{37, flag(0)}}));
+    f.line.feed(dataScreen('D', {{37, flagByte(0)}}));
     QCOMPARE(f.p().text("Errors_Label"), QStringLiteral("Ok"));
-    f.line.feed(screen('D', {{72, flag(8)}}));
+    f.line.feed(dataScreen('D', {{72, flagByte(8)}}));
     QCOMPARE(f.p().get("LED_TPS", ControlPanel::Prop::Value).toInt(), 0); // calibrating
     QCOMPARE(f.p().text("ERROR_TPScal"), QStringLiteral("Error"));
 }
@@ -291,14 +253,14 @@ void LiveDisplayTest::liveDataOnLabelsAndDials()
 void LiveDisplayTest::onlyChangesAreWritten()
 {
     LiveFixture f;
-    f.line.feed(screen('i', {}, refOf(3, {" 10"})));
-    f.line.feed(screen('i'));
+    f.line.feed(dataScreen('i', {}, refText(3, {" 10"})));
+    f.line.feed(dataScreen('i'));
     QStringList written;
     connect(&f.p(), &ControlPanel::changed, this,
             [&](ControlPanel::Control *control) { written << control->name; });
-    f.line.feed(screen('i'));
+    f.line.feed(dataScreen('i'));
     QCOMPARE(written, QStringList({"led2"})); // the receive lamp blinks, nothing else moved
-    f.line.feed(screen('i', {{40, "36"}}));
+    f.line.feed(dataScreen('i', {{40, "36"}}));
     QVERIFY(written.contains("RPM_label"));
     QVERIFY(written.contains("Car5"));
     QVERIFY(!written.contains("LOAD_Label"));
@@ -307,10 +269,10 @@ void LiveDisplayTest::onlyChangesAreWritten()
 void LiveDisplayTest::nothingShownWhileAnotherWindowIsActive()
 {
     LiveFixture f;
-    f.line.feed(screen('D'));
+    f.line.feed(dataScreen('D'));
     QCOMPARE(f.p().text("RPM_label"), QStringLiteral("3320"));
     f.terminal.live().setWindowActive(false);
-    f.line.feed(screen('D', {{40, "50"}}));
+    f.line.feed(dataScreen('D', {{40, "50"}}));
     QCOMPARE(f.terminal.live().values().rpm, 5000);
     QCOMPARE(f.p().text("RPM_label"), QStringLiteral("3320"));
     QCOMPARE(f.p().get("Car5", ControlPanel::Prop::Value).toDouble(), 3.32);
@@ -330,15 +292,15 @@ void LiveDisplayTest::badPointsFailIntoTheReceiveError()
     QFETCH(int, position);
     QFETCH(QByteArray, value);
     LiveFixture f;
-    f.line.feed(screen('i', {}, refOf(3, {" 10"}))); // REF points shown
+    f.line.feed(dataScreen('i', {}, refText(3, {" 10"}))); // REF points shown
     QVERIFY(f.p().isVisible("REFs_Frame"));
-    f.line.feed(screen('i', {{position, value}}) + screen('i', {{position, value}}));
+    f.line.feed(dataScreen('i', {{position, value}}) + dataScreen('i', {{position, value}}));
     QVERIFY(!f.receiver().screenReady);
     waitUntil([] { return false; }, 50);
     QCOMPARE(f.op.messages().size(), 1);
     QCOMPARE(f.op.messages().first().text, QStringLiteral("ON Comm Error # 2"));
     QVERIFY(f.session().linkConnected());
-    f.line.feed(screen('i', {{40, "50"}}));
+    f.line.feed(dataScreen('i', {{40, "50"}}));
     QVERIFY(f.receiver().screenReady);
     QCOMPARE(f.p().text("RPM_label"), QStringLiteral("5000"));
 }
@@ -350,11 +312,11 @@ void LiveDisplayTest::rpmDialSwitchesTheExtendedLoadLabels()
     live.rpmDialClicked();
     QCOMPARE(f.p().text("Label_refs"), QStringLiteral("55psi"));
     QVERIFY(live.loadLabels().extendedScale());
-    f.line.feed(screen('T', {{1, "6"}, {76, flag(2)}}, refOf(5, {" 0100"})));
+    f.line.feed(dataScreen('T', {{1, "6"}, {76, flagByte(2)}}, refText(5, {" 0100"})));
     QCOMPARE(f.p().text("points_16"), QStringLiteral("55psi"));
     live.rpmDialClicked();
     QCOMPARE(f.p().text("Label_refs"), QString());
-    f.line.feed(screen('T', {{1, "6"}, {76, flag(2)}}, refOf(5, {" 0100"})));
+    f.line.feed(dataScreen('T', {{1, "6"}, {76, flagByte(2)}}, refText(5, {" 0100"})));
     QCOMPARE(f.p().text("points_16"), QStringLiteral("41psi"));
 }
 

@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 SimProcess::~SimProcess()
 {
     stop();
@@ -30,6 +33,8 @@ bool SimProcess::start(const QStringList &arguments)
 {
     m_process.setProgram(executable());
     m_process.setArguments(arguments);
+    // A test that crashes must not leave the virtual ECU streaming for ever.
+    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_process.start();
     if (!m_process.waitForStarted(5000))
         return false;

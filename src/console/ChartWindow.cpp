@@ -1,0 +1,154 @@
+#include "ChartWindow.h"
+
+#include "common/PlaceWindow.h"
+#include "MapChartModel.h"
+#include "MapChartView.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+ChartWindow::ChartWindow(MapChartModel &model, QWidget *mainWindow,
+                         std::function<int()> configByte)
+    : m_model(model), m_mainWindow(mainWindow), m_configByte(std::move(configByte))
+{
+    setObjectName(QStringLiteral("Form5"));
+    setWindowTitle(QStringLiteral("Quorvanta 3D Chart"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(1000, 700);
+
+    m_view = new MapChartView(model, this);
+    m_view->setObjectName(QStringLiteral("MSChart1"));
+
+    auto *types = new QGroupBox(QStringLiteral("CHART  Type"));
+    auto *typeLayout = new QVBoxLayout(types);
+    const struct
+    {
+        const char *name, *caption;
+        MapChartModel::Type type;
+    } typeButtons[] = {{"Command2", "&Line", MapChartModel::Type::Line},
+                       {"Command3", "&Bar", MapChartModel::Type::Bar},
+                       {"Command4", "&Area", MapChartModel::Type::Area},
+                       {"Command5", "&Step", MapChartModel::Type::Step}};
+    for (const auto &t : typeButtons) {
+        QPushButton *b = button(t.name, QLatin1String(t.caption));
+        connect(b, &QPushButton::clicked, this, [this, type = t.type] {
+            m_model.setType(type);
+            showState();
+        });
+        typeLayout->addWidget(b);
+    }
+
+    QPushButton *rotate = button("Command8", m_model.rotateCaption());
+    connect(rotate, &QPushButton::clicked, this, [this] { stepView(true); });
+    QPushButton *elevate = button("Command7", m_model.elevateCaption());
+    connect(elevate, &QPushButton::clicked, this, [this] { stepView(false); });
+    QPushButton *reset = button("Command6", QStringLiteral("Reset &Chart"));
+    connect(reset, &QPushButton::clicked, this, [this] {
+        m_model.resetView();
+        m_model.clearReadouts();
+        showState();
+    });
+    QPushButton *hint =
+        button("Command9", QStringLiteral("Hold (CTRL) and Mouse button down to move 3D Chart around"));
+    connect(hint, &QPushButton::clicked, this, [this, reset] {
+        m_model.resetView();
+        m_model.clearReadouts();
+        showState();
+        reset->setFocus();
+    });
+    QPushButton *exit = button("Command1", QStringLiteral("E&xit 3D Chart"));
+    connect(exit, &QPushButton::clicked, this, &QWidget::close);
+
+    auto *readouts = new QGridLayout;
+    const char *captions[] = {"RPM", "LOAD", "VALUE"};
+    for (int i = 0; i < 3; ++i) {
+        auto *caption = new QLabel(QLatin1String(captions[i]));
+        caption->setObjectName(QStringLiteral("Label%1").arg(i + 4));
+        m_readouts[i] = new QLabel;
+        m_readouts[i]->setObjectName(QStringLiteral("Label%1").arg(i + 1));
+        m_readouts[i]->setFrameShape(QFrame::Panel);
+        m_readouts[i]->setFrameShadow(QFrame::Sunken);
+        m_readouts[i]->setMinimumWidth(70);
+        readouts->addWidget(caption, 0, i);
+        readouts->addWidget(m_readouts[i], 1, i);
+    }
+
+    auto *side = new QVBoxLayout;
+    side->addWidget(types);
+    side->addWidget(rotate);
+    side->addWidget(elevate);
+    side->addWidget(reset);
+    side->addLayout(readouts);
+    side->addStretch();
+    side->addWidget(exit);
+    auto *top = new QHBoxLayout;
+    top->addWidget(m_view, 1);
+    top->addLayout(side);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top, 1);
+    layout->addWidget(hint);
+
+    connect(&model, &MapChartModel::readoutsChanged, this, &ChartWindow::showState);
+    connect(m_view, &MapChartView::pointClicked, this, [this](int series, int point) {
+        m_model.selectSeries(series, m_configByte());
+        m_model.selectPoint(series, point);
+    });
+    showState();
+}
+
+QPushButton *ChartWindow::button(const char *name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, this);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+void ChartWindow::stepView(bool rotate)
+{
+    m_view->takeViewIntoModel(); // the operator may have turned the chart with the mouse
+    if (rotate)
+        m_model.rotateStep();
+    else
+        m_model.elevateStep();
+    m_model.clearReadouts();
+    showState();
+}
+
+void ChartWindow::showState()
+{
+    const struct
+    {
+        const char *name;
+        MapChartModel::Type type;
+    } types[] = {{"Command2", MapChartModel::Type::Line},
+                 {"Command3", MapChartModel::Type::Bar},
+                 {"Command4", MapChartModel::Type::Area},
+                 {"Command5", MapChartModel::Type::Step}};
+    for (const auto &t : types)
+        findChild<QPushButton *>(QLatin1String(t.name))->setEnabled(m_model.typeButtonEnabled(t.type));
+    findChild<QPushButton *>(QStringLiteral("Command8"))->setText(m_model.rotateCaption());
+    findChild<QPushButton *>(QStringLiteral("Command7"))->setText(m_model.elevateCaption());
+    m_readouts[0]->setText(m_model.rpmReadout());
+    m_readouts[1]->setText(m_model.loadReadout());
+    m_readouts[2]->setText(m_model.valueReadout());
+}
+
+void ChartWindow::open()
+{
+    if (m_mainWindow)
+        m_mainWindow->hide();
+    showPlaced(this, WindowPlacement::chartWindow);
+    findChild<QPushButton *>(QStringLiteral("Command1"))->setFocus();
+}
+
+void ChartWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_mainWindow)
+        m_mainWindow->show();
+    QWidget::closeEvent(event);
+}

@@ -1,0 +1,72 @@
+#include "MapChartLoader.h"
+
+#include "common/ControlPanel.h"
+#include "link/LinkSession.h"
+#include "link/SerialLine.h"
+#include "live/LiveDisplay.h"
+#include "MapBlock.h"
+#include "MapBlockLoader.h"
+#include "MapChartModel.h"
+
+MapChartLoader::MapChartLoader(ControlPanel &panel, LinkSession &session, LiveDisplay &live,
+                               MapBlockLoader &loader)
+    : m_panel(panel), m_session(session), m_live(live), m_loader(loader)
+{
+}
+
+void MapChartLoader::fill(MapChartModel &chart)
+{
+    const QString type = m_session.receiver().ecuType;
+    m_live.chooseLoadLabels();
+    chart.setLoadLabels(m_live.loadLabels().labels());
+    chart.fill(MapBlock(m_session.receiver().mapBlockText), type.isEmpty() ? QChar() : type.at(0),
+               m_live.values().configByte);
+}
+
+void MapChartLoader::showOnMainWindow(MapChartModel &chart)
+{
+    if (m_loader.busy())
+        return;
+    ScreenReceiver &receiver = m_session.receiver();
+    receiver.mapBlockText.clear();
+    if (!m_session.line().isOpen())
+        return;
+    const MapBlockLoader::Result result = m_loader.load(Key::ChartTable,
+                                                        QStringLiteral("Loading Chart..."));
+    if (result == MapBlockLoader::Result::TimedOut)
+        m_panel.setText(QStringLiteral("LCD_1"), QStringLiteral("Chart not loaded"));
+    if (result != MapBlockLoader::Result::Loaded)
+        return;
+    m_panel.setVisible(QStringLiteral("Frame1"), false);
+    m_panel.setVisible(QStringLiteral("HELP_Label1"), false);
+    m_panel.setVisible(QStringLiteral("MSChart1"), true);
+    chart.setView(10, 35);
+    chart.setAllPoints(0);
+    fill(chart);
+    receiver.mapBlockReady = false;
+}
+
+bool MapChartLoader::prepareWindow(MapChartModel &chart)
+{
+    if (m_loader.busy())
+        return false;
+    ScreenReceiver &receiver = m_session.receiver();
+    receiver.mapBlockText.clear();
+    if (m_session.line().isOpen()) {
+        const MapBlockLoader::Result result = m_loader.load(Key::ChartTable,
+                                                            QStringLiteral("Loading Chart..."));
+        if (result == MapBlockLoader::Result::TimedOut)
+            m_panel.setText(QStringLiteral("LCD_1"), QStringLiteral("Chart not loaded"));
+        if (result == MapBlockLoader::Result::TimedOut || result == MapBlockLoader::Result::Busy)
+            return false;
+    }
+    chart.resetView();
+    chart.setAllPoints(0);
+    if (receiver.mapBlockReady)
+        fill(chart);
+    chart.setType(MapChartModel::Type::Line);
+    chart.clearReadouts();
+    receiver.mapBlockReady = false;
+    m_session.send(Key::LoadMaps); // the ECU goes back to its fuel map pages
+    return true;
+}

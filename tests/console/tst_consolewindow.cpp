@@ -1,0 +1,143 @@
+// The tuning console on the real main window over the virtual ECU, with keys through the
+// window as a keyboard gives them; the 3D charts draw (OpenGL) under an X server.
+#include "app/MainWindow.h"
+#include "common/PanelBinder.h"
+#include "common/Wait.h"
+#include "console/MapChartView.h"
+#include "link/QtSerialLine.h"
+#include "live/widgets/GaugeDial.h"
+#include "support/SimProcess.h"
+#include "support/TerminalFixture.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct LiveWindow
+{
+    QTemporaryDir dir;
+    QString record = dir.filePath(QStringLiteral("received.txt"));
+    SimProcess sim;
+    QtSerialLine line;
+    ScriptedOperator op;
+    SystemClock clock;
+    RecordingSoundPlayer sound;
+    Terminal terminal{line, op, clock};
+    MainWindow window{terminal, sound};
+
+    LiveWindow()
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+        QVERIFY(sim.start({"--baud", "500000", "--record", record}));
+        qputenv("QUORVANTA_COM1", sim.device().toLocal8Bit());
+        terminal.start();
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        press(Qt::Key_Space); // connects
+        QVERIFY(waitUntil([this] { return terminal.session().receiver().screenReady; }, 200000)
+                    .met);
+    }
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(window.windowHandle(), key, modifiers);
+    }
+    QList<int> received() { return SimProcess::recordedBytes(record); }
+    QString text(const char *name) { return window.findChild<QLabel *>(name)->text(); }
+};
+
+} // namespace
+
+class ConsoleWindowTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void keysOpenTheTableAndCapture();
+    void chartOnTheMainWindowAndItsWindow();
+};
+
+void ConsoleWindowTest::keysOpenTheTableAndCapture()
+{
+    LiveWindow w;
+    // T: "z" goes out and the grid fills from the ECU's block.
+    w.press(Qt::Key_T);
+    QTRY_VERIFY(w.received().contains('z'));
+    auto *table = w.window.findChild<QWidget *>("TABLE_LOAD1");
+    QTRY_VERIFY(table->isVisible());
+    QTRY_COMPARE(w.text("RPM1_1").size(), 5);
+    QVERIFY(w.text("RPM1_1").at(2) == u'.');
+    QCOMPARE(w.text("RPM1_17"), QStringLiteral("Aux"));
+    QVERIFY(!w.text("COL0_1").isEmpty());
+    QCOMPARE(w.text("COL0_0"), QStringLiteral("Table1"));
+
+    // H switches the trail on; Space captures; Shift clears both.
+    w.press(Qt::Key_H);
+    QVERIFY(w.terminal.keys().cellHistoryMode());
+    QTRY_COMPARE(w.text("CAPTure_Label"), QStringLiteral("Cell History (Shift to Clear)"));
+    w.press(Qt::Key_Space);
+    QTRY_COMPARE(w.text("CAPTure_Label"), QStringLiteral("Capture (Shift to Clear)"));
+    QTRY_VERIFY(!w.text("RPM_Capture").isEmpty());
+    QVERIFY(w.received().contains(' '));
+    w.press(Qt::Key_Shift);
+    QVERIFY(!w.terminal.keys().cellHistoryMode());
+    QTRY_VERIFY(w.text("RPM_Capture").isEmpty());
+
+    // Menu shortcuts never reach the ECU as keys, enabled or not: Ctrl+P (Properties, disabled
+    // while connected) sends no "p", Ctrl+M (Save Maps) no "p" of the M key, Ctrl+S no "s".
+    const qsizetype before = w.received().size();
+    for (Qt::Key key : {Qt::Key_P, Qt::Key_M, Qt::Key_S})
+        w.press(key, Qt::ControlModifier);
+    w.press(Qt::Key_P, Qt::ShiftModifier); // Shift+P is P
+    QTRY_VERIFY(w.received().size() > before);
+    QTest::qWait(100);
+    QCOMPARE(w.received().mid(before), QList<int>{'p'});
+    QVERIFY(w.terminal.session().linkConnected());
+}
+
+void ConsoleWindowTest::chartOnTheMainWindowAndItsWindow()
+{
+    LiveWindow w;
+    if (!MapChartView::openGLAvailable())
+        QSKIP("no OpenGL on this display");
+    // G: the chart in the table's place.
+    w.press(Qt::Key_G);
+    QTRY_VERIFY(w.received().contains('Z'));
+    auto *chart = w.window.findChild<MapChartView *>("MSChart1");
+    QTRY_VERIFY(chart->isVisible());
+    QVERIFY(chart->drawsChart());
+    QCOMPARE(w.terminal.mainChart().elevation(), 10.0);
+    QCOMPARE(w.terminal.mainChart().rotation(), 35.0);
+    QVERIFY(w.terminal.mainChart().value(1, 1) > 0);
+
+    // "&3D Chart": the window opens with the map, the main window hides.
+    w.window.action("Chart3d")->trigger();
+    QWidget *form5 = w.window.chartWindow();
+    QVERIFY(form5);
+    QCOMPARE(form5->objectName(), QStringLiteral("Form5"));
+    QCOMPARE(form5->windowTitle(), QStringLiteral("Quorvanta 3D Chart"));
+    QVERIFY(QTest::qWaitForWindowExposed(form5));
+    QVERIFY(!w.window.isVisible());
+    QTRY_VERIFY(w.received().count('t') >= 1); // back to the fuel map pages
+    auto *line = form5->findChild<QPushButton *>("Command2");
+    auto *bar = form5->findChild<QPushButton *>("Command3");
+    QVERIFY(!line->isEnabled());
+    QTest::mouseClick(bar, Qt::LeftButton);
+    QVERIFY(!bar->isEnabled());
+    QVERIFY(line->isEnabled());
+    auto *rotate = form5->findChild<QPushButton *>("Command8");
+    QTest::mouseClick(rotate, Qt::LeftButton);
+    QCOMPARE(rotate->text(), QString("&Rotation = 60") + QChar(0xB0));
+    QTest::mouseClick(form5->findChild<QPushButton *>("Command6"), Qt::LeftButton);
+    QCOMPARE(rotate->text(), QStringLiteral("&Rotate Chart"));
+
+    // Closed by its close box, it brings the main window back.
+    form5->close();
+    QTRY_VERIFY(w.window.isVisible());
+    QTRY_VERIFY(!w.window.chartWindow());
+}
+
+QTEST_MAIN(ConsoleWindowTest)
+#include "tst_consolewindow.moc"
