@@ -7,6 +7,7 @@
 #include "console/ChartWindow.h"
 #include "console/HelpTexts.h"
 #include "console/MapChartView.h"
+#include "transfer/ProgrammerWindow.h"
 #include "link/PortSettingsDialog.h"
 #include "live/widgets/GaugeDial.h"
 #include "live/widgets/LedBar.h"
@@ -65,6 +66,8 @@ MainWindow::MainWindow(Terminal &terminal, SoundPlayer &sound, QWidget *parent)
     setWindowTitle(QStringLiteral(" Quorvanta Vyn"));
     buildPanel();
     buildMenus();
+    connect(&terminal.session(), &LinkSession::firmwareWindowRequested, this,
+            [this] { openProgrammer(ProgrammerModel::Kind::Firmware); });
     m_binder = new PanelBinder(terminal.panel(), this);
     m_binder->applyAll();
     terminal.live().setWindowActive(false);
@@ -152,6 +155,31 @@ void MainWindow::buildPanel()
     auto *exitButton = named(new QPushButton(QStringLiteral("EXIT")), "EXITmain");
     connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
     controls->addWidget(exitButton);
+    // Hidden buttons of the window's design: the firmware window, the maps window, and
+    // leaving transfer mode.
+    const struct
+    {
+        const char *name, *caption;
+        std::function<void()> action;
+    } hidden[] = {
+        {"Flash", "F",
+         [this] {
+             if (m_terminal.enterFirmwareWindow())
+                 openProgrammer(ProgrammerModel::Kind::Firmware);
+         }},
+        {"Pause", "Pause",
+         [this] {
+             if (m_terminal.enterMapsWindow(false))
+                 openProgrammer(ProgrammerModel::Kind::Maps);
+         }},
+        {"PauseOFF", "Resume", [this] { m_terminal.session().resumeStream(false); }},
+    };
+    for (const auto &h : hidden) {
+        auto *button = named(new QPushButton(QLatin1String(h.caption)), h.name);
+        button->setVisible(false);
+        connect(button, &QPushButton::clicked, this, h.action);
+        controls->addWidget(button);
+    }
     auto *touchDisplay = named(new QPushButton(QStringLiteral("Touch Keys")), "TOUCH_Display");
     touchDisplay->setVisible(false);
     connect(touchDisplay, &QPushButton::clicked, this,
@@ -524,9 +552,18 @@ void MainWindow::buildMenus()
 
     QMenu *file = menu("file", QStringLiteral("File"));
     addEntry(file, "TuningTime", QStringLiteral("Tuning Time"));
-    addEntry(file, "Save_Maps", QStringLiteral("Save Maps"), QKeySequence(Qt::CTRL | Qt::Key_M));
-    addEntry(file, "ScreenShots", QStringLiteral("Screen Shots"),
-             QKeySequence(Qt::CTRL | Qt::Key_S));
+    connect(addEntry(file, "Save_Maps", QStringLiteral("Save Maps"),
+                     QKeySequence(Qt::CTRL | Qt::Key_M)),
+            &QAction::triggered, this, [this] {
+                if (m_terminal.enterMapsWindow(true))
+                    openProgrammer(ProgrammerModel::Kind::Maps);
+            });
+    connect(addEntry(file, "ScreenShots", QStringLiteral("Screen Shots"),
+                     QKeySequence(Qt::CTRL | Qt::Key_S)),
+            &QAction::triggered, this, [this] {
+                if (m_terminal.enterCaptureWindow())
+                    openProgrammer(ProgrammerModel::Kind::Capture);
+            });
     connect(addEntry(file, "exit", QStringLiteral("Exit"), QKeySequence(Qt::CTRL | Qt::Key_F4)),
             &QAction::triggered, this, &QWidget::close);
 
@@ -608,6 +645,22 @@ bool MainWindow::isMenuShortcut(const QKeyEvent &key) const
         if (!entry->shortcut().isEmpty() && entry->shortcut() == pressed)
             return true;
     return false;
+}
+
+void MainWindow::openProgrammer(ProgrammerModel::Kind kind)
+{
+    if (m_programmer)
+        return; // one programmer window at a time
+    auto *model = new ProgrammerModel(kind, m_terminal.session(), m_terminal.transfer(),
+                                      m_terminal.panel(), m_terminal.screenCapture(),
+                                      m_terminal.clock(), m_terminal.op());
+    model->setFileFolder(QCoreApplication::applicationDirPath());
+    auto *window = new ProgrammerWindow(*model, this);
+    model->setParent(window);
+    m_programmer = window;
+    connect(window, &ProgrammerWindow::left, this,
+            [this] { m_terminal.panel().focus(QStringLiteral("Key_Pressed")); });
+    window->open();
 }
 
 void MainWindow::openChartWindow()

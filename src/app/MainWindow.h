@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/KeyCodes.h"
+#include "transfer/ProgrammerModel.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -32,8 +33,9 @@ public:
     void placeAndShow();
     // The start sound, in the program's folder.
     static QString startSoundPath();
-    // The chart window while it is open.
+    // The chart window and the programmer window while they are open.
     QWidget *chartWindow() const { return m_chartWindow; }
+    QWidget *programmerWindow() const { return m_programmer; }
     // Whether keys reach the key map before the window's controls.
     bool keyPreview() const { return m_keyPreview; }
 
@@ -70,12 +72,14 @@ private:
                       const QKeySequence &shortcut = {});
     void openPortSettings();
     void openChartWindow();
+    void openProgrammer(ProgrammerModel::Kind kind);
     bool isMenuShortcut(const QKeyEvent &key) const;
 
     Terminal &m_terminal;
     SoundPlayer &m_sound;
     PanelBinder *m_binder = nullptr;
     QPointer<QWidget> m_chartWindow;
+    QPointer<QWidget> m_programmer;
     bool m_keyPreview = true;
     bool m_closing = false;
 };

@@ -1,6 +1,7 @@
 #include "Terminal.h"
 
 #include "common/Clock.h"
+#include "common/Operator.h"
 #include "console/HelpTexts.h"
 #include "link/PortPreferences.h"
 
@@ -8,7 +9,8 @@ Terminal::Terminal(SerialLine &line, Operator &op, Clock &clock, QObject *parent
     : QObject(parent), m_line(line), m_operator(op), m_clock(clock), m_session(line, m_panel, op),
       m_live(m_panel, m_session, m_strip1), m_keys(m_session, m_panel),
       m_table(m_panel, m_session, m_live, m_keys), m_captures(m_panel, m_session, m_live, m_strip1),
-      m_chartLoader(m_panel, m_session, m_live, m_table.loader())
+      m_chartLoader(m_panel, m_session, m_live, m_table.loader()),
+      m_screenCapture(m_session, m_live)
 {
     m_session.setConsumer(&m_live);
     wireConsole();
@@ -74,6 +76,38 @@ void Terminal::start()
     m_panel.setEnabled("ViewLog", false);
     m_startTime = m_clock.now();
     m_panel.setText("BuFFer_Out", PortPreferences::applyStored(m_line, m_operator));
+}
+
+bool Terminal::enterMapsWindow(bool fromMenu)
+{
+    if (fromMenu && m_live.values().rpm != 0) {
+        m_operator.beep();
+        m_operator.message(QStringLiteral("Turn Engine off before saving & loading maps."),
+                           Operator::Icon::Error);
+        return false;
+    }
+    if (!m_session.linkConnected())
+        return false;
+    m_session.enterTransferMode();
+    return true;
+}
+
+bool Terminal::enterCaptureWindow()
+{
+    if (m_live.values().rpm != 0) {
+        m_operator.beep();
+        m_operator.message(QStringLiteral("Turn Engine off before saving Screen Shots."),
+                           Operator::Icon::Error);
+        return false;
+    }
+    return true;
+}
+
+bool Terminal::enterFirmwareWindow()
+{
+    if (m_session.linkConnected())
+        m_session.enterTransferMode();
+    return true;
 }
 
 void Terminal::closeLink()

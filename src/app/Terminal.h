@@ -6,6 +6,8 @@
 #include "console/MapChartLoader.h"
 #include "console/MapChartModel.h"
 #include "console/TableView.h"
+#include "transfer/ScreenCapture.h"
+#include "transfer/TransferState.h"
 #include "link/LinkSession.h"
 #include "live/LiveDisplay.h"
 #include "live/StripChartModel.h"
@@ -36,6 +38,9 @@ public:
     MapChartModel &mainChart() { return m_mainChart; }
     MapChartModel &windowChart() { return m_windowChart; }
     MapChartLoader &chartLoader() { return m_chartLoader; }
+    TransferState &transfer() { return m_transfer; }
+    ScreenCapture &screenCapture() { return m_screenCapture; }
+    Clock &clock() { return m_clock; }
     SerialLine &line() { return m_line; }
     Operator &op() { return m_operator; }
     QDateTime startTime() const { return m_startTime; }
@@ -45,6 +50,13 @@ public:
     void start();
     // The main window closes: "q" goes out before the port closes.
     void closeLink();
+
+    // The entries to the programmer windows; true when the window is to open. "Save Maps" and
+    // the hidden "Pause" (maps window), "Screen Shots" (capture window), the hidden "F"
+    // (firmware window). The engine must be stopped for maps and screen shots.
+    bool enterMapsWindow(bool fromMenu);
+    bool enterCaptureWindow();
+    bool enterFirmwareWindow();
 
 private:
     // The console's features on the keys, the display chain and the strip chart.
@@ -63,5 +75,7 @@ private:
     MapChartModel m_mainChart;
     MapChartModel m_windowChart;
     MapChartLoader m_chartLoader;
+    TransferState m_transfer;
+    ScreenCapture m_screenCapture;
     QDateTime m_startTime;
 };

@@ -8,6 +8,7 @@
 #include <QLCDNumber>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPlainTextEdit>
 #include <QWidget>
 
 #include <utility>
@@ -95,12 +96,16 @@ PanelBinder::Target &PanelBinder::target(const ControlPanel::Control *control)
     t.object = object;
     if (!object)
         t.kind = Kind::Other; // looked for once; the window has no such control
+    else if (object == m_root && m_root->isWindow())
+        t.kind = Kind::Window; // its text is the caption
     else if (qobject_cast<QLabel *>(object))
         t.kind = Kind::Label;
     else if (qobject_cast<QAbstractButton *>(object))
         t.kind = Kind::Button;
     else if (qobject_cast<QLineEdit *>(object))
         t.kind = Kind::LineEdit;
+    else if (qobject_cast<QPlainTextEdit *>(object))
+        t.kind = Kind::TextBox;
     else if (qobject_cast<QGroupBox *>(object))
         t.kind = Kind::GroupBox;
     else if (qobject_cast<QLCDNumber *>(object))
@@ -162,6 +167,20 @@ void PanelBinder::apply(ControlPanel::Control *control, ControlPanel::Prop prop)
             break;
         case Kind::LineEdit:
             static_cast<QLineEdit *>(object)->setText(control->text);
+            break;
+        case Kind::TextBox: {
+            // The core's texts break lines with CR LF; the box keeps one character a break.
+            auto *box = static_cast<QPlainTextEdit *>(object);
+            QString text = control->text;
+            text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            if (box->toPlainText() != text) {
+                box->setPlainText(text);
+                box->moveCursor(QTextCursor::End); // the newest lines in view
+            }
+            break;
+        }
+        case Kind::Window:
+            static_cast<QWidget *>(object)->setWindowTitle(control->text);
             break;
         case Kind::GroupBox:
             static_cast<QGroupBox *>(object)->setTitle(control->text);

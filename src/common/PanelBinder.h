@@ -29,7 +29,19 @@ public:
     quint64 framesRendered() const { return m_framesRendered; }
 
 private:
-    enum class Kind { None, Label, Button, LineEdit, GroupBox, Number, Action, Component, Other };
+    enum class Kind {
+        None,
+        Label,
+        Button,
+        LineEdit,
+        TextBox,
+        GroupBox,
+        Number,
+        Action,
+        Component,
+        Window,
+        Other
+    };
     struct Target
     {
         QPointer<QObject> object;

@@ -23,6 +23,9 @@ struct Rules
 inline constexpr Rules mainWindow{25100, 19000, 0};
 // The chart window: wider than 800 pixels centred, wider than 640 pixels 3 pixels from the top.
 inline constexpr Rules chartWindow{800 * twipsPerPixel, 640 * twipsPerPixel, 3};
+// The maps and firmware windows (top at 50 twips) and the screen capture window (top at 0).
+inline constexpr Rules programmerWindow{12000, 9600, 50 / twipsPerPixel};
+inline constexpr Rules captureWindow{12000, 9600, 0};
 
 Kind kindFor(int screenWidthPixels, const Rules &rules = mainWindow);
 // The window's place for the first two kinds.

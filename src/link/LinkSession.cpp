@@ -132,13 +132,37 @@ bool LinkSession::programmerDisplayClicked()
         return false;
     }
     writeByte(LinkByte::startStream);
+    enterTransferMode();
+    emit firmwareWindowRequested();
+    return true;
+}
+
+void LinkSession::enterTransferMode()
+{
+    m_timer2.stop();
     m_transferMode = true;
     writeByte(LinkByte::enterTransfer);
     m_line.setInputMode(SerialLine::BinaryInput);
     m_line.setInputLength(1);
     m_line.setReceiveThreshold(1);
-    emit firmwareWindowRequested();
-    return true;
+}
+
+void LinkSession::restoreScreenInput()
+{
+    m_line.setInputMode(SerialLine::TextInput);
+    m_line.setInputLength(1);
+    m_line.setReceiveThreshold(1);
+    m_transferMode = false;
+}
+
+void LinkSession::resumeStream(bool mainScreen)
+{
+    restoreScreenInput();
+    writeByte(LinkByte::leaveTransfer);
+    if (mainScreen)
+        sendKey(keyCode(Key::MainScreen));
+    m_timer2.setInterval(watchdogAfterTransferMs);
+    m_timer2.start();
 }
 
 void LinkSession::sendKey(QChar key)

@@ -74,6 +74,15 @@ public:
     // transfer mode for the firmware window. True when it did.
     bool programmerDisplayClicked();
 
+    // A programmer window takes the line: the watchdog stops, the receive handler ignores the
+    // line, 253 goes out and the line reads bytes one at a time.
+    void enterTransferMode();
+    // The line back to the screen stream's text input; nothing is written.
+    void restoreScreenInput();
+    // Leaves transfer mode and restarts the stream: 252 (and "M" when asked), the watchdog on
+    // its longer interval.
+    void resumeStream(bool mainScreen);
+
     // The one sender of key codes: nothing on a closed port.
     void sendKey(QChar key);
     void send(Key key) { sendKey(keyCode(key)); }

@@ -1,5 +1,7 @@
 #include "MemorySerialLine.h"
 
+#include <utility>
+
 MemorySerialLine::MemorySerialLine(QObject *parent) : SerialLine(parent) {}
 
 void MemorySerialLine::feed(const QByteArray &bytes)
@@ -8,6 +10,19 @@ void MemorySerialLine::feed(const QByteArray &bytes)
         return;
     m_input += bytes;
     deliverReceived();
+}
+
+qint64 MemorySerialLine::bytesWaiting() const
+{
+    if (!m_late.isEmpty() && --m_pollsUntilLate <= 0)
+        m_input += std::exchange(m_late, {});
+    return m_input.size();
+}
+
+void MemorySerialLine::feedAfterPolls(const QByteArray &bytes, int polls)
+{
+    m_late = bytes;
+    m_pollsUntilLate = polls;
 }
 
 void MemorySerialLine::failDevice(const QString &error)
@@ -44,6 +59,8 @@ bool MemorySerialLine::writeDevice(const QByteArray &bytes)
     for (const char c : bytes)
         codes << QString::number(quint8(c));
     m_history << QStringLiteral("write ") + codes.join(u' ');
+    if (onWrite)
+        onWrite(bytes);
     return true;
 }
 

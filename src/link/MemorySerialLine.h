@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 // An in-memory serial line for tests: bytes fed in are delivered like received characters,
 // bytes written are kept, and every open, close and write is recorded in order.
 class MemorySerialLine : public SerialLine
@@ -12,7 +14,7 @@ class MemorySerialLine : public SerialLine
 public:
     explicit MemorySerialLine(QObject *parent = nullptr);
 
-    qint64 bytesWaiting() const override { return m_input.size(); }
+    qint64 bytesWaiting() const override;
 
     // Received characters arrive (delivered only while the line is open).
     void feed(const QByteArray &bytes);
@@ -20,6 +22,12 @@ public:
     void failDevice(const QString &error);
     // Whether the device can be opened (an absent or busy port when false).
     void setDeviceAvailable(bool available) { m_available = available; }
+
+    // Bytes that arrive when bytesWaiting() has been asked `polls` more times: an answer that
+    // comes on a chosen poll of a wait.
+    void feedAfterPolls(const QByteArray &bytes, int polls);
+    // Runs for every write (a test's stand-in for the ECU answering).
+    std::function<void(const QByteArray &bytes)> onWrite;
 
     QByteArray written() const { return m_written; }
     void clearWritten() { m_written.clear(); }
@@ -34,7 +42,9 @@ protected:
     QByteArray readDevice(qint64 maxBytes) override;
 
 private:
-    QByteArray m_input;
+    mutable QByteArray m_input;
+    mutable QByteArray m_late;
+    mutable int m_pollsUntilLate = 0;
     QByteArray m_written;
     QStringList m_history;
     bool m_available = true;

@@ -1,0 +1,207 @@
+#include "FlashTools.h"
+
+#include "link/SerialLine.h"
+#include "MapText.h"
+#include "TransferContext.h"
+
+namespace FlashTools {
+
+namespace {
+
+const QString br = QStringLiteral("\r\n");
+constexpr int flashPages = 32;
+constexpr int flashPageSize = 1024;
+constexpr int recordSize = MapText::blockSize + 2;
+
+QString hex(int value)
+{
+    return QString::number(value, 16).toUpper();
+}
+
+QString hex2(int value)
+{
+    return hex(value).rightJustified(2, u'0');
+}
+
+// The hexadecimal listing of a flash page: every byte without a leading zero and a TAB, a
+// line break after every 16th.
+QString hexLines(const QByteArray &bytes)
+{
+    QString lines;
+    for (int i = 0; i < bytes.size(); ++i) {
+        lines += hex(uchar(bytes.at(i))) + u'\t';
+        if ((i + 1) % 16 == 0)
+            lines += br;
+    }
+    return lines;
+}
+
+// The addressed dump of one record (data from `address` on).
+QString dumpRows(const QByteArray &data, int address)
+{
+    QString rows = QStringLiteral("x") + hex(address) + u'\t';
+    for (int i = 0; i < data.size(); ++i) {
+        rows += hex2(uchar(data.at(i))) + u'\t';
+        if ((i + 1) % 16 == 0 && i + 1 < data.size())
+            rows += br + QStringLiteral("x") + hex(address + i + 1) + u'\t';
+    }
+    return rows;
+}
+
+QString checksumVerdict(int checksum, int pcSum)
+{
+    return checksum == pcSum % 256
+               ? QStringLiteral("CheckSum GOOD = ") + hex(checksum)
+               : QStringLiteral("CheckSum BAD !!!! PC= ") + hex(pcSum % 256) +
+                     QStringLiteral(" ECU= ") + hex(checksum);
+}
+
+} // namespace
+
+void reset(TransferContext &c)
+{
+    c.link.setLog(QString());
+    c.setText("LogText", QString());
+    c.link.setLogRed(false);
+    c.state.transferFailed = false;
+}
+
+void readFlash(TransferContext &c)
+{
+    reset(c);
+    if (!c.link.line().isOpen()) {
+        c.link.setLog(QStringLiteral("form1.MSComm1.PortOpen = False"));
+        c.status(QStringLiteral("<- No Connection to E.C.U. ->"), true);
+        return;
+    }
+    c.setText("LogText_Verify", QString());
+    int pagesGood = 0;
+    for (int p = 0; p < flashPages && !c.link.failed(); ++p) {
+        for (int code : {250, 176 + p, 0, 31, 32})
+            c.link.sendCommand(code);
+        const TransferLink::Answer answer =
+            c.link.readBlock(233, flashPageSize, TransferLink::ReadVariant::FlashRead);
+        if (!answer.received)
+            break;
+        c.setEnabled("save", answer.checksumGood);
+        c.setEnabled("SENDecu_FILE", answer.checksumGood);
+        c.append("LogText", MapText::blockSection(QStringLiteral("START~%1").arg(p),
+                                                  QStringLiteral("END~%1").arg(p), answer.data,
+                                                  answer.checksum, answer.checksumGood));
+        c.append("LogText_Verify", hexLines(answer.data));
+        pagesGood += answer.checksumGood;
+    }
+    // The listing ends with its verdict; only a whole, good flash can be saved.
+    const bool allGood = pagesGood == flashPages;
+    c.setEnabled("save", allGood);
+    c.setEnabled("SENDecu_FILE", allGood);
+    if (allGood) {
+        c.link.appendLog(QStringLiteral("<- Read FLASH O.K. ->"));
+        c.status(QStringLiteral("<- Read FLASH O.K. ->"), false);
+        return;
+    }
+    if (c.link.failed())
+        c.setText("LogText", QString());
+    c.link.setLogRed(true);
+    c.link.appendLog(QStringLiteral("<- Read FLASH FAIL ->"));
+    c.status(QStringLiteral("<- Read FLASH FAIL ->"), true);
+}
+
+void decodeImage(TransferContext &c)
+{
+    c.state.transferFailed = false;
+    c.setText("LogText", QString());
+    c.link.setLog(QString());
+    c.state.byteNo = 0;
+    int address = 2048;
+    int decoded = 0;
+    for (int n = 1; n <= MapText::blocks; ++n, address += MapText::blockSize) {
+        if (c.link.failed())
+            continue;
+        if (!c.link.line().isOpen()) {
+            c.link.setLog(QStringLiteral("form1.MSComm1.PortOpen = False"));
+            c.setText("LogText", QStringLiteral(" NO CONNECTION"));
+            continue;
+        }
+        const int code = 224 + n;
+        const TransferLink::Answer answer =
+            c.link.readBlock(code, MapText::blockSize, TransferLink::ReadVariant::ImageDecoder);
+        if (!answer.received) {
+            c.setText("LogText", QString());
+            continue;
+        }
+        const int recordStart = c.state.byteNo;
+        c.state.ioBuf.replace(c.state.byteNo, MapText::blockSize, answer.data);
+        c.state.byteNo += MapText::blockSize;
+        c.state.ioBuf[c.state.byteNo++] = char(answer.checksum);
+        c.state.ioBuf[c.state.byteNo++] = char(0); // the block-number byte
+        if (!answer.checksumGood)
+            c.state.transferFailed = true;
+        c.link.appendLog(QStringLiteral("PCcmd= ") + QString::number(code) +
+                         QStringLiteral(" ECUcmd=") + QString::number(answer.echo) + br + br);
+        c.append("LogText",
+                 QStringLiteral("Block #0\tbyteNo =x") + hex(recordStart) + br +
+                     dumpRows(answer.data, address) + br + QStringLiteral("CheckSum BYTE = ") +
+                     hex(answer.checksum) + QStringLiteral(" CMD BYTE = ") + hex(answer.echo) +
+                     QStringLiteral(" Write BLKno Byte = 0") + br +
+                     checksumVerdict(answer.checksum, c.state.blockSum) + br + br);
+        c.setEnabled("save", true);
+        c.setEnabled("SENDecu_FILE", true);
+        decoded += answer.checksumGood;
+    }
+    c.link.appendLog(QStringLiteral("DeCode HEX byteNo= ") + hex(c.state.byteNo) +
+                     QStringLiteral(" ASC byteNo= ") + QString::number(c.state.byteNo) + br + br);
+    if (decoded == MapText::blocks) {
+        c.status(QStringLiteral("<- DeCode O.K. ->"), false);
+    } else {
+        c.link.setLogRed(true);
+        c.link.appendLog(QStringLiteral("<- DeCode FAIL ->"));
+        c.status(QStringLiteral("<- DeCode FAIL ->"), true);
+    }
+}
+
+void checkImage(TransferContext &c)
+{
+    c.state.transferFailed = false;
+    c.setText("LogText_Verify", QString());
+    c.state.byteNo = 0;
+    const QByteArray image = c.state.ioBuf;
+    c.link.appendLog(QStringLiteral("Write_Array UBound(MAXbuf) =4096") + br);
+    int address = 2048;
+    int record = 0;
+    for (; record < MapText::blocks && !c.state.transferFailed; ++record) {
+        const int start = c.state.byteNo;
+        const QByteArray data = image.mid(start, MapText::blockSize);
+        int sum = 0;
+        for (const char byte : data)
+            sum += uchar(byte);
+        c.state.blockSum = sum;
+        c.state.ioMemBufLarge.replace(start, recordSize, image.mid(start, recordSize));
+        const int checksum = uchar(image.at(start + MapText::blockSize));
+        const int blockNumber = uchar(image.at(start + MapText::blockSize + 1));
+        c.state.byteNo = start + recordSize;
+        if (checksum != sum % 256)
+            c.state.transferFailed = true;
+        c.append("LogText_Verify",
+                 QStringLiteral("Block #%1\tbyteNo =x").arg(record) + hex(start) + br +
+                     dumpRows(data, address) + br + QStringLiteral("CheckSum BYTE = ") +
+                     hex(checksum) + QStringLiteral("  READ BLKno Byte =") + hex(blockNumber) +
+                     QStringLiteral(" BLKno address =") + hex(start + MapText::blockSize + 1) +
+                     br + checksumVerdict(checksum, sum) + br + br);
+        address += MapText::blockSize;
+    }
+    c.setEnabled("save", true);
+    c.setEnabled("SENDecu_FILE", true);
+    c.link.appendLog(QStringLiteral(" WriTe HEX byteNo= ") + hex(c.state.byteNo) +
+                     QStringLiteral(" ASC byteNo= ") + QString::number(c.state.byteNo) + br +
+                     QStringLiteral("   ASC BLKno= 7") + br + br);
+    if (c.state.transferFailed) {
+        c.link.setLogRed(true);
+        c.link.appendLog(QStringLiteral("<- Image check FAIL ->"));
+        c.status(QStringLiteral("<- Image check FAIL ->"), true);
+    } else {
+        c.status(QStringLiteral("<- Image check O.K. ->"), false);
+    }
+}
+
+} // namespace FlashTools

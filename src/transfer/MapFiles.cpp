@@ -1,0 +1,201 @@
+#include "MapFiles.h"
+
+#include "common/Operator.h"
+#include "common/TextCodec.h"
+#include "MapText.h"
+#include "TransferContext.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+namespace MapFiles {
+
+namespace {
+
+const QString br = QStringLiteral("\r\n");
+const QString mapFilter = QStringLiteral("Map files (*.QVM)");
+const QString captureFilter = QStringLiteral("Map files (*.TXT)");
+
+void cancelled(TransferContext &c, const QString &what, const QString &path,
+               const QString &reason)
+{
+    c.op.beep();
+    c.op.message(what + br + path + (reason.isEmpty() ? QString() : br + reason),
+                 Operator::Icon::Question);
+}
+
+QString fileName(const QString &path)
+{
+    return QFileInfo(path).fileName();
+}
+
+} // namespace
+
+bool readText(const QString &path, QString &text, QString *error)
+{
+    QString raw;
+    if (!TextCodec::readFile(path, raw, error))
+        return false;
+    text.clear();
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\n|\r"));
+    QStringList lines = raw.split(lineEnd);
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast(); // the break after the last line ends it, it is not a line
+    for (const QString &line : lines)
+        text += line + br;
+    return true;
+}
+
+bool writeText(const QString &path, const QString &text, QString *error)
+{
+    return TextCodec::writeFile(path, text + br, error);
+}
+
+bool writeImage(const QString &path, const QByteArray &image, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(image) != image.size() || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool readImage(const QString &path, QByteArray &image, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    image = file.read(imageSize + 1);
+    image.append(QByteArray(imageSize + 1 - image.size(), '\0'));
+    return true;
+}
+
+QString hexList(const QByteArray &bytes)
+{
+    QString list;
+    list.reserve(bytes.size() * 3);
+    for (const char byte : bytes)
+        list += QString::number(uchar(byte), 16).toUpper() + u',';
+    return list;
+}
+
+void openTextMap(TransferContext &c, const QString &folder)
+{
+    c.link.setLog(QString());
+    c.clearAction();
+    const QString path = c.op.openFileName(QStringLiteral("Open"), folder, mapFilter);
+    if (path.isEmpty())
+        return;
+    QString text, error;
+    if (!readText(path, text, &error)) {
+        cancelled(c, QStringLiteral(" CANCEL opening file. "), path, error);
+        return;
+    }
+    c.panel.setText(c.windowName(), QStringLiteral("Quorvanta Maps  - ") + fileName(path));
+    c.setText("LogText", text);
+    c.panel.focus(QStringLiteral("LogText"));
+    const std::optional<QString> description = MapText::description(text);
+    if (!description) {
+        // Not a map text: shown, but never offered to burn.
+        cancelled(c, QStringLiteral(" CANCEL opening file. "), path,
+                  QStringLiteral("The file holds no map (no START~1)."));
+        return;
+    }
+    c.setEnabled("save", true);
+    c.setEnabled("SENDecu_FILE", true);
+    c.link.setLog(*description);
+    c.setText("Text_ID", *description);
+    c.status(QStringLiteral("<- Load MAP File O.K. ->"), false);
+}
+
+void openCaptureText(TransferContext &c, const QString &folder)
+{
+    c.link.setLog(QString());
+    c.clearAction();
+    const QString path = c.op.openFileName(QStringLiteral("Open"), folder, captureFilter);
+    if (path.isEmpty())
+        return;
+    QString text, error;
+    if (!readText(path, text, &error)) {
+        cancelled(c, QStringLiteral(" CANCEL opening file. "), path, error);
+        return;
+    }
+    c.panel.setText(QStringLiteral("Form6"), QStringLiteral("Quorvanta Maps  - ") + fileName(path));
+    c.setText("LogText", text);
+    c.setEnabled("save", true);
+    c.panel.focus(QStringLiteral("LogText"));
+}
+
+void openImage(TransferContext &c, const QString &folder)
+{
+    c.link.setLog(QString());
+    c.clearAction();
+    const QString path = c.op.openFileName(QStringLiteral("Open"), folder, mapFilter);
+    if (path.isEmpty())
+        return;
+    QByteArray image;
+    QString error;
+    if (!readImage(path, image, &error)) {
+        cancelled(c, QStringLiteral(" CANCEL opening file. "), path, error);
+        return;
+    }
+    c.link.appendLog(QStringLiteral("Finshed = 4097"));
+    c.link.appendLog(QStringLiteral(" end = ") + QString::number(uchar(image.at(4)), 16).toUpper() +
+                     QStringLiteral("4097"));
+    c.setText("LogText", hexList(image));
+    c.panel.setText(c.windowName(), QStringLiteral("Quorvanta Flash  - ") + fileName(path));
+    // A hexadecimal listing is no map text: the burn refuses it before it sends anything.
+    c.setEnabled("save", true);
+    c.setEnabled("SENDecu_FILE", true);
+}
+
+void saveText(TransferContext &c, const QString &folder, bool capture)
+{
+    const QString path = c.op.saveFileName(QStringLiteral("Save As"), folder,
+                                           capture ? captureFilter : mapFilter, true);
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!writeText(path, c.text("LogText"), &error)) {
+        cancelled(c, QStringLiteral(" CANCEL Saving file. "), path, error);
+    } else {
+        c.panel.setText(capture ? QStringLiteral("Form6") : c.windowName(),
+                        QStringLiteral("Quorvanta Maps  - ") + fileName(path));
+    }
+    c.panel.focus(QStringLiteral("LogText"));
+}
+
+void saveImage(TransferContext &c, const QString &folder)
+{
+    const QString path = c.op.saveFileName(QStringLiteral("Save As"), folder, mapFilter, true);
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!writeImage(path, c.state.ioBuf.left(imageSize), &error))
+        cancelled(c, QStringLiteral(" CANCEL Saving file. "), path, error);
+    else
+        c.panel.setText(c.windowName(), QStringLiteral("Quorvanta Flash  - ") + fileName(path));
+    c.panel.focus(QStringLiteral("LogText"));
+}
+
+void insertNote(TransferContext &c, bool withDescription, const QString &prompt)
+{
+    if (c.text("LogText").isEmpty())
+        return;
+    const std::optional<QString> note = c.op.inputBox(prompt);
+    if (!note || note->isEmpty())
+        return;
+    const QString block = QStringLiteral("NOTES: ") + *note + br + br;
+    c.setText("LogText", block + c.text("LogText"));
+    if (withDescription)
+        c.setText("Text_ID", block + c.text("Text_ID"));
+}
+
+} // namespace MapFiles

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "common/ControlPanel.h"
+#include "TransferContext.h"
+#include "TransferLink.h"
+
+#include <QObject>
+
+#include <functional>
+
+class Clock;
+class LinkSession;
+class Operator;
+class ScreenCapture;
+
+// What a programmer window does, without the window: its controls on a panel of its own and
+// an action for every button. The maps window (Form2) reads, saves, opens and burns map texts;
+// the firmware window (Form7) also reads flash, decodes and checks images, captures screens
+// directly and has single-command test buttons; the screen capture window (Form6) captures the
+// setup screens by keys. One operation uses the line at a time: the window stays live while it
+// waits, but a second one is refused until the first ends. Leaving while one runs cancels it
+// and leaves once it has ended, so no half-done exchange is ever interrupted by 252.
+class ProgrammerModel : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Kind { Maps, Firmware, Capture };
+
+    ProgrammerModel(Kind kind, LinkSession &session, TransferState &state, ControlPanel &mainPanel,
+                    ScreenCapture &capture, Clock &clock, Operator &op, QObject *parent = nullptr);
+
+    Kind kind() const { return m_kind; }
+    ControlPanel &panel() { return m_panel; }
+    TransferContext &context() { return m_context; }
+    QString windowName() const;
+    bool busy() const { return m_state.busy; }
+
+    // The window was loaded: its initial control states.
+    void load();
+    // A button by its name ("READecu_EEPROM", "SENDecu_FILE", "Command6", ...).
+    void press(const QString &button);
+    // The status line was double-clicked: the box under the description shows.
+    void toggleDescription();
+    // The leave button or the close box. True when the window may close now; false when an
+    // operation is being cancelled (left() follows when it has ended).
+    bool requestLeave();
+    // The folder the file dialogs start in.
+    void setFileFolder(const QString &folder) { m_folder = folder; }
+
+signals:
+    // A leave asked for during an operation can now be carried out.
+    void leaveReady();
+    // The operator asked to print LogText (the window owns the printer).
+    void printRequested();
+
+private:
+    void run(const std::function<void()> &operation);
+    void leave();
+    void emptyLog();
+    void testButton(const QString &button);
+
+    Kind m_kind;
+    LinkSession &m_session;
+    TransferState &m_state;
+    ScreenCapture &m_capture;
+    ControlPanel m_panel;
+    TransferLink m_link;
+    TransferContext m_context;
+    QString m_folder;
+    bool m_leavePending = false;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QWidget>
+
+class PanelBinder;
+class ProgrammerModel;
+class QPlainTextEdit;
+
+// A programmer window on screen: the maps window (Form2), the firmware window (Form7) or the
+// screen capture window (Form6), with the buttons of its kind, the status line, the text boxes
+// (description, map text, verify text, transfer log) and the progress bar. It forwards every
+// click to its model and renders the model's panel. The main window is hidden while it is
+// open and shown again however it closes; its close box does what its leave button does.
+class ProgrammerWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    ProgrammerWindow(ProgrammerModel &model, QWidget *mainWindow);
+    ~ProgrammerWindow() override;
+
+    ProgrammerModel &model() { return m_model; }
+    // Hides the main window, places this one by the screen width and shows it.
+    void open();
+
+signals:
+    // The window has gone (after its leave actions).
+    void left();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QPlainTextEdit *textBox(const char *name, bool readOnly);
+    void print();
+
+    ProgrammerModel &m_model;
+    QWidget *m_mainWindow;
+    PanelBinder *m_binder = nullptr;
+    bool m_leaving = false;
+};

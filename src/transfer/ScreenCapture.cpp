@@ -1,0 +1,202 @@
+#include "ScreenCapture.h"
+
+#include "common/Clock.h"
+#include "common/DateFormat.h"
+#include "common/TextNumber.h"
+#include "link/LinkSession.h"
+#include "link/SerialLine.h"
+#include "live/LiveDisplay.h"
+#include "MapText.h"
+#include "TransferContext.h"
+
+namespace {
+
+const QString br = QStringLiteral("\r\n");
+const QString loading = QStringLiteral("* LOADING Quorvanta Screen Snap Shots Ver 1.0 *") + br + br +
+                        QStringLiteral("<---- Please Wait ---->");
+const QString title = QStringLiteral("Quorvanta Setup Screens Ver 1.0 ");
+
+QString captureHeader(const QDateTime &moment)
+{
+    return title + br + br + QStringLiteral("Date Created -\t") +
+           formatDate(moment, u"dddd, mmmm d, yyyy   hh:mm:ss am/pm ") + br + br;
+}
+
+QString counter(int k)
+{
+    return QStringLiteral("(%1)").arg(k, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+ScreenCapture::ScreenCapture(LinkSession &session, LiveDisplay &live)
+    : m_session(session), m_live(live)
+{
+}
+
+QString ScreenCapture::pageBlock(const QString &pageText, const QStringList &slotTexts)
+{
+    QString block = QStringLiteral("PAGE No.") + pageText + br + QStringLiteral(" Screen No.(xx)") +
+                    br;
+    for (int k = 1; k <= 16; ++k)
+        block += counter(k) + u' ' + slotTexts.value(k - 1) + u' ' +
+                 (k % 4 == 0 ? br : QStringLiteral("\t"));
+    return block + br;
+}
+
+QString ScreenCapture::directEntry(int k, const QString &description)
+{
+    return counter(k) + (k % 4 == 0 ? QString() : QStringLiteral(" ")) + description +
+           QStringLiteral("  ") + (k % 4 == 0 ? br : QStringLiteral("\t")) +
+           (k == 16 ? br : QString());
+}
+
+bool ScreenCapture::waitForScreen(TransferContext &c)
+{
+    ScreenReceiver &receiver = m_session.receiver();
+    SerialLine &line = m_session.line();
+    const WaitResult result = waitUntil(
+        [&] { return receiver.screenReady || !line.isOpen() || c.state.cancelRequested; },
+        screenWaitRounds);
+    return result.met && receiver.screenReady;
+}
+
+void ScreenCapture::keyDriven(TransferContext &c)
+{
+    c.setProgress(1);
+    SerialLine &line = m_session.line();
+    if (!line.isOpen()) {
+        c.noConnection();
+        c.setEnabled("save", false);
+        return;
+    }
+    const char *locked[] = {"READ_ECUscreens", "EXIT1", "Note", "print1", "open1"};
+    for (const char *button : locked)
+        c.setEnabled(button, false);
+    c.setText("LogText", loading);
+    c.link.setLog(QString());
+    m_captureText.clear();
+    c.status(QStringLiteral("<- Reading Quorvanta Screens ->"), false);
+
+    ScreenReceiver &receiver = m_session.receiver();
+    m_captureScreen = m_capturePage = 1;
+    c.link.sendText(QStringLiteral("M"));
+    receiver.screenReady = false;
+    m_session.setSweepBusy(true);
+    const auto description = [&receiver] { return receiver.lastScreen().mid(4, 16); };
+
+    const bool first = waitForScreen(c);
+    int pages = 0;
+    if (first) {
+        m_captureText = captureHeader(c.clock.now()) + QStringLiteral("E.C.U. Description= ") +
+                        description() + br + QStringLiteral(" Setup Type= ") +
+                        receiver.lastScreen().mid(20, 9) + br + br;
+        const int lastPage = int(numberOfText(m_live.values().pageText)) - 1;
+        for (int a = 1; a <= lastPage && line.isOpen() && !c.state.cancelRequested; ++a) {
+            for (int k = 1; k <= 17; ++k) {
+                receiver.screenReady = false;
+                c.link.sendText(k == 1 ? QStringLiteral("B") : QStringLiteral("C"));
+                waitForScreen(c); // a missing screen leaves its slot as it was
+                if (k <= 16) {
+                    const int slot = int(numberOfText(m_live.values().refPointText));
+                    if (slot >= 1 && slot <= 16)
+                        m_slots[slot - 1] = description();
+                    else
+                        m_slots[0] = QStringLiteral("ERROR Reading");
+                }
+                ++m_captureScreen;
+            }
+            m_captureText += pageBlock(m_live.values().pageText, m_slots);
+            ++pages;
+            m_captureScreen = 1;
+            ++m_capturePage;
+            const int page = int(numberOfText(m_live.values().pageText));
+            if (page == 32)
+                break;
+            c.setProgress(page + 1);
+        }
+    }
+    c.setText("LogText", m_captureText);
+    c.link.sendText(QStringLiteral("M"));
+    m_session.setSweepBusy(false);
+
+    for (const char *button : locked)
+        c.setEnabled(button, true);
+    if (!first || !line.isOpen()) {
+        // No first screen: nothing was captured, and that is said.
+        c.status(QStringLiteral("<- NO Screens from E.C.U. - Capture FAIL ->"), true);
+        c.setEnabled("save", false);
+        c.setProgress(0);
+        return;
+    }
+    c.status(QStringLiteral("<- Quorvanta E.C.U. Screens ->"), false);
+    c.setEnabled("save", true);
+    c.setProgress(33);
+}
+
+bool ScreenCapture::captureDirect(TransferContext &c, char command)
+{
+    SerialLine &line = c.link.line();
+    if (!line.isOpen())
+        return false;
+    line.setInputLength(0);
+    line.read();
+    line.setInputLength(30);
+    line.setReceiveThreshold(30);
+    line.write(QByteArray(1, command));
+    if (!c.link.waitFor(30)) {
+        c.append("Text_ID", QStringLiteral(" ECU_ID_CMD = Timed out FAIL !!! 80000") + br);
+        return false;
+    }
+    const QString answer = QString::fromLatin1(line.read());
+    const QString description = answer.mid(3, 16);
+    const QString page = answer.mid(25, 2);
+    if (m_captureScreen == 1)
+        m_captureText += QStringLiteral("PAGE No.") + page + br + QStringLiteral(" Screen No.(xx)") +
+                         br;
+    m_captureText += directEntry(m_captureScreen, description);
+    return true;
+}
+
+void ScreenCapture::direct(TransferContext &c)
+{
+    c.setProgress(0);
+    if (!c.link.line().isOpen()) {
+        c.noConnection();
+        return;
+    }
+    c.setEnabled("READ_ECUscreens", false);
+    c.setText("Text_ID", loading);
+    c.link.setLog(QString());
+    m_captureText.clear();
+    c.status(QStringLiteral("<- Reading Quorvanta Screens ->"), false);
+    c.link.readEcuIdentity();
+    const QString identity = MapText::identityLines(c.state.identity) + br;
+    c.append("Text_ID", identity);
+
+    // A screen that does not come ends the capture: 512 screens of silence would otherwise
+    // keep the window waiting for a quarter of an hour.
+    bool complete = true;
+    m_captureScreen = m_capturePage = 1;
+    for (int i = 1; i <= 32 && complete; ++i) {
+        complete = captureDirect(c, i == 1 ? '$' : '{');
+        ++m_capturePage;
+        for (int s = 0; s < 15 && complete; ++s) {
+            ++m_captureScreen;
+            complete = captureDirect(c, '}');
+        }
+        c.setProgress(i);
+        m_captureScreen = 1;
+        complete = complete && !c.state.cancelRequested;
+    }
+    m_capturePage = 1;
+    const QString timeOuts = c.text("Text_ID").mid(loading.size() + identity.size());
+    c.setText("Text_ID", captureHeader(c.clock.now()) + identity + m_captureText + timeOuts);
+    c.setEnabled("READ_ECUscreens", true);
+    if (complete) {
+        c.status(QStringLiteral("<- Quorvanta E.C.U. Screens ->"), false);
+    } else {
+        c.status(QStringLiteral("<- Screens from E.C.U. missing - Capture FAIL ->"), true);
+        c.setProgress(0);
+    }
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The ECU's identity as its identity answer gives it.
+struct EcuIdentity
+{
+    QString description; // 16 characters
+    QString setupType;   // 9
+    QString programType; // 8
+    QString ecuId;       // 16
+};
+
+// The memory-transfer state shared by the programmer windows: the failure flag of the running
+// operation, the running checksum of the block being received, the memory images and the
+// ECU's identity. One instance for the whole program.
+struct TransferState
+{
+    static constexpr int ioBufSize = 4097;
+    static constexpr int ioMemBufSize = 258;
+    static constexpr int ioMemBufLargeSize = 5001;
+
+    bool transferFailed = false;
+    int blockSum = 0;
+    int byteNo = 0;
+    QByteArray ioBuf = QByteArray(ioBufSize, '\0');          // IO_Buf: the binary map image
+    QByteArray ioMemBuf = QByteArray(ioMemBufSize, '\0');    // IOmemBuf: a block to burn
+    QByteArray ioMemBufLarge = QByteArray(ioMemBufLargeSize, '\0'); // IOmem_Buf: image check
+    EcuIdentity identity;
+    int incN = 0;
+
+    // One operation owns the line at a time; the window's other buttons stay live meanwhile
+    // but start nothing on the line. A cancel (the window closing) ends the running one.
+    bool busy = false;
+    bool cancelRequested = false;
+};
