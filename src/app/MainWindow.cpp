@@ -74,6 +74,12 @@ MainWindow::MainWindow(Terminal &terminal, SoundPlayer &sound, QWidget *parent)
     resize(1200, 860);
 }
 
+MainWindow::~MainWindow()
+{
+    delete m_programmer;
+    delete m_chartWindow;
+}
+
 QAction *MainWindow::action(const QString &name) const
 {
     return findChild<QAction *>(name);
@@ -658,8 +664,10 @@ void MainWindow::openProgrammer(ProgrammerModel::Kind kind)
     auto *window = new ProgrammerWindow(*model, this);
     model->setParent(window);
     m_programmer = window;
-    connect(window, &ProgrammerWindow::left, this,
-            [this] { m_terminal.panel().focus(QStringLiteral("Key_Pressed")); });
+    connect(window, &ProgrammerWindow::left, this, [this] {
+        m_programmer = nullptr; // it is deleted later; another may open now
+        m_terminal.panel().focus(QStringLiteral("Key_Pressed"));
+    });
     window->open();
 }
 

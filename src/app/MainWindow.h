@@ -25,6 +25,8 @@ class MainWindow : public QMainWindow
     Q_OBJECT
 public:
     MainWindow(Terminal &terminal, SoundPlayer &sound, QWidget *parent = nullptr);
+    // The windows opened from it (they have no parent, so that they show while it hides).
+    ~MainWindow() override;
 
     QAction *action(const QString &name) const;
     PanelBinder &binder() { return *m_binder; }

@@ -57,7 +57,7 @@ bool ScreenCapture::waitForScreen(TransferContext &c)
     SerialLine &line = m_session.line();
     const WaitResult result = waitUntil(
         [&] { return receiver.screenReady || !line.isOpen() || c.state.cancelRequested; },
-        screenWaitRounds);
+        m_screenWaitRounds);
     return result.met && receiver.screenReady;
 }
 

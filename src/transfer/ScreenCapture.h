@@ -20,6 +20,8 @@ public:
     ScreenCapture(LinkSession &session, LiveDisplay &live);
 
     void keyDriven(TransferContext &c);
+    // How long the key-driven capture waits for a screen, in rounds of the wait helper.
+    void setScreenWaitRounds(int rounds) { m_screenWaitRounds = rounds; }
     void direct(TransferContext &c);
 
     // The text of a key-driven page block from its page number text and 16 slots.
@@ -38,4 +40,5 @@ private:
     int m_capturePage = 1;
     int m_captureScreen = 1;
     QStringList m_slots = QStringList(16, QString());
+    int m_screenWaitRounds = screenWaitRounds;
 };

@@ -1,0 +1,412 @@
+// The programmer windows over the virtual ECU: the real main window, the real serial port on
+// the ECU's pseudo-terminal, clicks on the windows' buttons, files in a temporary folder, and
+// the bytes the ECU received. Each of the ECU's faults must end in a failure status, and no
+// byte may go to the ECU that the tuner did not mean.
+#include "app/MainWindow.h"
+#include "common/PanelBinder.h"
+#include "common/Wait.h"
+#include "link/QtSerialLine.h"
+#include "support/SimProcess.h"
+#include "support/TerminalFixture.h"
+#include "transfer/MapText.h"
+#include "transfer/ProgrammerWindow.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct Programmer
+{
+    QTemporaryDir dir;
+    QString record = dir.filePath(QStringLiteral("received.txt"));
+    SimProcess sim;
+    QtSerialLine line;
+    ScriptedOperator op;
+    SystemClock clock;
+    RecordingSoundPlayer sound;
+    Terminal terminal{line, op, clock};
+    MainWindow window{terminal, sound};
+
+    explicit Programmer(const QStringList &faults = {})
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+        QStringList arguments{"--baud", "500000", "--record", record, "--memory",
+                              dir.filePath(QStringLiteral("ecu.bin"))};
+        for (const QString &fault : faults)
+            arguments << "--fault" << fault;
+        QVERIFY(sim.start(arguments));
+        sim.command(QStringLiteral("rpm 0")); // maps are read and burned with the engine off
+        qputenv("QUORVANTA_COM1", sim.device().toLocal8Bit());
+        terminal.start();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        terminal.session().connectLink();
+        QVERIFY(waitUntil(
+                    [this] {
+                        return terminal.session().receiver().screenReady &&
+                               terminal.live().values().rpm == 0;
+                    },
+                    400000)
+                    .met);
+    }
+    ProgrammerWindow *open(const char *entry)
+    {
+        window.binder().flush(); // the menu shows the entry enabled from the next frame on
+        window.action(QLatin1String(entry))->trigger();
+        auto *programmer = qobject_cast<ProgrammerWindow *>(window.programmerWindow());
+        if (programmer)
+            (void)QTest::qWaitForWindowExposed(programmer);
+        return programmer;
+    }
+    ProgrammerWindow *programmer()
+    {
+        return qobject_cast<ProgrammerWindow *>(window.programmerWindow());
+    }
+    ControlPanel &panel() { return programmer()->model().panel(); }
+    void click(const char *button)
+    {
+        auto *b = programmer()->findChild<QPushButton *>(QLatin1String(button));
+        QVERIFY2(b && b->isVisible(), button);
+        programmer()->findChild<PanelBinder *>()->flush();
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    QString status() { return panel().text(QStringLiteral("Label_Message")); }
+    bool statusRed() { return panel().fore(QStringLiteral("Label_Message")) == Colors::red; }
+    QList<int> received() { return SimProcess::recordedBytes(record); }
+    // The bytes received after the last `code`.
+    QList<int> after(int code)
+    {
+        const QList<int> all = received();
+        return all.mid(all.lastIndexOf(code) + 1);
+    }
+};
+
+// The data bytes the ECU received for each written block: the 256 bytes after 241..248.
+QList<QByteArray> burnedBlocks(const QList<int> &bytes)
+{
+    QList<QByteArray> blocks;
+    for (int n = 1; n <= 8; ++n) {
+        const qsizetype at = bytes.indexOf(240 + n);
+        QByteArray block;
+        for (qsizetype i = at + 1; at >= 0 && i < bytes.size() && block.size() < 256; ++i)
+            block += char(bytes.at(i));
+        blocks << block;
+    }
+    return blocks;
+}
+
+} // namespace
+
+class ProgrammerTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void readSaveOpenBurnVerify();
+    void readFailures_data();
+    void readFailures();
+    void burnFailuresWriteNothingMore_data();
+    void burnFailuresWriteNothingMore();
+    void aMapThatDoesNotParseSendsNothing();
+    void closeBoxLeavesAsTheLeaveButton();
+    void engineRunningRefusals();
+    void binaryImageAndFlash();
+    void screenCaptures();
+    void aCaptureWithoutScreensFails();
+    void unpluggedDuringARead();
+    void closingDuringAReadCancelsItFirst();
+};
+
+void ProgrammerTest::readSaveOpenBurnVerify()
+{
+    Programmer p;
+    const int before = int(p.received().size());
+    QVERIFY(p.open("Save_Maps"));
+    QVERIFY(!p.window.isVisible());
+    QCOMPARE(p.programmer()->objectName(), QStringLiteral("Form2"));
+    QTRY_COMPARE(p.received().mid(before), QList<int>{253});
+
+    p.click("READecu_EEPROM");
+    QCOMPARE(p.status(), QStringLiteral("<- Read E.C.U. MAP O.K. ->"));
+    QVERIFY(!p.statusRed());
+    const QString map = p.panel().text(QStringLiteral("LogText"));
+    QVERIFY(map.startsWith("Quorvanta Vyn Maps Ver 1.0 \r\n\r\nDate Created -\r\n"));
+    QCOMPARE(map.count(QStringLiteral("<CheckSum GOOD>")), 8);
+    QVERIFY(p.panel().text(QStringLiteral("Text_ID")).contains("E.C.U. Description= "));
+    QVERIFY(p.panel().isEnabled(QStringLiteral("save")));
+    QVERIFY(p.panel().isEnabled(QStringLiteral("SENDecu_FILE")));
+    const auto readBlocks = MapText::parseAll(map);
+    QVERIFY(readBlocks);
+
+    // Save, then open the file again: the same text and one more line break.
+    const QString file = p.dir.filePath(QStringLiteral("car.QVM"));
+    p.op.fileAnswers << file;
+    p.click("save");
+    QCOMPARE(p.panel().text(QStringLiteral("Form2")), QStringLiteral("Quorvanta Maps  - car.QVM"));
+    p.op.fileAnswers << file;
+    p.click("open");
+    QCOMPARE(p.panel().text(QStringLiteral("LogText")), map + "\r\n");
+    QCOMPARE(p.status(), QStringLiteral("<- Load MAP File O.K. ->"));
+
+    // Burn what was opened: the ECU receives exactly the bytes that were read.
+    p.click("SENDecu_FILE");
+    QCOMPARE(p.status(), QStringLiteral("<- Programming O.K. ->"));
+    QVERIFY(p.panel().text(QStringLiteral("Text1")).endsWith("Programming O.K."));
+    QCOMPARE(p.panel().get(QStringLiteral("Bar32"), ControlPanel::Prop::Value).toInt(), 32);
+    const QList<int> wire = p.received();
+    const QList<int> erase{193, 195};
+    QVERIFY(std::search(wire.begin(), wire.end(), erase.begin(), erase.end()) != wire.end());
+    const QList<QByteArray> burned = burnedBlocks(wire);
+    for (int n = 0; n < 8; ++n)
+        QCOMPARE(burned[n], (*readBlocks)[n]);
+    QCOMPARE(p.panel().text(QStringLiteral("Text1")).count("= O.K. !!!!!!"), 8);
+
+    // Exit: 252 and "M", the stream comes back, the main window shows.
+    p.click("EXIT");
+    QTRY_VERIFY(p.window.isVisible());
+    QTRY_COMPARE(p.after(194).mid(p.after(194).indexOf(252)).mid(0, 2), (QList<int>{252, 'M'}));
+    QVERIFY(!p.terminal.session().transferMode());
+}
+
+void ProgrammerTest::readFailures_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("silence") << "silence" << "<- Read E.C.U. MAP FAIL ->";
+    QTest::newRow("dropped block 2") << "drop=226" << "<- Read E.C.U. MAP FAIL ->";
+    QTest::newRow("bad checksum in block 3")
+        << "bad-checksum=3" << "<- Read E.C.U. MAP FAIL: CheckSum BAD ->";
+}
+
+void ProgrammerTest::readFailures()
+{
+    QFETCH(QString, fault);
+    Programmer p({fault});
+    QVERIFY(p.open("Save_Maps"));
+    p.click("READecu_EEPROM");
+    QTEST(p.status(), "status");
+    QVERIFY(p.statusRed());
+    QVERIFY(!p.panel().isEnabled(QStringLiteral("save")));
+    QVERIFY(!p.panel().isEnabled(QStringLiteral("SENDecu_FILE")));
+    QVERIFY(p.panel().isEnabled(QStringLiteral("READecu_EEPROM")));
+    if (fault.startsWith("bad"))
+        QVERIFY(p.panel().text(QStringLiteral("LogText")).contains("<CheckSum BAD !!!!!>"));
+    else
+        QVERIFY(!p.panel().text(QStringLiteral("Text1")).isEmpty());
+}
+
+void ProgrammerTest::burnFailuresWriteNothingMore_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("lastCode"); // the last byte the ECU may have received
+    QTest::addColumn<int>("dataAfterIt");
+    QTest::newRow("wrong echo of 242") << "wrong-echo=242" << 242 << 0;
+    QTest::newRow("wrong echo of data byte 10 of block 2") << "wrong-data-echo=2:10" << 242 << 11;
+    QTest::newRow("no echo of 193 after block 1") << "drop=193:2" << 193 << 0;
+}
+
+void ProgrammerTest::burnFailuresWriteNothingMore()
+{
+    QFETCH(QString, fault);
+    QFETCH(int, lastCode);
+    QFETCH(int, dataAfterIt);
+    Programmer p({fault});
+    QVERIFY(p.open("Save_Maps"));
+    p.click("READecu_EEPROM");
+    QCOMPARE(p.status(), QStringLiteral("<- Read E.C.U. MAP O.K. ->"));
+    p.click("SENDecu_FILE");
+    QCOMPARE(p.status(), QStringLiteral("Programming FAIL !!!!"));
+    QVERIFY(p.statusRed());
+    QCOMPARE(p.panel().get(QStringLiteral("Bar32"), ControlPanel::Prop::Value).toInt(), 0);
+    QVERIFY(p.panel().text(QStringLiteral("Text1")).endsWith("Programming FAIL !!!!"));
+    QTest::qWait(100);
+    QCOMPARE(p.after(lastCode).size(), dataAfterIt);
+}
+
+void ProgrammerTest::aMapThatDoesNotParseSendsNothing()
+{
+    Programmer p;
+    QVERIFY(p.open("Save_Maps"));
+    p.click("READecu_EEPROM");
+    QString map = p.panel().text(QStringLiteral("LogText"));
+    map.replace(QStringLiteral("END~5"), QStringLiteral("END~?"));
+    p.panel().setText(QStringLiteral("LogText"), map); // as if edited by hand
+    const qsizetype before = p.received().size();
+    p.click("SENDecu_FILE");
+    QCOMPARE(p.op.messages().size(), 1);
+    QVERIFY(p.op.messages().first().text.contains("Block 5"));
+    QVERIFY(p.statusRed());
+    QTest::qWait(100);
+    QCOMPARE(p.received().size(), before); // not even the erase
+}
+
+void ProgrammerTest::closeBoxLeavesAsTheLeaveButton()
+{
+    Programmer p;
+    QVERIFY(p.open("Save_Maps"));
+    p.programmer()->close();
+    QTRY_VERIFY(p.window.isVisible());
+    QTRY_COMPARE(p.after(253), (QList<int>{252, 'M'}));
+    QVERIFY(!p.terminal.session().transferMode());
+    QVERIFY(p.terminal.session().watchdogTimer().isActive());
+    QCOMPARE(p.terminal.session().watchdogTimer().interval(), 2000);
+
+    // The firmware window's close box: input restored, transfer mode left, nothing written.
+    p.window.findChild<QPushButton *>("Flash")->click();
+    QVERIFY(p.programmer());
+    QCOMPARE(p.programmer()->windowTitle(), QStringLiteral("Quorvanta Firmware Updater"));
+    const qsizetype before = p.received().size();
+    p.programmer()->close();
+    QTRY_VERIFY(p.window.isVisible());
+    QVERIFY(!p.terminal.session().transferMode());
+    QTest::qWait(100);
+    QCOMPARE(p.received().mid(before), QList<int>{253});
+}
+
+void ProgrammerTest::engineRunningRefusals()
+{
+    TerminalFixture f;
+    MainWindow window(f.terminal, f.sound);
+    f.terminal.start();
+    f.session().connectLink();
+    f.terminal.live().values().rpm = 1;
+    window.action("Save_Maps")->trigger();
+    window.action("ScreenShots")->trigger();
+    QVERIFY(!window.programmerWindow());
+    QCOMPARE(f.op.messages().size(), 2);
+    QCOMPARE(f.op.messages().at(0).text, QStringLiteral("Turn Engine off before saving & loading maps."));
+    QCOMPARE(f.op.messages().at(1).text, QStringLiteral("Turn Engine off before saving Screen Shots."));
+    QCOMPARE(f.line.written(), QByteArray("*"));
+}
+
+void ProgrammerTest::binaryImageAndFlash()
+{
+    Programmer p;
+    p.window.findChild<QPushButton *>("Flash")->click();
+    QVERIFY(p.programmer());
+    p.click("READecu_EEPROM");
+    QCOMPARE(p.status(), QStringLiteral("<- Read E.C.U. MAP O.K. ->"));
+    TransferState &state = p.terminal.transfer();
+    const QByteArray image = state.ioBuf;
+    QCOMPARE(state.byteNo, 2048);
+
+    // The binary image: 4097 bytes of IO_Buf; opening it shows 4098 values, IO_Buf untouched.
+    const QString file = p.dir.filePath(QStringLiteral("image.QVM"));
+    p.op.fileAnswers << file;
+    p.click("save");
+    QFile saved(file);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), image.left(4097));
+    state.ioBuf[0] = char(0x42);
+    p.op.fileAnswers << file;
+    p.click("open");
+    const QString hex = p.panel().text(QStringLiteral("LogText"));
+    QCOMPARE(hex.count(u','), 4098);
+    QVERIFY(hex.endsWith(",0,"));
+    QCOMPARE(uchar(state.ioBuf.at(0)), 0x42);
+    // Burning the hexadecimal listing is refused before anything is sent.
+    const qsizetype before = p.received().size();
+    p.click("SENDecu_FILE");
+    QTest::qWait(100);
+    QCOMPARE(p.received().size(), before);
+
+    // Flash: page markers unpadded, the hexadecimal listing without leading zeros.
+    p.click("READflash_ECU");
+    QCOMPARE(p.status(), QStringLiteral("<- Read FLASH O.K. ->"));
+    const QString flash = p.panel().text(QStringLiteral("LogText"));
+    QVERIFY(flash.contains("\r\nSTART~0\r\n"));
+    QVERIFY(flash.contains("\r\nEND~31\r\n"));
+    QCOMPARE(flash.count(QStringLiteral("<CheckSum GOOD>")), 32);
+    const QString listing = p.panel().text(QStringLiteral("LogText_Verify"));
+    QCOMPARE(listing.count(u'\t'), 32 * 1024);
+    QVERIFY(!listing.contains(QRegularExpression(QStringLiteral("(^|\t|\n)0[0-9A-F]\t"))));
+
+    // Decoder: eight records of 258 bytes.
+    p.click("DeCode_ARRAY");
+    QCOMPARE(state.byteNo, 2064);
+    QVERIFY(p.panel().text(QStringLiteral("LogText")).contains("x800\t"));
+    QVERIFY(p.panel().text(QStringLiteral("LogText")).contains("xF00\t"));
+    QVERIFY(p.panel().text(QStringLiteral("Text1")).contains("DeCode HEX byteNo= 810 ASC byteNo= 2064"));
+    p.click("Write_ARRAY");
+    QCOMPARE(p.status(), QStringLiteral("<- Image check O.K. ->"));
+}
+
+void ProgrammerTest::screenCaptures()
+{
+    Programmer p;
+    // Key-driven, in the screen capture window: the ECU's setup pages through M, B and C.
+    QVERIFY(p.open("ScreenShots"));
+    QCOMPARE(p.programmer()->objectName(), QStringLiteral("Form6"));
+    QVERIFY(!p.terminal.session().transferMode());
+    p.click("READ_ECUscreens");
+    QCOMPARE(p.status(), QStringLiteral("<- Quorvanta E.C.U. Screens ->"));
+    QVERIFY(!p.terminal.session().sweepBusy());
+    const QString text = p.panel().text(QStringLiteral("LogText"));
+    QVERIFY(text.startsWith("Quorvanta Setup Screens Ver 1.0 \r\n\r\nDate Created -\t"));
+    QVERIFY(text.contains("PAGE No.1\r\n Screen No.(xx)\r\n(01) "));
+    QVERIFY(text.contains("PAGE No.32\r\n"));
+    QVERIFY(text.contains(QRegularExpression(QStringLiteral("\\(04\\) .{16} \r\n\\(05\\) "))));
+    QCOMPARE(p.panel().get(QStringLiteral("Bar32"), ControlPanel::Prop::Value).toInt(), 33);
+    QTRY_VERIFY(p.received().count('M') >= 2); // into the setup pages and out again
+    p.click("EXIT1");
+    QTRY_VERIFY(p.window.isVisible());
+
+    // Direct, in the firmware window: 32 pages of 16 screens in transfer mode.
+    p.window.findChild<QPushButton *>("Flash")->click();
+    p.click("READ_ECUscreens");
+    QCOMPARE(p.status(), QStringLiteral("<- Quorvanta E.C.U. Screens ->"));
+    const QString direct = p.panel().text(QStringLiteral("Text_ID"));
+    QCOMPARE(direct.count(QStringLiteral("PAGE No.")), 32);
+    QVERIFY(direct.contains(QRegularExpression(QStringLiteral("\\(04\\).{16}  \r\n\\(05\\) "))));
+    QVERIFY(direct.contains("   E.C.U. ID= "));
+}
+
+void ProgrammerTest::aCaptureWithoutScreensFails()
+{
+    Programmer p;
+    QVERIFY(p.open("ScreenShots"));
+    p.terminal.screenCapture().setScreenWaitRounds(20000);
+    p.sim.command(QStringLiteral("pause 5")); // the ECU says nothing after "M"
+    QTest::qWait(50);
+    p.click("READ_ECUscreens");
+    QCOMPARE(p.status(), QStringLiteral("<- NO Screens from E.C.U. - Capture FAIL ->"));
+    QVERIFY(p.statusRed());
+    QVERIFY(!p.panel().isEnabled(QStringLiteral("save")));
+    QVERIFY(!p.terminal.session().sweepBusy());
+}
+
+void ProgrammerTest::unpluggedDuringARead()
+{
+    // The cable goes when block 2 is asked for ("*", 253, 254, 225, 226): a failure status
+    // within the poll budget and one message.
+    Programmer p({"hangup-after=5"});
+    QVERIFY(p.open("Save_Maps"));
+    QElapsedTimer clock;
+    clock.start();
+    p.click("READecu_EEPROM");
+    QVERIFY(clock.elapsed() < 10000);
+    QCOMPARE(p.status(), QStringLiteral("<- Read E.C.U. MAP FAIL ->"));
+    QVERIFY(!p.panel().isEnabled(QStringLiteral("SENDecu_FILE")));
+    QTRY_COMPARE(p.op.messages().size(), 1);
+    QTest::qWait(200);
+    QCOMPARE(p.op.messages().size(), 1);
+}
+
+void ProgrammerTest::closingDuringAReadCancelsItFirst()
+{
+    Programmer p({"delay-ms=150"});
+    QVERIFY(p.open("Save_Maps"));
+    QPointer<ProgrammerWindow> window = p.programmer();
+    QTimer::singleShot(400, [&] { window->close(); }); // in the middle of the read
+    p.click("READecu_EEPROM");
+    QTRY_VERIFY(!window);
+    QTRY_VERIFY(p.window.isVisible());
+    QVERIFY(!p.terminal.session().transferMode());
+    // The read stopped without another request; then the window left as its EXIT does.
+    QTRY_COMPARE(p.received().mid(p.received().size() - 2), (QList<int>{252, 'M'}));
+}
+
+QTEST_MAIN(ProgrammerTest)
+#include "tst_programmer.moc"
