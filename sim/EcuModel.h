@@ -59,6 +59,8 @@ public:
     // Up to maxBytes bytes ready to go out now (while streaming, a new screen is produced
     // whenever the previous one has gone out).
     std::string nextOutput(double now, size_t maxBytes);
+    // An answer of transfer mode waits to be sent (it is due as soon as the line allows).
+    bool answerPending() const { return m_transfer && !m_queue.empty(); }
     bool streaming() const { return m_streaming; }
     bool transferMode() const { return m_transfer; }
 

@@ -179,7 +179,12 @@ int main(int argc, char *argv[])
 
     while (!stopRequested) {
         pollfd fds[2] = {{pty.master, POLLIN, 0}, {stdinOpen ? 0 : -1, POLLIN, 0}};
-        ::poll(fds, 2, baud == 0 ? 0 : 1);
+        // A loop waits a millisecond at most; an answer in transfer mode goes out as soon as
+        // the line rate allows (a round trip per burned byte must not cost a millisecond).
+        timespec wait{0, baud == 0 ? 0 : 1000000};
+        if (baud > 0 && ecu.answerPending() && budget < 1.0)
+            wait.tv_nsec = long(std::max(0.0, (1.0 - budget) / bytesPerSecond) * 1e9);
+        ::ppoll(fds, 2, &wait, nullptr);
         const double now = secondsNow();
 
         if (pty.master < 0) {
@@ -196,6 +201,10 @@ int main(int argc, char *argv[])
         if (pty.master >= 0 && (fds[0].revents & POLLIN)) {
             unsigned char buffer[4096];
             const ssize_t n = ::read(pty.master, buffer, sizeof buffer);
+            // The bytes took their time on the line too: an answer follows them, a byte time
+            // after each (a round trip costs both directions, as on a real cable).
+            if (baud > 0 && n > 0)
+                budget -= double(n);
             for (ssize_t i = 0; i < n; ++i) {
                 if (record)
                     std::fprintf(record, "%.6f %d\n", now, buffer[i]);

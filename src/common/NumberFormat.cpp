@@ -23,10 +23,12 @@ void decimalDigits(double value, std::string &integer, std::string &fraction)
     // The decimal point stands after (exponent + 1) digits of the mantissa.
     const int pointAt = exponent + 1;
     if (pointAt <= 0) {
-        integer = "0";
-        fraction = std::string(size_t(-pointAt), '0') + mantissa;
+        integer.assign(1, '0');
+        fraction.assign(size_t(-pointAt), '0');
+        fraction += mantissa;
     } else if (pointAt >= int(mantissa.size())) {
-        integer = mantissa + std::string(size_t(pointAt - int(mantissa.size())), '0');
+        integer = mantissa;
+        integer.append(size_t(pointAt - int(mantissa.size())), '0');
         fraction.clear();
     } else {
         integer = mantissa.substr(0, size_t(pointAt));

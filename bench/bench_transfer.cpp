@@ -1,0 +1,105 @@
+// A full burn and verify against the virtual ECU paced at 115200 baud, against the line's own
+// minimum for the bytes exchanged (every data byte is a round trip: out, then its echo back);
+// and the wall time of one 80000-poll time-out, on an in-memory line and on the real port.
+#include "app/Terminal.h"
+#include "common/Clock.h"
+#include "common/ScriptedOperator.h"
+#include "link/MemorySerialLine.h"
+#include "link/QtSerialLine.h"
+#include "support/SimProcess.h"
+#include "transfer/ProgrammerModel.h"
+
+#include <cstdio>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+namespace {
+
+struct Connected
+{
+    QTemporaryDir dir;
+    SimProcess sim;
+    QtSerialLine line;
+    ScriptedOperator op;
+    SystemClock clock;
+    Terminal terminal{line, op, clock};
+    std::unique_ptr<ProgrammerModel> maps;
+
+    bool start(const QStringList &arguments)
+    {
+        if (!sim.start(arguments + QStringList{"--memory", dir.filePath("ecu.bin")}))
+            return false;
+        qputenv("QUORVANTA_COM1", sim.device().toLocal8Bit());
+        terminal.start();
+        terminal.session().connectLink();
+        if (!waitUntil([this] { return terminal.session().receiver().screenReady; }, 400000).met)
+            return false;
+        terminal.session().enterTransferMode();
+        maps = std::make_unique<ProgrammerModel>(ProgrammerModel::Kind::Maps, terminal.session(),
+                                                 terminal.transfer(), terminal.panel(),
+                                                 terminal.screenCapture(), clock, op);
+        maps->load();
+        return true;
+    }
+    QString status() { return maps->panel().text(QStringLiteral("Label_Message")); }
+};
+
+void burnAndVerify()
+{
+    constexpr int baud = 115200;
+    Connected c;
+    if (!c.start({"--baud", QString::number(baud)})) {
+        std::printf("burn: the virtual ECU did not start\n");
+        return;
+    }
+    c.maps->press(QStringLiteral("READecu_EEPROM"));
+    if (c.status() != u"<- Read E.C.U. MAP O.K. ->") {
+        std::printf("burn: the map read failed: %s\n", qPrintable(c.status()));
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    c.maps->press(QStringLiteral("SENDecu_FILE"));
+    const double seconds = double(clock.nsecsElapsed()) / 1e9;
+    // Erase 2 commands; per block its command, 256 data bytes, 193 and 194, each echoed;
+    // the verify's eight requests answered by 258 bytes each.
+    const int bytes = 2 * 2 + 8 * (2 + 256 * 2 + 2 * 2) + 8 * (1 + 258);
+    const double minimum = bytes * 10.0 / baud;
+    std::printf("burn and verify at %d baud: %.2f s (%s); the line's minimum for its %d bytes "
+                "%.2f s; ratio %.2f\n",
+                baud, seconds, qPrintable(c.status()), bytes, minimum, seconds / minimum);
+}
+
+void timeOuts()
+{
+    MemorySerialLine memory;
+    memory.open();
+    TransferState state;
+    ControlPanel window, main;
+    TransferLink link(memory, state, window, TransferLink::Dialect::Maps, main);
+    QElapsedTimer clock;
+    clock.start();
+    link.sendCommand(193);
+    std::printf("one 80000-poll time-out, in-memory line: %.2f s\n",
+                double(clock.nsecsElapsed()) / 1e9);
+
+    Connected c;
+    if (!c.start({"--baud", "115200", "--fault", "silence"}))
+        return;
+    TransferLink real(c.line, c.terminal.transfer(), window, TransferLink::Dialect::Maps, main);
+    clock.restart();
+    real.sendCommand(193);
+    std::printf("one 80000-poll time-out, real port on the virtual ECU: %.2f s\n",
+                double(clock.nsecsElapsed()) / 1e9);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    burnAndVerify();
+    timeOuts();
+    return 0;
+}
