@@ -7,6 +7,9 @@
 #include "console/ChartWindow.h"
 #include "console/HelpTexts.h"
 #include "console/MapChartView.h"
+#include "logging/GaugesWindow.h"
+#include "logging/LoggerWindow.h"
+#include "logging/PlaybackModel.h"
 #include "transfer/ProgrammerWindow.h"
 #include "link/PortSettingsDialog.h"
 #include "live/widgets/GaugeDial.h"
@@ -78,6 +81,7 @@ MainWindow::~MainWindow()
 {
     delete m_programmer;
     delete m_chartWindow;
+    delete m_logWindow;
 }
 
 QAction *MainWindow::action(const QString &name) const
@@ -557,7 +561,8 @@ void MainWindow::buildMenus()
     };
 
     QMenu *file = menu("file", QStringLiteral("File"));
-    addEntry(file, "TuningTime", QStringLiteral("Tuning Time"));
+    connect(addEntry(file, "TuningTime", QStringLiteral("Tuning Time")), &QAction::triggered, this,
+            [this] { m_terminal.showTuningTime(); });
     connect(addEntry(file, "Save_Maps", QStringLiteral("Save Maps"),
                      QKeySequence(Qt::CTRL | Qt::Key_M)),
             &QAction::triggered, this, [this] {
@@ -628,6 +633,8 @@ void MainWindow::buildMenus()
         menuBar()->addAction(QLatin1String(caption))->setObjectName(QLatin1String(name));
     connect(action(QStringLiteral("Chart3d")), &QAction::triggered, this,
             &MainWindow::openChartWindow);
+    connect(action(QStringLiteral("logger")), &QAction::triggered, this, &MainWindow::openLogger);
+    connect(action(QStringLiteral("Gauges")), &QAction::triggered, this, &MainWindow::openGauges);
     QMenu *ecuLogger = menu("ECUlogger", QStringLiteral("&ECU Logger"));
     connect(addEntry(ecuLogger, "LoadLOG", QStringLiteral("Load ECU Log")), &QAction::triggered,
             this, [&session] {
@@ -635,7 +642,11 @@ void MainWindow::buildMenus()
                 session.send(Key::LoadEcuLog);
             });
     ecuLogger->addSeparator();
-    addEntry(ecuLogger, "ViewLog", QStringLiteral("View ECU Log"));
+    connect(addEntry(ecuLogger, "ViewLog", QStringLiteral("View ECU Log")), &QAction::triggered,
+            this, [this] {
+                m_terminal.convertEcuLog();
+                openLogger();
+            });
 
     QMenu *help = menu("Help", QStringLiteral("&Help"));
     connect(addEntry(help, "hotkeys", QStringLiteral("&Quick keys")), &QAction::triggered, this,
@@ -668,6 +679,28 @@ void MainWindow::openProgrammer(ProgrammerModel::Kind kind)
         m_programmer = nullptr; // it is deleted later; another may open now
         m_terminal.panel().focus(QStringLiteral("Key_Pressed"));
     });
+    window->open();
+}
+
+void MainWindow::openLogger()
+{
+    if (m_logWindow && m_logWindow->isVisible())
+        return;
+    auto *window = new LoggerWindow(m_terminal.logger(), this);
+    m_terminal.logger().setFileFolder(QCoreApplication::applicationDirPath());
+    m_logWindow = window;
+    window->open();
+}
+
+void MainWindow::openGauges()
+{
+    if (m_logWindow && m_logWindow->isVisible())
+        return;
+    auto *model = new PlaybackModel(m_terminal.session(), m_terminal.live(),
+                                    m_terminal.sharedLogText());
+    auto *window = new GaugesWindow(*model, this);
+    model->setParent(window);
+    m_logWindow = window;
     window->open();
 }
 
@@ -749,6 +782,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     }
     m_closing = true;
     m_terminal.closeLink();
+    m_terminal.journal().discard(); // a clean end: nothing to offer back next time
     hide();
     auto *farewell = new SplashWindow(true);
     farewell->showCentred();

@@ -35,9 +35,13 @@ public:
     void placeAndShow();
     // The start sound, in the program's folder.
     static QString startSoundPath();
+    // The logger window (Form4) and the gauges window (Form3), one of them at a time.
+    void openLogger();
+    void openGauges();
     // The chart window and the programmer window while they are open.
     QWidget *chartWindow() const { return m_chartWindow; }
     QWidget *programmerWindow() const { return m_programmer; }
+    QWidget *logWindow() const { return m_logWindow; }
     // Whether keys reach the key map before the window's controls.
     bool keyPreview() const { return m_keyPreview; }
 
@@ -82,6 +86,7 @@ private:
     PanelBinder *m_binder = nullptr;
     QPointer<QWidget> m_chartWindow;
     QPointer<QWidget> m_programmer;
+    QPointer<QWidget> m_logWindow; // the logger or the gauges window
     bool m_keyPreview = true;
     bool m_closing = false;
 };

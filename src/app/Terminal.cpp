@@ -3,6 +3,7 @@
 #include "common/Clock.h"
 #include "common/Operator.h"
 #include "console/HelpTexts.h"
+#include "logging/LogFormat.h"
 #include "link/PortPreferences.h"
 
 Terminal::Terminal(SerialLine &line, Operator &op, Clock &clock, QObject *parent)
@@ -10,7 +11,9 @@ Terminal::Terminal(SerialLine &line, Operator &op, Clock &clock, QObject *parent
       m_live(m_panel, m_session, m_strip1), m_keys(m_session, m_panel),
       m_table(m_panel, m_session, m_live, m_keys), m_captures(m_panel, m_session, m_live, m_strip1),
       m_chartLoader(m_panel, m_session, m_live, m_table.loader()),
-      m_screenCapture(m_session, m_live)
+      m_screenCapture(m_session, m_live),
+      m_quickLog(m_session, m_live, m_panel, m_clock, m_sharedLogText, m_journal),
+      m_logger(m_session, m_live, m_clock, m_operator, m_sharedLogText, m_journal)
 {
     m_session.setConsumer(&m_live);
     wireConsole();
@@ -46,6 +49,8 @@ void Terminal::wireConsole()
     m_keys.takeCapture = [this] { m_captures.capture(); };
     m_keys.clearCaptures = [this] { m_captures.clear(); };
     m_keys.showChart = [this] { m_chartLoader.showOnMainWindow(m_mainChart); };
+    m_keys.toggleQuickLog = [this] { m_quickLog.toggle(); };
+    m_live.quickLogRecord = [this] { m_quickLog.appendRecord(); };
     m_live.cursorMovedHandler = [this](int sample) { m_captures.cursorMoved(sample); };
     m_live.tableRefresh = [this] {
         m_table.updateMarkers();
@@ -107,6 +112,34 @@ bool Terminal::enterFirmwareWindow()
 {
     if (m_session.linkConnected())
         m_session.enterTransferMode();
+    return true;
+}
+
+void Terminal::showTuningTime()
+{
+    m_operator.message(LogFormat::tuningTimeReport(m_startTime, m_clock.now()),
+                       Operator::Icon::None);
+}
+
+void Terminal::convertEcuLog()
+{
+    m_sharedLogText = LogFormat::convertEcuLog(m_session.receiver().ecuLogText,
+                                               m_live.values().halfRate(), m_clock.now());
+}
+
+bool Terminal::offerJournal()
+{
+    if (!m_journal.exists())
+        return false;
+    const QString text = m_journal.read();
+    if (text.trimmed().isEmpty() ||
+        !m_operator.question(QStringLiteral("The last run ended while a log was being recorded "
+                                            "and it was not saved.\r\nRestore that log into "
+                                            "the logger?"))) {
+        m_journal.discard();
+        return false;
+    }
+    m_sharedLogText = text;
     return true;
 }
 

@@ -6,6 +6,9 @@
 #include "console/MapChartLoader.h"
 #include "console/MapChartModel.h"
 #include "console/TableView.h"
+#include "logging/LoggerModel.h"
+#include "logging/LogJournal.h"
+#include "logging/QuickLog.h"
 #include "transfer/ScreenCapture.h"
 #include "transfer/TransferState.h"
 #include "link/LinkSession.h"
@@ -41,6 +44,18 @@ public:
     TransferState &transfer() { return m_transfer; }
     ScreenCapture &screenCapture() { return m_screenCapture; }
     Clock &clock() { return m_clock; }
+    // The one log text of the run: the quick data log, a converted ECU log, the logger's.
+    QString &sharedLogText() { return m_sharedLogText; }
+    QuickLog &quickLog() { return m_quickLog; }
+    LoggerModel &logger() { return m_logger; }
+    LogJournal &journal() { return m_journal; }
+    // "Tuning Time": the report box.
+    void showTuningTime();
+    // "View ECU Log": the ECU's log converted into the shared log text.
+    void convertEcuLog();
+    // A journal left by a run that ended without saving: offered back; true when restored
+    // (the shared log text then holds it).
+    bool offerJournal();
     SerialLine &line() { return m_line; }
     Operator &op() { return m_operator; }
     QDateTime startTime() const { return m_startTime; }
@@ -77,5 +92,9 @@ private:
     MapChartLoader m_chartLoader;
     TransferState m_transfer;
     ScreenCapture m_screenCapture;
+    QString m_sharedLogText;
+    LogJournal m_journal;
+    QuickLog m_quickLog;
+    LoggerModel m_logger;
     QDateTime m_startTime;
 };

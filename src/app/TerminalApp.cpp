@@ -20,4 +20,6 @@ void TerminalApp::startUp()
     if (splash)
         splash->close();
     m_window.placeAndShow();
+    if (m_terminal.offerJournal())
+        m_window.openLogger();
 }

@@ -19,4 +19,5 @@ inline constexpr Rgb lightBlue{0, 128, 255}; // dial background while disconnect
 inline constexpr Rgb white{255, 255, 255};
 inline constexpr Rgb black{0, 0, 0};
 inline constexpr Rgb grey{128, 128, 128}; // idle REC key, pressed PROG key
+inline constexpr Rgb buttonFace{240, 240, 240}; // a button's own colour, between blinks
 } // namespace Colors

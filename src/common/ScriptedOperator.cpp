@@ -31,10 +31,13 @@ QString ScriptedOperator::saveFileName(const QString &title, const QString &, co
     return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
 }
 
-bool ScriptedOperator::printDialog(QPrinter &)
+bool ScriptedOperator::printDialog(QPrinter &printer)
 {
     m_asked << QStringLiteral("print");
-    return printAnswers.isEmpty() ? false : printAnswers.dequeue();
+    const bool accepted = printAnswers.isEmpty() ? false : printAnswers.dequeue();
+    if (accepted && preparePrinter)
+        preparePrinter(printer);
+    return accepted;
 }
 
 void ScriptedOperator::clear()

@@ -6,6 +6,8 @@
 #include <QQueue>
 #include <QStringList>
 
+#include <functional>
+
 // A scripted operator for tests: it records what it was asked and answers from queues that the
 // test fills beforehand. An empty queue answers No, Cancel or an empty path.
 class ScriptedOperator : public Operator
@@ -33,6 +35,8 @@ public:
     QQueue<std::optional<QString>> inputAnswers;
     QQueue<QString> fileAnswers;
     QQueue<bool> printAnswers;
+    // Sets up the printer of an accepted print dialog (a test prints to a PDF file).
+    std::function<void(QPrinter &)> preparePrinter;
 
     int beeps() const { return m_beeps; }
     const QList<Message> &messages() const { return m_messages; }

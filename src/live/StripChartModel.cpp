@@ -11,6 +11,7 @@ void StripChartModel::clear()
         channel.clear();
     m_markers.clear();
     m_position = 1;
+    m_viewLeft = m_viewRight = 0;
     emit changed();
 }
 
@@ -20,6 +21,7 @@ void StripChartModel::setSamplePosition(int position)
         for (auto &channel : m_samples)
             channel.clear();
         m_markers.clear();
+        m_viewLeft = m_viewRight = 0;
         position = 1;
     }
     m_position = position;
@@ -41,7 +43,7 @@ void StripChartModel::addSample(int channel, double value)
 
 void StripChartModel::addMarker(double level)
 {
-    m_markers.append({qMax(1, int(m_samples[0].size())), level});
+    m_markers.append({qMax(1, int(m_samples[0].size())), level, m_markerColour, m_markerStyle});
     emit samplesAdded();
 }
 
@@ -137,9 +139,10 @@ void StripChartModel::setLineWidth(int channel, int width)
 void StripChartModel::setSpan(int samples)
 {
     samples = qMax(1, samples);
-    if (samples == m_span)
+    if (samples == m_span && !viewSet())
         return;
     m_span = samples;
+    m_viewLeft = m_viewRight = 0;
     emit changed();
 }
 
@@ -195,6 +198,31 @@ size_t StripChartModel::contentKey() const
         key = qHashRange(m_samples[c].begin(), m_samples[c].end(), key);
     }
     for (const Marker &marker : m_markers)
-        key = qHashMulti(key, marker.sample, marker.level);
+        key = qHashMulti(key, marker.sample, marker.level, marker.colour, int(marker.style));
+    key = qHashMulti(key, viewLeft(), viewRight());
     return qHashRange(m_legends.begin(), m_legends.end(), key);
+}
+
+int StripChartModel::viewLeft() const
+{
+    if (viewSet())
+        return m_viewLeft;
+    return qMax(0, sampleCount() - m_span);
+}
+
+int StripChartModel::viewRight() const
+{
+    if (viewSet())
+        return m_viewRight;
+    return viewLeft() + m_span;
+}
+
+void StripChartModel::setView(int left, int right)
+{
+    left = qMax(0, left);
+    if (left == m_viewLeft && right == m_viewRight)
+        return;
+    m_viewLeft = left;
+    m_viewRight = qMax(left + 1, right);
+    emit changed();
 }

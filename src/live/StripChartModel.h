@@ -17,10 +17,13 @@ public:
     static constexpr int channelCount = 10;
     static constexpr int legendCount = 13;
 
+    enum class MarkerStyle { Dot, Square, Cross };
     struct Marker
     {
         int sample; // from 1
         double level;
+        uint colour; // 0xRRGGBB, the marker colour when it was placed
+        MarkerStyle style;
     };
 
     using QObject::QObject;
@@ -66,6 +69,12 @@ public:
 
     int span() const { return m_span; }
     void setSpan(int samples);
+    // The samples in view: from viewLeft() + 1 to viewRight(). Unless the view was set, it is
+    // the first `span` samples, then the newest `span` ones as more come.
+    int viewLeft() const;
+    int viewRight() const;
+    void setView(int left, int right);
+    bool viewSet() const { return m_viewRight > m_viewLeft; }
     bool frozen() const { return m_frozen; }
     void setFrozen(bool frozen) { m_frozen = frozen; }
 
@@ -77,7 +86,6 @@ public:
     uint gridColour() const { return m_gridColour; }
     uint textColour() const { return m_textColour; }
     void setColours(uint grid, uint text);
-    enum class MarkerStyle { Dot, Square, Cross };
     uint markerColour() const { return m_markerColour; }
     MarkerStyle markerStyle() const { return m_markerStyle; }
     void setMarker(uint colour, MarkerStyle style);
@@ -113,6 +121,7 @@ private:
     bool m_visible[channelCount] = {true, true, true, true, true, true, true, true, true, true};
     int m_lineWidth[channelCount] = {2, 1, 1, 1, 1, 1, 1, 1, 1, 1};
     int m_span = 16;
+    int m_viewLeft = 0, m_viewRight = 0; // set by browsing; cleared by a clear or a new span
     bool m_frozen = false;
     uint m_background = 0x0000FF;
     uint m_gridColour = 0x606060;

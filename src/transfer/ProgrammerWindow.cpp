@@ -3,6 +3,7 @@
 #include "common/Operator.h"
 #include "common/PanelBinder.h"
 #include "common/PlaceWindow.h"
+#include "common/PrintText.h"
 #include "live/widgets/LedBar.h"
 #include "ProgrammerModel.h"
 
@@ -11,10 +12,8 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPrinter>
 #include <QPushButton>
 #include <QSplitter>
-#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <span>
@@ -184,18 +183,11 @@ void ProgrammerWindow::open()
 
 void ProgrammerWindow::print()
 {
-    QPrinter printer;
-    if (!m_model.context().op.printDialog(printer)) {
-        m_model.context().op.beep();
-        return;
-    }
-    QTextDocument document;
-    QFont font = m_model.kind() == ProgrammerModel::Kind::Capture
-                     ? QFont(QStringLiteral("terminal"), 9)
-                     : QFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family(), 10);
-    document.setDefaultFont(font);
-    document.setPlainText(QStringLiteral("\n") + m_model.panel().text(QStringLiteral("LogText")));
-    document.print(&printer);
+    const QFont font = m_model.kind() == ProgrammerModel::Kind::Capture
+                           ? QFont(QStringLiteral("terminal"), 9)
+                           : QFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family(),
+                                   10);
+    printText(m_model.context().op, m_model.panel().text(QStringLiteral("LogText")), font);
     m_model.panel().focus(QStringLiteral("LogText"));
 }
 

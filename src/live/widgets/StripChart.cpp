@@ -24,6 +24,7 @@ struct StripChart::Geometry
     QRectF area;
     double top, bottom, range, step;
     bool mirrored;
+    int first, last; // the samples in view, from 1
 
     double yOf(double v) const
     {
@@ -31,7 +32,7 @@ struct StripChart::Geometry
     }
     double xOf(int sample) const
     {
-        const double offset = (sample - 1) * step;
+        const double offset = (sample - first) * step;
         return mirrored ? area.right() - offset : area.left() + offset;
     }
 };
@@ -58,7 +59,7 @@ QRectF StripChart::plotArea() const
 
 int StripChart::shownSamples() const
 {
-    return qMax(m_model.span(), m_model.sampleCount());
+    return m_model.viewRight() - m_model.viewLeft();
 }
 
 StripChart::Geometry StripChart::geometry() const
@@ -71,6 +72,8 @@ StripChart::Geometry StripChart::geometry() const
     const int n = shownSamples();
     g.step = n > 1 ? g.area.width() / (n - 1) : g.area.width();
     g.mirrored = m_model.orientation() == StripChartModel::Orientation::RightToLeft;
+    g.first = m_model.viewLeft() + 1;
+    g.last = m_model.viewRight();
     return g;
 }
 
@@ -78,7 +81,7 @@ int StripChart::sampleAt(double x) const
 {
     const Geometry g = geometry();
     const double offset = g.mirrored ? g.area.right() - x : x - g.area.left();
-    return qBound(1, int(std::lround(offset / g.step)) + 1, shownSamples());
+    return qBound(g.first, int(std::lround(offset / g.step)) + g.first, g.last);
 }
 
 void StripChart::refresh()
@@ -102,7 +105,8 @@ void StripChart::paintEvent(QPaintEvent *)
     const bool resized = m_cache.size() != pixels || m_cache.devicePixelRatio() != ratio;
     if (m_renderAll && !resized && m_model.contentKey() == m_drawnKey)
         m_renderAll = false;
-    if (m_renderAll || resized || shownSamples() != m_drawnShown) {
+    if (m_renderAll || resized || shownSamples() != m_drawnShown ||
+        m_model.viewLeft() != m_drawnLeft) {
         m_cache = QPixmap(pixels);
         m_cache.setDevicePixelRatio(ratio);
         renderAll();
@@ -116,7 +120,7 @@ void StripChart::paintEvent(QPaintEvent *)
     if (m_model.cursor() >= 1) {
         const Geometry g = geometry();
         p.setPen(QPen(QColor(0, 255, 0), 1.5));
-        const double x = g.xOf(m_model.cursor());
+        const double x = g.xOf(qBound(g.first, m_model.cursor(), g.last));
         p.drawLine(QPointF(x, g.area.top()), QPointF(x, g.area.bottom()));
     }
 }
@@ -124,37 +128,63 @@ void StripChart::paintEvent(QPaintEvent *)
 void StripChart::drawSamples(QPainter &p, const Geometry &g, const int from[], int fromMarker)
 {
     // Channels, the first on top. A line starts at its last drawn sample so it joins on.
-    // (`from` may be m_drawnSamples itself: it is rewritten only at the end.)
+    // (`from` may be m_drawnSamples itself: it is rewritten only at the end.) Samples outside
+    // the view are not drawn; more samples than pixels are drawn as each column's range.
+    const int columns = qMax(1, int(g.area.width()));
     for (int c = StripChartModel::channelCount - 1; c >= 0; --c) {
         const auto &samples = m_model.samples(c);
-        if (!m_model.channelVisible(c) || samples.size() <= from[c])
+        const int begin = qMax(from[c], g.first - 1);
+        const int end = qMin(int(samples.size()), g.last);
+        if (!m_model.channelVisible(c) || end <= begin)
             continue;
         if (m_model.displayMode() == StripChartModel::DisplayMode::Bars) {
             const double zero = g.yOf(qBound(g.bottom, 0.0, g.top));
-            const double half = qMax(1.0, g.step * 0.35);
-            for (int i = from[c]; i < samples.size(); ++i) {
+            const double half = qMax(0.5, g.step * 0.35);
+            for (int i = begin; i < end; ++i) {
                 const double x = g.xOf(i + 1);
                 p.fillRect(QRectF(QPointF(x - half, g.yOf(samples[i])), QPointF(x + half, zero)),
                            channelColours[c]);
             }
             continue;
         }
-        const int first = qMax(0, from[c] - 1);
-        QPolygonF line(samples.size() - first);
-        for (int i = first; i < samples.size(); ++i)
-            line[i - first] = QPointF(g.xOf(i + 1), g.yOf(samples[i]));
         p.setPen(QPen(channelColours[c], m_model.lineWidth(c)));
         p.setBrush(Qt::NoBrush);
+        const int first = qMax(g.first - 1, begin - 1);
+        if (end - first > 2 * columns) {
+            // Decimated: the lowest and highest value of every pixel column.
+            QPolygonF line;
+            line.reserve(2 * columns + 2);
+            const double perColumn = double(end - first) / columns;
+            for (int col = 0; col < columns; ++col) {
+                const int a = first + int(col * perColumn);
+                const int b = qMin(end, first + int((col + 1) * perColumn) + 1);
+                double low = samples[a], high = samples[a];
+                for (int i = a + 1; i < b; ++i) {
+                    low = qMin(low, samples[i]);
+                    high = qMax(high, samples[i]);
+                }
+                const double x = g.xOf(a + 1);
+                line << QPointF(x, g.yOf(low)) << QPointF(x, g.yOf(high));
+            }
+            p.drawPolyline(line);
+            continue;
+        }
+        QPolygonF line(end - first);
+        for (int i = first; i < end; ++i)
+            line[i - first] = QPointF(g.xOf(i + 1), g.yOf(samples[i]));
         p.drawPolyline(line);
     }
 
-    const QColor markerColour = colourOf(m_model.markerColour());
-    p.setPen(QPen(markerColour, 1.5));
-    p.setBrush(markerColour);
     const auto &markers = m_model.markers();
     for (int i = fromMarker; i < markers.size(); ++i) {
-        const QPointF at(g.xOf(markers[i].sample), g.yOf(markers[i].level));
-        switch (m_model.markerStyle()) {
+        const auto &marker = markers[i];
+        if (marker.sample < g.first || marker.sample > g.last)
+            continue;
+        const QColor colour = colourOf(marker.colour);
+        p.setPen(QPen(colour, 1.5));
+        p.setBrush(colour);
+        const QPointF at(g.xOf(marker.sample), g.yOf(marker.level));
+        switch (marker.style) {
         case StripChartModel::MarkerStyle::Dot:
             p.drawEllipse(at, 3, 3);
             break;
@@ -191,6 +221,7 @@ void StripChart::renderAll()
 {
     m_renderAll = false;
     m_drawnShown = shownSamples();
+    m_drawnLeft = m_model.viewLeft();
     m_drawnKey = m_model.contentKey();
     ++m_fullRenders;
     QPainter p(&m_cache);

@@ -1,0 +1,216 @@
+#include "LogFormat.h"
+
+#include "common/DateFormat.h"
+#include "common/NumberFormat.h"
+#include "common/TextCodec.h"
+#include "common/TextNumber.h"
+#include "live/Conversions.h"
+#include "live/LiveValues.h"
+#include "live/StripChartModel.h"
+
+namespace LogFormat {
+
+namespace {
+
+const QString br = QStringLiteral("\r\n");
+const QString tab = QStringLiteral("\t");
+const QChar degree = TextCodec::degreeSign;
+
+const QStringList loggerColumns = {" LOG",   "RPM", "LOAD", "T.P.S.", "Timing", "Output", "Water",
+                                   " Air",   "Battery", "AFR", "Aux 1", "Aux 2", " Status",
+                                   "Errors"};
+
+QString header(const QString &title, const QStringList &columns, const QDateTime &moment)
+{
+    return br + tab + title + tab + dateStamp(moment) + br + br + columns.join(tab) + br;
+}
+
+} // namespace
+
+QString dateStamp(const QDateTime &moment)
+{
+    return formatDate(moment, u"hh:mm:ss am/pm   dddd, mmmm d, yyyy");
+}
+
+QString loggerHeader(const QDateTime &moment)
+{
+    return header(QStringLiteral("Quorvanta DATA Logger"), loggerColumns, moment);
+}
+
+QString quickHeader(const QDateTime &moment)
+{
+    return header(QStringLiteral("Quorvanta Quick DataLog"), loggerColumns.mid(0, 11), moment);
+}
+
+QString ecuHeader(const QDateTime &moment)
+{
+    return header(QStringLiteral("Quorvanta E.C.U. DataLog"), loggerColumns, moment);
+}
+
+QString headerBoxTitles()
+{
+    return QStringList{" LOG",    " RPM",   " LOAD", "T.P.S.", "Timing",  "Output", " Water",
+                       "  Air",   "Battery", " AFR",  "Aux 1",  "Aux 2",   " Status", "Errors"}
+        .join(tab);
+}
+
+QString recordLine(int number, const QStringList &fields)
+{
+    QString line = QStringLiteral("# ") + QString::number(number) + tab;
+    for (int k = 0; k < fieldCount; ++k)
+        line += fields.value(k) + tab;
+    return line + u'\'' + br;
+}
+
+QStringList loggerFields(const LiveValues &v)
+{
+    return {v.rpmText,
+            v.loadText,
+            u' ' + v.tpsText + u'%',
+            v.timingText + degree,
+            v.injText,
+            v.waterText + degree + u'c',
+            v.airText + degree + u'c',
+            v.batteryText + u'v',
+            v.afrText,
+            QStringLiteral("."),
+            QStringLiteral("."),
+            v.statusText,
+            v.errorText};
+}
+
+QStringList quickFields(const LiveValues &v)
+{
+    QStringList fields = loggerFields(v);
+    fields[Afr - 1] = formatMask(numberOfText(v.afrText), u"00.0");
+    fields[Aux1 - 1] = v.auxInjText + QStringLiteral("mS");
+    return fields;
+}
+
+QString noteBlock(const QString &note)
+{
+    return QStringLiteral("NOTES: ") + note + br + br;
+}
+
+QString statisticsBlock(const StripChartModel &chart, const QDateTime &moment)
+{
+    const struct
+    {
+        const char *label;
+        double scale;
+        const char16_t *mask;
+        QString unit;
+        int tabs;
+    } lines[] = {
+        {"RPM", 100, u"##000", QString(), 2},
+        {"LOAD", 1, u"00", QString(), 2},
+        {"TPS ", 1, u"00", QStringLiteral("%"), 2},
+        {"IGN ", 1, u"00", QString(degree), 2},
+        {"INJmS", 0.1, u"#0.00", QStringLiteral("mS"), 1},
+        {"Wat ", 1, u"#00", QString(degree) + u'c', 2},
+        {"Air ", 1, u"#00", QString(degree) + u'c', 2},
+        {"Batt ", 1, u"#0.00", QStringLiteral("v"), 1},
+        {"AFR ", 0.2, u"#0.0", QStringLiteral("a/f"), 1},
+    };
+    QString block = QStringLiteral("DataLOG STATISTICS - ") + tab + dateStamp(moment) + br;
+    for (int c = 0; c < 9; ++c) {
+        const auto &l = lines[c];
+        const QString separator(l.tabs, u'\t');
+        const auto value = [&](double v) { return formatMask(v * l.scale, l.mask) + l.unit; };
+        block += QLatin1String(l.label) + tab + QStringLiteral("Max ") + value(chart.maximum(c)) +
+                 separator + QStringLiteral("Min ") + value(chart.minimum(c)) + separator +
+                 QStringLiteral("Avg ") + value(chart.average(c)) + br;
+    }
+    return block;
+}
+
+QString convertEcuLog(const QString &ecuLogText, bool halfRate, const QDateTime &moment)
+{
+    using namespace Conversions;
+    QString text = ecuHeader(moment);
+    int count = 0;
+    for (qsizetype at = ecuLogText.indexOf(u'#'); at >= 0;
+         at = ecuLogText.indexOf(u'#', at + 1)) {
+        const qsizetype end = ecuLogText.indexOf(u'\'', at);
+        if (end < 0)
+            break;
+        const QStringView record = QStringView(ecuLogText).mid(at, end - at);
+        if (record.size() < 35)
+            continue; // a damaged record: the others still count
+        const auto at1 = [&record](int position, int length) {
+            return record.mid(position - 1, length);
+        };
+        const int flags1 = record.at(32).unicode();
+        const int flags2 = record.at(33).unicode();
+        const QString load = at1(9, 3).toString();
+        const QStringList fields = {
+            thousands(at1(2, 2)),
+            load + (numberOfText(load) < 1 ? QStringLiteral(" Hg") : QStringLiteral("psi")),
+            u' ' + at1(15, 2).toString() + u'%',
+            at1(12, 3).toString() + degree,
+            pulseValue(at1(29, 2), halfRate) + ((flags1 & 1) ? QStringLiteral("sT")
+                                                             : QStringLiteral("mS")),
+            at1(17, 3).toString() + degree + u'c',
+            at1(20, 3).toString() + degree + u'c',
+            fixedPoint(at1(27, 2)) + u'v',
+            at1(23, 4).toString(),
+            pulseValue(at1(31, 2), halfRate) + QStringLiteral("mS"),
+            QStringLiteral("."),
+            logStatusWord(flags1, flags2),
+            errorWord(record.at(34).unicode()),
+        };
+        text += recordLine(++count, fields);
+    }
+    return text;
+}
+
+QString tuningTimeReport(const QDateTime &start, const QDateTime &now)
+{
+    const qint64 seconds = qMax<qint64>(0, start.secsTo(now));
+    const QString taken = QStringLiteral("%1:%2:%3")
+                              .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+                              .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+                              .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    return br + QStringLiteral("  Date - ") + tab + formatDate(now, u"dddd, mmmm d, yyyy") + br +
+           br + QStringLiteral("  Time Started  - ") + tab + formatDate(start, u"h:mm:ss AM/PM") +
+           br + QStringLiteral("  Time Finished - ") + tab + formatDate(now, u"h:mm:ss AM/PM") +
+           br + br + QStringLiteral("  Time Taken - ") + tab + taken + br;
+}
+
+double Record::number(int k) const
+{
+    return numberOfText(field(k));
+}
+
+std::optional<Record> Reader::next()
+{
+    for (;;) {
+        const qsizetype hash = m_text.indexOf(u'#', m_position);
+        if (hash < 0) {
+            m_position = m_text.size();
+            return std::nullopt;
+        }
+        const qsizetype end = m_text.indexOf(u'\'', hash);
+        if (end < 0) {
+            m_position = m_text.size(); // no record can close any more
+            return std::nullopt;
+        }
+        m_position = hash + 1;
+        Record record;
+        record.position = hash;
+        record.fields.reserve(fieldCount);
+        qsizetype tabAt = m_text.indexOf(u'\t', hash);
+        for (int k = 1; k <= fieldCount && tabAt >= 0 && tabAt < end; ++k) {
+            const qsizetype nextTab = m_text.indexOf(u'\t', tabAt + 1);
+            if (nextTab < 0 || nextTab > end)
+                break;
+            record.fields << m_text.mid(tabAt + 1, nextTab - tabAt - 1);
+            tabAt = nextTab;
+        }
+        if (record.fields.size() == fieldCount)
+            return record;
+        // Fewer than fourteen tabs before the apostrophe: not a record; look further on.
+    }
+}
+
+} // namespace LogFormat

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+struct LiveValues;
+class StripChartModel;
+
+// The data-log text that every log of the terminal shares: headers, record lines ("# n", a
+// tab, thirteen tab-ended fields, an apostrophe, CR LF), note and statistics blocks. The three
+// writers (logger, quick data log, ECU log), the reader, and the texts built from logs.
+namespace LogFormat {
+
+inline constexpr int fieldCount = 13;
+enum Field { Rpm = 1, Load, Tps, Timing, Output, Water, Air, Battery, Afr, Aux1, Aux2, Status,
+             Errors };
+
+// "hh:mm:ss am/pm   dddd, mmmm d, yyyy"
+QString dateStamp(const QDateTime &moment);
+QString loggerHeader(const QDateTime &moment);
+QString quickHeader(const QDateTime &moment);
+QString ecuHeader(const QDateTime &moment);
+// The logger window's column titles line (its Header box).
+QString headerBoxTitles();
+
+QString recordLine(int number, const QStringList &fields);
+// The thirteen fields as the logger writes them, and as the quick data log does.
+QStringList loggerFields(const LiveValues &values);
+QStringList quickFields(const LiveValues &values);
+
+QString noteBlock(const QString &note);
+// The statistics of chart channels 0 to 8 (as the logger feeds them), stamped with `moment`.
+QString statisticsBlock(const StripChartModel &chart, const QDateTime &moment);
+
+// The ECU's own log (the REF text of an "L" screen) as a data-log text; records shorter than
+// 35 characters or without their apostrophe are left out. `halfRate` scales the injector
+// times as the last live screen did.
+QString convertEcuLog(const QString &ecuLogText, bool halfRate, const QDateTime &moment);
+
+// The tuning-time report of the main window; the time taken runs from the start instant.
+QString tuningTimeReport(const QDateTime &start, const QDateTime &now);
+
+// One record read back: its fields (without their tabs) and where its "#" stands.
+struct Record
+{
+    qsizetype position = -1;
+    QStringList fields; // fields[0] is field 1
+    QString field(int k) const { return fields.value(k - 1); }
+    double number(int k) const;
+    // A status or error word worth a chart marker ("." and nothing are not).
+    bool marksStatus() const { return field(Status).size() >= 2; }
+    bool marksError() const { return field(Errors).size() >= 2; }
+};
+
+// Reads the records of a text one after the other: from a "#" to the next apostrophe, the
+// fields between the first fourteen tabs. A record with fewer tabs is skipped; a "#" without
+// an apostrophe after it ends the text. Nothing else in the text matters.
+class Reader
+{
+public:
+    explicit Reader(const QString &text, qsizetype from = 0) : m_text(text), m_position(from) {}
+    std::optional<Record> next();
+    qsizetype position() const { return m_position; }
+
+private:
+    const QString &m_text;
+    qsizetype m_position;
+};
+
+} // namespace LogFormat

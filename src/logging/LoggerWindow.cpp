@@ -1,0 +1,260 @@
+#include "LoggerWindow.h"
+
+#include "common/Operator.h"
+#include "common/PanelBinder.h"
+#include "common/PlaceWindow.h"
+#include "common/PrintText.h"
+#include "live/widgets/StripChart.h"
+#include "LoggerModel.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace {
+
+QString forBox(QString text)
+{
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+} // namespace
+
+LoggerWindow::LoggerWindow(LoggerModel &model, QWidget *mainWindow)
+    : m_model(model), m_mainWindow(mainWindow)
+{
+    setObjectName(QStringLiteral("Form4"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(1000, 700);
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+
+    auto *header = new QLineEdit(this);
+    header->setObjectName(QStringLiteral("Header"));
+    header->setReadOnly(true);
+    header->setFont(fixed);
+    m_text = new QPlainTextEdit(this);
+    m_text->setObjectName(QStringLiteral("LogText"));
+    m_text->setFont(fixed);
+    m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_text->setTabStopDistance(QFontMetricsF(fixed).horizontalAdvance(u' ') * 8);
+    connect(m_text, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_updatingText)
+            m_model.setTextFromEditor(m_text->toPlainText().replace(u'\n', QStringLiteral("\r\n")));
+    });
+    m_chart = new StripChart(model.chart(), this);
+    m_chart->setObjectName(QStringLiteral("Strip1"));
+    m_chart->setMinimumHeight(260);
+
+    const struct
+    {
+        const char *name, *caption;
+        std::function<void()> action;
+    } buttons[] = {
+        {"ONoff", "&LOG Start", [this] { m_model.startStop(); }},
+        {"Quick", "View &Quick Data LOG", [this] { m_model.quick(); }},
+        {"Insert", "&Insert Statistics", [this] { m_model.insertStatistics(); }},
+        {"Note", "Insert &Notes", [this] { m_model.insertNote(); }},
+        {"WRITEchart", "ReDraw Log", [this] { m_model.redrawChart(); }},
+        {"LogAVG", "Log AVG", [this] { m_model.showStatistic(LoggerModel::Statistic::Average); }},
+        {"LogMax", "Log MAX", [this] { m_model.showStatistic(LoggerModel::Statistic::Maximum); }},
+        {"LogMIN", "Log MIN", [this] { m_model.showStatistic(LoggerModel::Statistic::Minimum); }},
+        {"Command3", "View Max LOG", [this] { m_model.viewMaxLog(); }},
+        {"Command1", "&View Text", [this] { m_model.toggleView(); }},
+        {"Command5", "Orientation", [this] { m_model.orientation(); }},
+        {"Command6", "Display Mode", [this] { m_model.displayMode(); }},
+        {"save", "&Save Log", [this] { m_model.save(); }},
+        {"open", "&Open Log", [this] { m_model.open(); }},
+        {"ExportCSV", "Export &CSV", [this] { m_model.exportCsv(); }},
+        {"print", "&Print Log", [this] { print(); }},
+        {"clear", "&Clear Log", [this] { m_model.clear(); }},
+        {"Quit", "E&xit",
+         [this] {
+             m_exitButton = true;
+             close();
+         }},
+    };
+    auto *buttonGrid = new QGridLayout;
+    int i = 0;
+    for (const auto &b : buttons) {
+        auto *button = new QPushButton(QLatin1String(b.caption), this);
+        button->setObjectName(QLatin1String(b.name));
+        connect(button, &QPushButton::clicked, this, b.action);
+        buttonGrid->addWidget(button, i / 2, i % 2);
+        ++i;
+    }
+    auto *lineLabel = new QLabel(this);
+    lineLabel->setObjectName(QStringLiteral("LINE_Label"));
+    lineLabel->setMinimumWidth(50);
+    lineLabel->installEventFilter(this);
+    buttonGrid->addWidget(lineLabel, i / 2 + 1, 0, 1, 2);
+
+    auto *display = new QGroupBox(QStringLiteral("Display"), this);
+    auto *boxes = new QGridLayout(display);
+    const struct
+    {
+        const char *name, *caption;
+    } channels[] = {{"CheckRPM", "&RPM"},   {"CheckLOAD", "LOA&D"}, {"CheckTPS", "&T.P.S."},
+                    {"CheckIGN", "I&Gnition"}, {"CheckMSout", "INJ &mS"}, {"CheckWAT", "&Wat"},
+                    {"CheckAIR", "&Air"},   {"CheckBATT", "&Battery"}, {"CheckAFR", "A&FR"}};
+    for (int c = 0; c < 9; ++c) {
+        auto *box = new QCheckBox(QLatin1String(channels[c].caption), display);
+        box->setObjectName(QLatin1String(channels[c].name));
+        connect(box, &QCheckBox::clicked, this,
+                [this, c](bool checked) {
+                    m_model.panel().setChecked(sender()->objectName(), checked);
+                    m_model.channelChecked(c, checked);
+                });
+        boxes->addWidget(box, c / 5, c % 5);
+    }
+    const struct
+    {
+        const char *name, *caption;
+        std::function<void(bool)> action;
+    } options[] = {{"CheckLINE", "Thin lines", [this](bool on) { m_model.thinLines(on); }},
+                   {"CheckBACK", "Colours", [this](bool on) { m_model.colours(on); }},
+                   {"CheckAUX1", "Aux 1", [](bool) {}},
+                   {"CheckAUX2", "Aux 2", [](bool) {}}};
+    int column = 0;
+    for (const auto &o : options) {
+        auto *box = new QCheckBox(QLatin1String(o.caption), display);
+        box->setObjectName(QLatin1String(o.name));
+        connect(box, &QCheckBox::clicked, this, o.action);
+        boxes->addWidget(box, 2, column++);
+    }
+
+    auto *side = new QVBoxLayout;
+    side->addLayout(buttonGrid);
+    side->addWidget(display);
+    side->addStretch();
+    auto *main = new QVBoxLayout;
+    main->addWidget(header);
+    main->addWidget(m_text, 1);
+    main->addWidget(m_chart, 3);
+    auto *layout = new QHBoxLayout(this);
+    layout->addLayout(main, 1);
+    layout->addLayout(side);
+
+    connect(&model, &LoggerModel::textReplaced, this, &LoggerWindow::showText);
+    connect(&model, &LoggerModel::textAppended, this, &LoggerWindow::appendText);
+    connect(&model, &LoggerModel::caretToStart, this,
+            [this] { m_text->moveCursor(QTextCursor::Start); });
+    connect(&model, &LoggerModel::selectText, this, [this](qsizetype from, qsizetype to) {
+        // The model counts CR LF as two characters; the box keeps one a line.
+        const QString before = m_model.text().left(from);
+        const qsizetype breaksBefore = before.count(u'\n');
+        const qsizetype breaksIn = m_model.text().mid(from, to - from).count(u'\n');
+        QTextCursor cursor(m_text->document());
+        cursor.setPosition(int(from - breaksBefore));
+        cursor.setPosition(int(to - breaksBefore - breaksIn), QTextCursor::KeepAnchor);
+        m_text->setTextCursor(cursor);
+    });
+    connect(&model.chart(), &StripChartModel::cursorMoved, this,
+            [this] { m_model.showCursorValues(); });
+    connect(&model.chart(), &StripChartModel::mouseReleased, this,
+            [this] { m_model.selectCursorRecord(); });
+    connect(&model.panel(), &ControlPanel::changed, this,
+            [this](ControlPanel::Control *control, ControlPanel::Prop prop) {
+                if (prop == ControlPanel::Prop::Visible && control->name == u"Strip1")
+                    fitView();
+            });
+
+    m_binder = new PanelBinder(model.panel(), this);
+    model.load();
+    m_binder->applyAll();
+    fitView();
+}
+
+void LoggerWindow::showText()
+{
+    m_updatingText = true;
+    m_text->setPlainText(forBox(m_model.text()));
+    m_updatingText = false;
+}
+
+void LoggerWindow::appendText(const QString &line)
+{
+    // One line at the end: the rest of the text is never set again.
+    m_updatingText = true;
+    QTextCursor cursor(m_text->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(forBox(line));
+    m_text->setTextCursor(cursor);
+    m_updatingText = false;
+}
+
+void LoggerWindow::fitView()
+{
+    // Chart view: a one-line strip of text over the chart; text view: the text alone.
+    const bool chart = m_model.chartView();
+    const int line = QFontMetrics(m_text->font()).lineSpacing() + 2 * m_text->frameWidth() + 8;
+    m_text->setMaximumHeight(chart ? line : QWIDGETSIZE_MAX);
+    m_chart->setVisible(chart);
+}
+
+void LoggerWindow::open()
+{
+    if (m_mainWindow)
+        m_mainWindow->hide();
+    showPlaced(this, WindowPlacement::programmerWindow);
+}
+
+void LoggerWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (QWindow *window = windowHandle())
+        window->installEventFilter(this);
+}
+
+bool LoggerWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (watched == windowHandle() && (type == QEvent::KeyPress || type == QEvent::KeyRelease)) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const int k = key->key();
+        if (type == QEvent::KeyPress) {
+            if (k == Qt::Key_Shift)
+                m_model.shiftPressed();
+            else if (k == Qt::Key_Control || k == Qt::Key_C || k == Qt::Key_T)
+                m_model.toggleView(); // the character still reaches the text box
+            else
+                return m_model.browseKey(k);
+            return false;
+        }
+        if (m_model.chartView() && (k == Qt::Key_End || k == Qt::Key_Home || k == Qt::Key_Left ||
+                                    k == Qt::Key_Up || k == Qt::Key_Right || k == Qt::Key_Down))
+            m_model.selectCursorRecord();
+        return false;
+    }
+    if (watched->objectName() == u"LINE_Label" && type == QEvent::MouseButtonPress) {
+        m_model.lineLabelClicked();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void LoggerWindow::print()
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPointSize(10);
+    printText(m_model.op(), m_model.text(), font);
+    m_model.panel().focus(QStringLiteral("LogText"));
+}
+
+void LoggerWindow::closeEvent(QCloseEvent *event)
+{
+    m_model.unload(m_exitButton);
+    m_binder->flush();
+    if (m_mainWindow)
+        m_mainWindow->show();
+    QWidget::closeEvent(event);
+}

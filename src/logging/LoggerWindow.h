@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QWidget>
+
+class LoggerModel;
+class PanelBinder;
+class QPlainTextEdit;
+class StripChart;
+
+// The logger window (Form4) on screen: the data-log text, the column titles, the chart with its
+// channel boxes, and the buttons of the recording and of the finished log. It forwards clicks
+// and keys to its model, appends what the model appends, and renders the model's panel. The
+// main window is hidden while it is open and shown again however it closes.
+class LoggerWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    LoggerWindow(LoggerModel &model, QWidget *mainWindow);
+
+    void open();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void showText();
+    void appendText(const QString &line);
+    void fitView();
+    void print();
+
+    LoggerModel &m_model;
+    QWidget *m_mainWindow;
+    PanelBinder *m_binder = nullptr;
+    QPlainTextEdit *m_text = nullptr;
+    StripChart *m_chart = nullptr;
+    bool m_updatingText = false;
+    bool m_exitButton = false;
+};

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "common/ControlPanel.h"
+#include "live/StripChartModel.h"
+
+#include <QObject>
+#include <QTimer>
+
+class LinkSession;
+class LiveDisplay;
+
+// The gauges window (Form3) without the window: eight dials, the air/fuel display and bar, a
+// seven-channel chart and the ECU status panel, following the live values every 175 ms, or
+// playing the shared log text back one record a tick (PLAY, PAUS&E / &RESUME, &STOP LOG,
+// Pause &Chart).
+class PlaybackModel : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int tickMs = 175;
+    static constexpr int blinkMs = 300;
+
+    PlaybackModel(LinkSession &session, LiveDisplay &live, const QString &sharedLogText,
+                  QObject *parent = nullptr);
+
+    ControlPanel &panel() { return m_panel; }
+    StripChartModel &chart() { return m_chart; }
+    QTimer &tickTimer() { return m_timer1; }
+    QTimer &blinkTimer() { return m_timer2; }
+    bool playing() const { return m_playing; }
+    int playCount() const { return m_playCount; }
+
+    void load();
+    void play();
+    void pause();
+    void stop();
+    void pauseChart();
+    void tick();
+    void blink();
+
+private:
+    void paintMode(bool playback);
+    void setGauge(const char *dial, double value, const QString &caption, bool always = false);
+    void live();
+    void playNextRecord();
+
+    LinkSession &m_session;
+    LiveDisplay &m_live;
+    const QString &m_sharedLogText;
+    ControlPanel m_panel;
+    StripChartModel m_chart;
+    QTimer m_timer1;
+    QTimer m_timer2;
+    bool m_playing = false;
+    qsizetype m_playPos = 0;
+    int m_playCount = 0;
+};
