@@ -2,6 +2,7 @@
 #include "common/Wait.h"
 #include "support/SimProcess.h"
 
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -39,6 +40,7 @@ class EndToEndTest : public QObject
     Q_OBJECT
 private slots:
     void startsConnectsWithF1AndExitsWithQ();
+    void aRecordingSurvivesACrash();
 };
 
 void EndToEndTest::startsConnectsWithF1AndExitsWithQ()
@@ -81,6 +83,73 @@ void EndToEndTest::startsConnectsWithF1AndExitsWithQ()
     QCOMPARE(terminal.exitCode(), 0);
     QVERIFY(waitFor([&] { return SimProcess::recordedBytes(record).value(2) == 'q'; }));
     QCOMPARE(SimProcess::recordedBytes(record), QList<int>({'*', 't', 'q'}));
+}
+
+void EndToEndTest::aRecordingSurvivesACrash()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        QSKIP("needs an X server (run under xvfb-run)");
+    QTemporaryDir dir;
+    SimProcess sim;
+    QVERIFY(sim.start({"--baud", "500000"}));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QUORVANTA_COM1", sim.device());
+    env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+    env.insert("XDG_DATA_HOME", dir.filePath("data"));
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    const auto start = [&env](QProcess &terminal) {
+        terminal.setProcessEnvironment(env);
+        terminal.setProcessChannelMode(QProcess::ForwardedChannels);
+        terminal.start(QStringLiteral(QUORVANTA_TERMINAL_PATH));
+        return terminal.waitForStarted();
+    };
+    const auto windowNamed = [](const QString &name) {
+        return run({"search", "--onlyvisible", "--name", name}).split('\n').value(0);
+    };
+
+    // Record in the logger, then the program dies without a word.
+    QProcess first;
+    QVERIFY(start(first));
+    QString window;
+    QVERIFY(waitFor([&] { return !(window = windowNamed("Quorvanta Vyn")).isEmpty(); }));
+    run({"windowfocus", "--sync", window});
+    run({"key", "F1"});
+    QTest::qWait(1500);
+    run({"key", "alt+l"}); // "Data &LOGGER"
+    QString logger;
+    QVERIFY2(waitFor([&] { return !(logger = windowNamed("Quorvanta LOGGER")).isEmpty(); }),
+             "the logger did not open");
+    run({"windowfocus", "--sync", logger});
+    run({"key", "shift"}); // start
+    QString journal;
+    QVERIFY2(waitFor([&] {
+                 QDirIterator it(dir.filePath("data"), {"recording.journal.QVL"}, QDir::Files,
+                                 QDirIterator::Subdirectories);
+                 journal = it.hasNext() ? it.next() : QString();
+                 QFile file(journal);
+                 return file.open(QIODevice::ReadOnly) && file.readAll().count('#') >= 5;
+             }),
+             "no journal with records");
+    first.kill();
+    QVERIFY(first.waitForFinished(5000));
+    QVERIFY(QFile::exists(journal));
+
+    // The next start offers the log back and opens it in the logger.
+    QProcess second;
+    QVERIFY(start(second));
+    QString question;
+    QVERIFY2(waitFor([&] {
+                 question = run({"search", "--onlyvisible", "--name", "Quorvanta Vyn"});
+                 return question.split('\n').size() >= 1 && !question.isEmpty() &&
+                        !windowNamed("Quorvanta Vyn").isEmpty();
+             }),
+             "no window after the restart");
+    QTest::qWait(1500);
+    run({"key", "Return"}); // Yes
+    QVERIFY2(waitFor([&] { return !windowNamed("Quorvanta LOGGER").isEmpty(); }),
+             "the restored log was not shown in the logger");
+    second.kill();
+    second.waitForFinished(5000);
 }
 
 QTEST_GUILESS_MAIN(EndToEndTest)
