@@ -198,16 +198,16 @@ std::optional<Record> Reader::next()
         m_position = hash + 1;
         Record record;
         record.position = hash;
-        record.fields.reserve(fieldCount);
+        int found = 0;
         qsizetype tabAt = m_text.indexOf(u'\t', hash);
-        for (int k = 1; k <= fieldCount && tabAt >= 0 && tabAt < end; ++k) {
+        while (found < fieldCount && tabAt >= 0 && tabAt < end) {
             const qsizetype nextTab = m_text.indexOf(u'\t', tabAt + 1);
             if (nextTab < 0 || nextTab > end)
                 break;
-            record.fields << m_text.mid(tabAt + 1, nextTab - tabAt - 1);
+            record.fields[found++] = QStringView(m_text).mid(tabAt + 1, nextTab - tabAt - 1);
             tabAt = nextTab;
         }
-        if (record.fields.size() == fieldCount)
+        if (found == fieldCount)
             return record;
         // Fewer than fourteen tabs before the apostrophe: not a record; look further on.
     }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <optional>
 
 struct LiveValues;
@@ -43,12 +44,13 @@ QString convertEcuLog(const QString &ecuLogText, bool halfRate, const QDateTime 
 // The tuning-time report of the main window; the time taken runs from the start instant.
 QString tuningTimeReport(const QDateTime &start, const QDateTime &now);
 
-// One record read back: its fields (without their tabs) and where its "#" stands.
+// One record read back: its fields (without their tabs, as views into the text read, valid
+// while that text is) and where its "#" stands.
 struct Record
 {
     qsizetype position = -1;
-    QStringList fields; // fields[0] is field 1
-    QString field(int k) const { return fields.value(k - 1); }
+    std::array<QStringView, fieldCount> fields;
+    QStringView field(int k) const { return k >= 1 && k <= fieldCount ? fields[k - 1] : QStringView(); }
     double number(int k) const;
     // A status or error word worth a chart marker ("." and nothing are not).
     bool marksStatus() const { return field(Status).size() >= 2; }

@@ -296,19 +296,25 @@ void LoggerModel::open()
         m_panel.focus(QStringLiteral("LogText"));
         return;
     }
-    // Lines end at CR or CR LF; each is kept with CR LF.
+    // Lines end at CR or CR LF; each is kept with CR LF (a lone LF stays inside its line).
     QString text;
-    text.reserve(raw.size() + raw.size() / 40);
-    qsizetype start = 0;
-    while (start < raw.size()) {
-        qsizetype end = raw.indexOf(u'\r', start);
-        if (end < 0)
-            end = raw.size();
-        text += QStringView(raw).mid(start, end - start);
-        text += br;
-        start = end + 1;
-        if (start < raw.size() && raw.at(start) == u'\n')
-            ++start;
+    if (raw.count(u'\r') == raw.count(QStringLiteral("\r\n"))) {
+        text = std::move(raw); // the usual file: every line already ends in CR LF
+        if (!text.isEmpty() && !text.endsWith(br))
+            text += br;
+    } else {
+        text.reserve(raw.size() + raw.size() / 40);
+        qsizetype start = 0;
+        while (start < raw.size()) {
+            qsizetype end = raw.indexOf(u'\r', start);
+            if (end < 0)
+                end = raw.size();
+            text += QStringView(raw).mid(start, end - start);
+            text += br;
+            start = end + 1;
+            if (start < raw.size() && raw.at(start) == u'\n')
+                ++start;
+        }
     }
     setCaption(QStringLiteral("Quorvanta LOGGER  - ") + QDir::toNativeSeparators(path));
     setText(text);
@@ -332,18 +338,18 @@ QString LoggerModel::csvOf(const QString &logText)
     int n = 0;
     while (const std::optional<LogFormat::Record> record = reader.next()) {
         using namespace LogFormat;
-        const QString load = record->field(Load);
+        const QStringView load = record->field(Load);
         const QString unit = load.contains(QStringLiteral("psi")) ? QStringLiteral("psi")
                              : load.contains(QStringLiteral("Hg")) ? QStringLiteral("inHg")
                                                                    : QString();
         const auto number = [&](int k) { return shortestText(record->number(k)); };
-        const QString aux = record->field(Aux1).trimmed();
+        const QStringView aux = record->field(Aux1).trimmed();
         csv += QString::number(++n) + u',' + number(Rpm) + u',' + number(Load) + u',' + unit +
                u',' + number(Tps) + u',' + number(Timing) + u',' + number(Output) + u',' +
                number(Water) + u',' + number(Air) + u',' + number(Battery) + u',' + number(Afr) +
                u',' + (aux == u"." || aux.isEmpty() ? QString() : number(Aux1)) + u',' +
-               quoted(record->field(Status).trimmed()) + u',' +
-               quoted(record->field(Errors).trimmed()) + QStringLiteral("\r\n");
+               quoted(record->field(Status).trimmed().toString()) + u',' +
+               quoted(record->field(Errors).trimmed().toString()) + QStringLiteral("\r\n");
     }
     return csv;
 }
@@ -398,8 +404,11 @@ void LoggerModel::redrawChart()
         while (const std::optional<LogFormat::Record> record = reader.next()) {
             for (int k = 1; k <= 9; ++k)
                 m_chart.addSample(k - 1, channelValue(k - 1, record->number(k)));
-            stamp(u'\t' + record->field(LogFormat::Status), QStringLiteral("."));
-            stamp(QStringLiteral("."), u'\t' + record->field(LogFormat::Errors));
+            // The field with its tab as the status or error text of a live sample.
+            if (record->marksStatus())
+                stamp(QStringLiteral("\tstatus"), QStringLiteral("."));
+            if (record->marksError())
+                stamp(QStringLiteral("."), QStringLiteral("\terror"));
         }
         if (m_chart.sampleCount() > 2)
             m_chart.setSpan(m_chart.sampleCount());

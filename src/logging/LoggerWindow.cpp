@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -176,14 +177,52 @@ LoggerWindow::LoggerWindow(LoggerModel &model, QWidget *mainWindow)
 
 void LoggerWindow::showText()
 {
+    // A long log goes into the box a piece at a time after the window has shown it with its
+    // chart, so the window answers all along; the box is read-only until it is complete.
+    m_fill = forBox(m_model.text());
+    m_fillAt = 0;
     m_updatingText = true;
-    m_text->setPlainText(forBox(m_model.text()));
+    m_text->clear();
     m_updatingText = false;
+    fillSome();
+}
+
+void LoggerWindow::fillSome()
+{
+    constexpr qsizetype piece = 256 * 1024;
+    qsizetype end = qMin(m_fill.size(), m_fillAt + piece);
+    if (end < m_fill.size()) {
+        const qsizetype lineEnd = m_fill.indexOf(u'\n', end);
+        end = lineEnd < 0 ? m_fill.size() : lineEnd + 1;
+    }
+    m_updatingText = true;
+    QTextCursor cursor(m_text->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringView(m_fill).mid(m_fillAt, end - m_fillAt).toString());
+    m_updatingText = false;
+    m_fillAt = end;
+    const bool done = m_fillAt >= m_fill.size();
+    m_text->setReadOnly(!done);
+    if (done) {
+        m_fill.clear();
+        m_fillAt = 0;
+    } else {
+        QTimer::singleShot(0, this, &LoggerWindow::fillSome);
+    }
+}
+
+bool LoggerWindow::textComplete() const
+{
+    return m_fill.isEmpty();
 }
 
 void LoggerWindow::appendText(const QString &line)
 {
     // One line at the end: the rest of the text is never set again.
+    if (!m_fill.isEmpty()) {
+        m_fill += forBox(line);
+        return;
+    }
     m_updatingText = true;
     QTextCursor cursor(m_text->document());
     cursor.movePosition(QTextCursor::End);

@@ -18,6 +18,8 @@ public:
     LoggerWindow(LoggerModel &model, QWidget *mainWindow);
 
     void open();
+    // Whether the whole log is in the text box (a long one is filled in pieces).
+    bool textComplete() const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -26,6 +28,7 @@ protected:
 
 private:
     void showText();
+    void fillSome();
     void appendText(const QString &line);
     void fitView();
     void print();
@@ -36,5 +39,7 @@ private:
     QPlainTextEdit *m_text = nullptr;
     StripChart *m_chart = nullptr;
     bool m_updatingText = false;
+    QString m_fill; // what is still to go into the box
+    qsizetype m_fillAt = 0;
     bool m_exitButton = false;
 };

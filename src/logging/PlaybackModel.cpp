@@ -221,24 +221,24 @@ void PlaybackModel::playNextRecord()
         const QString number1 = shortestText(n(Rpm));
         setGauge("Car1", n(Rpm) / 1000, number1);
         m_chart.addSample(0, n(Rpm) / 1000);
-        setGauge("Car7", n(Load), record->field(Load));
+        setGauge("Car7", n(Load), record->field(Load).toString());
         m_chart.addSample(1, n(Load));
         setGauge("Car5", n(Tps), shortestText(n(Tps)) + QStringLiteral(" %"));
         m_chart.addSample(4, n(Tps) / 10);
         setGauge("Car6", n(Timing), shortestText(n(Timing)) + TextCodec::degreeSign);
         m_chart.addSample(3, n(Timing));
-        setGauge("Car8", n(Output), record->field(Output));
+        setGauge("Car8", n(Output), record->field(Output).toString());
         m_chart.addSample(2, n(Output));
         setGauge("Car3", n(Water), shortestText(n(Water)) + degreeC);
         m_chart.addSample(5, n(Water));
         setGauge("Car2", n(Air), shortestText(n(Air)) + degreeC);
         m_chart.addSample(6, n(Air));
         setGauge("Car4", n(Battery), shortestText(n(Battery)) + u'v');
-        QString afr = record->field(Afr);
+        QString afr = record->field(Afr).toString();
         m_panel.setText(QStringLiteral("AFR_DISplay"), shortestText(n(Afr)));
         m_panel.setNumber(m_panel.handle(QStringLiteral("LEDafr")), ControlPanel::Prop::Value,
                           Conversions::afrBand(afr));
-        m_panel.setText(QStringLiteral("Status_Label"), record->field(Status));
+        m_panel.setText(QStringLiteral("Status_Label"), record->field(Status).toString());
     }
     m_panel.setText(QStringLiteral("Note"), QString::number(m_playCount));
 }

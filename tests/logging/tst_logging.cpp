@@ -138,7 +138,7 @@ void LoggingTest::reader()
     QStringList read;
     LogFormat::Reader reader(text);
     while (const auto r = reader.next())
-        read << r->field(LogFormat::Rpm);
+        read << r->field(LogFormat::Rpm).toString();
     QCOMPARE(read, rpms);
 }
 
@@ -445,7 +445,7 @@ void LoggingTest::ecuLogAndTuningTime()
     QStringList records;
     LogFormat::Reader reader(text);
     while (const auto r = reader.next())
-        records << r->field(LogFormat::Rpm) + u'|' + r->field(LogFormat::Aux2);
+        records << r->field(LogFormat::Rpm).toString() + u'|' + r->field(LogFormat::Aux2).toString();
     QCOMPARE(records, (QStringList{"3320|.", "1000|.", "2000|."}));
     QVERIFY(text.contains("# 3\t2000\t"));
     QVERIFY(text.contains("\t 12psi\t 45%\t 15" + deg + "\t"));

@@ -151,9 +151,10 @@ void StripChart::drawSamples(QPainter &p, const Geometry &g, const int from[], i
         p.setBrush(Qt::NoBrush);
         const int first = qMax(g.first - 1, begin - 1);
         if (end - first > 2 * columns) {
-            // Decimated: the lowest and highest value of every pixel column.
-            QPolygonF line;
-            line.reserve(2 * columns + 2);
+            // Decimated: a vertical stroke from the lowest to the highest value of every pixel
+            // column (one-pixel lines: a wide pen on a path this jagged strokes slowly).
+            QVector<QLineF> strokes;
+            strokes.reserve(columns);
             const double perColumn = double(end - first) / columns;
             for (int col = 0; col < columns; ++col) {
                 const int a = first + int(col * perColumn);
@@ -164,9 +165,13 @@ void StripChart::drawSamples(QPainter &p, const Geometry &g, const int from[], i
                     high = qMax(high, samples[i]);
                 }
                 const double x = g.xOf(a + 1);
-                line << QPointF(x, g.yOf(low)) << QPointF(x, g.yOf(high));
+                strokes << QLineF(x, g.yOf(low), x, g.yOf(high) - 0.5);
             }
-            p.drawPolyline(line);
+            p.save();
+            p.setRenderHint(QPainter::Antialiasing, false);
+            p.setPen(QPen(channelColours[c], 0));
+            p.drawLines(strokes);
+            p.restore();
             continue;
         }
         QPolygonF line(end - first);
