@@ -47,6 +47,7 @@ GaugesWindow::GaugesWindow(PlaybackModel &model, QWidget *mainWindow)
     afr->setSegmentStyle(QLCDNumber::Flat);
     afr->setAutoFillBackground(true);
     afr->setMinimumHeight(50);
+    afr->setMinimumWidth(140);
     auto *afrBar = new LedBar(16, this);
     afrBar->setObjectName(QStringLiteral("LEDafr"));
     auto *chart = new StripChart(model.chart(), this);

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTimer>
@@ -172,6 +173,7 @@ LoggerWindow::LoggerWindow(LoggerModel &model, QWidget *mainWindow)
     m_binder = new PanelBinder(model.panel(), this);
     model.load();
     m_binder->applyAll();
+    header->setCursorPosition(0); // the titles from their start
     fitView();
 }
 
@@ -235,7 +237,8 @@ void LoggerWindow::fitView()
 {
     // Chart view: a one-line strip of text over the chart; text view: the text alone.
     const bool chart = m_model.chartView();
-    const int line = QFontMetrics(m_text->font()).lineSpacing() + 2 * m_text->frameWidth() + 8;
+    const int line = 2 * QFontMetrics(m_text->font()).lineSpacing() + 2 * m_text->frameWidth() +
+                     m_text->horizontalScrollBar()->sizeHint().height() + 8;
     m_text->setMaximumHeight(chart ? line : QWIDGETSIZE_MAX);
     m_chart->setVisible(chart);
 }
