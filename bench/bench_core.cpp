@@ -1,8 +1,8 @@
 // Core throughput figures. Line-rate ratios are against the fastest line the ECU runs:
 // 500000 baud, 10 bits a character, so 50000 characters a second.
-#include "ConnectedTerminal.h"
 #include "common/NumberFormat.h"
 #include "common/TextNumber.h"
+#include "ConnectedTerminal.h"
 #include "link/ScreenReceiver.h"
 
 #include <benchmark/benchmark.h>

@@ -2,9 +2,9 @@
 // the RPM column of the same file; and the cost of one record tick with 10 and with 500
 // records in the text (it must not grow with the text).
 #include "app/MainWindow.h"
-#include "ConnectedTerminal.h"
 #include "common/SoundPlayer.h"
 #include "common/TextCodec.h"
+#include "ConnectedTerminal.h"
 #include "live/widgets/StripChart.h"
 #include "logging/LogFormat.h"
 #include "logging/LoggerWindow.h"
@@ -66,8 +66,8 @@ void openLargeLog(const QString &folder)
     const double awkSeconds = seconds(clock);
     std::printf("open, show and chart it: %.2f s (%lld samples charted; the whole text in the "
                 "box after %.2f s); awk summing its RPM column: %.2f s; ratio %.1f\n",
-                open, static_cast<long long>(t.terminal.logger().chart().sampleCount()),
-                complete, awkSeconds, open / awkSeconds);
+                open, static_cast<long long>(t.terminal.logger().chart().sampleCount()), complete,
+                awkSeconds, open / awkSeconds);
 }
 
 void tickCost()

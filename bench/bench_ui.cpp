@@ -1,9 +1,9 @@
 // Figures of the main window: the display chain per screen, and the strip chart.
 // The line-time ratio is against one screen at 500000 baud: about 90 characters, 1.8 ms.
-#include "ConnectedTerminal.h"
 #include "app/MainWindow.h"
 #include "common/PanelBinder.h"
 #include "common/SoundPlayer.h"
+#include "ConnectedTerminal.h"
 #include "live/StripChartModel.h"
 #include "live/widgets/StripChart.h"
 #include "support/Screens.h"
@@ -110,7 +110,8 @@ BENCHMARK(displayChainWithTablePerScreen);
 void displayChainLoadPagePerScreen(benchmark::State &state)
 {
     Window w;
-    feedScreens(state, w, [] {}, 'm');
+    feedScreens(
+        state, w, [] {}, 'm');
 }
 BENCHMARK(displayChainLoadPagePerScreen);
 

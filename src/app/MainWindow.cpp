@@ -3,21 +3,21 @@
 #include "common/LabelSlot.h"
 #include "common/Operator.h"
 #include "common/PanelBinder.h"
+#include "common/PlaceWindow.h"
 #include "common/SoundPlayer.h"
 #include "console/ChartWindow.h"
 #include "console/HelpTexts.h"
 #include "console/MapChartView.h"
-#include "logging/GaugesWindow.h"
-#include "logging/LoggerWindow.h"
-#include "logging/PlaybackModel.h"
-#include "transfer/ProgrammerWindow.h"
 #include "link/PortSettingsDialog.h"
 #include "live/widgets/GaugeDial.h"
 #include "live/widgets/LedBar.h"
 #include "live/widgets/StripChart.h"
+#include "logging/GaugesWindow.h"
+#include "logging/LoggerWindow.h"
+#include "logging/PlaybackModel.h"
 #include "SplashWindow.h"
 #include "Terminal.h"
-#include "common/PlaceWindow.h"
+#include "transfer/ProgrammerWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -339,9 +339,9 @@ QWidget *MainWindow::buildDataFrame()
         value->setMinimumWidth(60);
         grid->addWidget(value, line, column + 1);
         if (f.capture) {
-            QLabel *capture = label(f.capture, qstrcmp(f.capture, "OUTput_Capture") == 0
-                                                   ? QStringLiteral("0")
-                                                   : QString());
+            QLabel *capture =
+                label(f.capture,
+                      qstrcmp(f.capture, "OUTput_Capture") == 0 ? QStringLiteral("0") : QString());
             capture->setMinimumWidth(50);
             QPalette palette = capture->palette();
             palette.setColor(QPalette::WindowText, QColor(0, 0, 160));
@@ -384,7 +384,8 @@ QWidget *MainWindow::buildTable()
             cell->setFont(cellFont);
             const bool isCell = row > 0 && element >= 1 && element <= 16;
             if (isCell) {
-                cell->setMinimumWidth(QFontMetrics(cellFont).horizontalAdvance(QStringLiteral("00.00")) + 4);
+                cell->setMinimumWidth(
+                    QFontMetrics(cellFont).horizontalAdvance(QStringLiteral("00.00")) + 4);
             } else {
                 QPalette palette = cell->palette();
                 palette.setColor(QPalette::WindowText, Qt::white);
@@ -616,10 +617,9 @@ void MainWindow::buildMenus()
         if (qstrcmp(entry.name, "menu_Fuel") == 0) {
             connect(addEntry(functions, "MatrixTable", QStringLiteral("Matrix Tables")),
                     &QAction::triggered, this, [this] { m_terminal.table().open(); });
-            connect(addEntry(functions, "Graph3D", QStringLiteral("Graph 3D")),
-                    &QAction::triggered, this, [this] {
-                        m_terminal.chartLoader().showOnMainWindow(m_terminal.mainChart());
-                    });
+            connect(addEntry(functions, "Graph3D", QStringLiteral("Graph 3D")), &QAction::triggered,
+                    this,
+                    [this] { m_terminal.chartLoader().showOnMainWindow(m_terminal.mainChart()); });
             functions->addSeparator();
         }
         if (entry.separatorAfter)
@@ -668,9 +668,9 @@ void MainWindow::openProgrammer(ProgrammerModel::Kind kind)
 {
     if (m_programmer)
         return; // one programmer window at a time
-    auto *model = new ProgrammerModel(kind, m_terminal.session(), m_terminal.transfer(),
-                                      m_terminal.panel(), m_terminal.screenCapture(),
-                                      m_terminal.clock(), m_terminal.op());
+    auto *model =
+        new ProgrammerModel(kind, m_terminal.session(), m_terminal.transfer(), m_terminal.panel(),
+                            m_terminal.screenCapture(), m_terminal.clock(), m_terminal.op());
     model->setFileFolder(QCoreApplication::applicationDirPath());
     auto *window = new ProgrammerWindow(*model, this);
     model->setParent(window);
@@ -696,8 +696,8 @@ void MainWindow::openGauges()
 {
     if (m_logWindow && m_logWindow->isVisible())
         return;
-    auto *model = new PlaybackModel(m_terminal.session(), m_terminal.live(),
-                                    m_terminal.sharedLogText());
+    auto *model =
+        new PlaybackModel(m_terminal.session(), m_terminal.live(), m_terminal.sharedLogText());
     auto *window = new GaugesWindow(*model, this);
     model->setParent(window);
     m_logWindow = window;

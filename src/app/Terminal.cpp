@@ -3,8 +3,8 @@
 #include "common/Clock.h"
 #include "common/Operator.h"
 #include "console/HelpTexts.h"
-#include "logging/LogFormat.h"
 #include "link/PortPreferences.h"
+#include "logging/LogFormat.h"
 
 Terminal::Terminal(SerialLine &line, Operator &op, Clock &clock, QObject *parent)
     : QObject(parent), m_line(line), m_operator(op), m_clock(clock), m_session(line, m_panel, op),

@@ -6,14 +6,14 @@
 #include "console/MapChartLoader.h"
 #include "console/MapChartModel.h"
 #include "console/TableView.h"
+#include "link/LinkSession.h"
+#include "live/LiveDisplay.h"
+#include "live/StripChartModel.h"
 #include "logging/LoggerModel.h"
 #include "logging/LogJournal.h"
 #include "logging/QuickLog.h"
 #include "transfer/ScreenCapture.h"
 #include "transfer/TransferState.h"
-#include "link/LinkSession.h"
-#include "live/LiveDisplay.h"
-#include "live/StripChartModel.h"
 
 #include <QDateTime>
 #include <QObject>

@@ -18,6 +18,6 @@ inline constexpr Rgb darkGrey{64, 64, 64};   // dial background while connected
 inline constexpr Rgb lightBlue{0, 128, 255}; // dial background while disconnected
 inline constexpr Rgb white{255, 255, 255};
 inline constexpr Rgb black{0, 0, 0};
-inline constexpr Rgb grey{128, 128, 128}; // idle REC key, pressed PROG key
+inline constexpr Rgb grey{128, 128, 128};       // idle REC key, pressed PROG key
 inline constexpr Rgb buttonFace{240, 240, 240}; // a button's own colour, between blinks
 } // namespace Colors

@@ -25,10 +25,10 @@ constexpr struct
 
 // The order a clear empties the capture labels in (OUTput_Capture is only ever emptied).
 constexpr const char *clearOrder[] = {
-    "RPM_Capture",    "LOAD_Capture",   "FUELp_Capture",   "TPS_Capture",
-    "OIL_Capture",    "FleX_Capture",   "AFR_Capture",     "Alarm_Capture",
-    "OUTput_Capture", "AUXair_Capture", "PWM_Capture",     "AUXport_Capture",
-    "AUXinj_Capture", "Status_Capture", "REF_Capture",     "ERRORS_Capture",
+    "RPM_Capture",    "LOAD_Capture",   "FUELp_Capture", "TPS_Capture",
+    "OIL_Capture",    "FleX_Capture",   "AFR_Capture",   "Alarm_Capture",
+    "OUTput_Capture", "AUXair_Capture", "PWM_Capture",   "AUXport_Capture",
+    "AUXinj_Capture", "Status_Capture", "REF_Capture",   "ERRORS_Capture",
 };
 
 // The gauges in capture order with the caption mode a capture and a clear give them.

@@ -12,8 +12,7 @@ class StripChartModel;
 class Captures
 {
 public:
-    Captures(ControlPanel &panel, LinkSession &session, LiveDisplay &live,
-             StripChartModel &chart);
+    Captures(ControlPanel &panel, LinkSession &session, LiveDisplay &live, StripChartModel &chart);
 
     void capture();
     void clear();

@@ -12,8 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-ChartWindow::ChartWindow(MapChartModel &model, QWidget *mainWindow,
-                         std::function<int()> configByte)
+ChartWindow::ChartWindow(MapChartModel &model, QWidget *mainWindow, std::function<int()> configByte)
     : m_model(model), m_mainWindow(mainWindow), m_configByte(std::move(configByte))
 {
     setObjectName(QStringLiteral("Form5"));
@@ -53,8 +52,8 @@ ChartWindow::ChartWindow(MapChartModel &model, QWidget *mainWindow,
         m_model.clearReadouts();
         showState();
     });
-    QPushButton *hint =
-        button("Command9", QStringLiteral("Hold (CTRL) and Mouse button down to move 3D Chart around"));
+    QPushButton *hint = button(
+        "Command9", QStringLiteral("Hold (CTRL) and Mouse button down to move 3D Chart around"));
     connect(hint, &QPushButton::clicked, this, [this, reset] {
         m_model.resetView();
         m_model.clearReadouts();
@@ -130,7 +129,8 @@ void ChartWindow::showState()
                  {"Command4", MapChartModel::Type::Area},
                  {"Command5", MapChartModel::Type::Step}};
     for (const auto &t : types)
-        findChild<QPushButton *>(QLatin1String(t.name))->setEnabled(m_model.typeButtonEnabled(t.type));
+        findChild<QPushButton *>(QLatin1String(t.name))
+            ->setEnabled(m_model.typeButtonEnabled(t.type));
     findChild<QPushButton *>(QStringLiteral("Command8"))->setText(m_model.rotateCaption());
     findChild<QPushButton *>(QStringLiteral("Command7"))->setText(m_model.elevateCaption());
     m_readouts[0]->setText(m_model.rpmReadout());

@@ -46,8 +46,7 @@ QString connectedProgKeys()
          QStringLiteral("   (SPACE)- Capture current REF point (Del)- Clear current cell"),
          QStringLiteral("   (+) or (>) - Fast PROG Increment  (-) or (<) -  Fast Decrement"),
          QStringLiteral("   (INS)- Insert current Data point for Copying "),
-         QStringLiteral("   (C)- COPY Data to Current REFs point (Home)- Main Screen"),
-         QString()});
+         QStringLiteral("   (C)- COPY Data to Current REFs point (Home)- Main Screen"), QString()});
 }
 
 QString quickKeys()

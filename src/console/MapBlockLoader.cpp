@@ -27,8 +27,7 @@ MapBlockLoader::Result MapBlockLoader::load(Key key, const QString &loadingText)
     m_panel.setBack(QStringLiteral("LCD_1"), Colors::red);
     const QDeadlineTimer deadline(m_timeoutMs);
     SerialLine &line = m_session.line();
-    waitUntil([&] { return receiver.mapBlockReady || !line.isOpen() || deadline.hasExpired(); },
-              0);
+    waitUntil([&] { return receiver.mapBlockReady || !line.isOpen() || deadline.hasExpired(); }, 0);
     m_busy = false;
     if (receiver.mapBlockReady)
         return Result::Loaded;

@@ -31,8 +31,8 @@ void MapChartLoader::showOnMainWindow(MapChartModel &chart)
     receiver.mapBlockText.clear();
     if (!m_session.line().isOpen())
         return;
-    const MapBlockLoader::Result result = m_loader.load(Key::ChartTable,
-                                                        QStringLiteral("Loading Chart..."));
+    const MapBlockLoader::Result result =
+        m_loader.load(Key::ChartTable, QStringLiteral("Loading Chart..."));
     if (result == MapBlockLoader::Result::TimedOut)
         m_panel.setText(QStringLiteral("LCD_1"), QStringLiteral("Chart not loaded"));
     if (result != MapBlockLoader::Result::Loaded)
@@ -53,8 +53,8 @@ bool MapChartLoader::prepareWindow(MapChartModel &chart)
     ScreenReceiver &receiver = m_session.receiver();
     receiver.mapBlockText.clear();
     if (m_session.line().isOpen()) {
-        const MapBlockLoader::Result result = m_loader.load(Key::ChartTable,
-                                                            QStringLiteral("Loading Chart..."));
+        const MapBlockLoader::Result result =
+            m_loader.load(Key::ChartTable, QStringLiteral("Loading Chart..."));
         if (result == MapBlockLoader::Result::TimedOut)
             m_panel.setText(QStringLiteral("LCD_1"), QStringLiteral("Chart not loaded"));
         if (result == MapBlockLoader::Result::TimedOut || result == MapBlockLoader::Result::Busy)

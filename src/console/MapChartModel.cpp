@@ -47,16 +47,16 @@ int MapChartModel::stepped(double angle, int limit)
 void MapChartModel::rotateStep()
 {
     m_rotation = stepped(m_rotation, 360);
-    m_rotateCaption = QStringLiteral("&Rotation = ") + QString::number(m_rotation) +
-                      TextCodec::degreeSign;
+    m_rotateCaption =
+        QStringLiteral("&Rotation = ") + QString::number(m_rotation) + TextCodec::degreeSign;
     emit viewChanged();
 }
 
 void MapChartModel::elevateStep()
 {
     m_elevation = stepped(m_elevation, 90);
-    m_elevateCaption = QStringLiteral("&Elevation = ") + QString::number(m_elevation) +
-                       TextCodec::degreeSign;
+    m_elevateCaption =
+        QStringLiteral("&Elevation = ") + QString::number(m_elevation) + TextCodec::degreeSign;
     emit viewChanged();
 }
 

@@ -73,9 +73,9 @@ MapChartView::MapChartView(MapChartModel &model, QWidget *parent)
 {
     m_stack = new QStackedLayout(this);
     if (!openGLAvailable()) {
-        auto *message = new QLabel(
-            tr("The 3D chart needs OpenGL, which this display does not offer.\n"
-               "The table view (T) shows the same map."));
+        auto *message =
+            new QLabel(tr("The 3D chart needs OpenGL, which this display does not offer.\n"
+                          "The table view (T) shows the same map."));
         message->setAlignment(Qt::AlignCenter);
         message->setObjectName(QStringLiteral("noChartMessage"));
         m_stack->addWidget(message);
@@ -167,8 +167,8 @@ void MapChartView::showView()
 {
     if (!m_bars)
         return;
-    for (QAbstract3DGraph *graph : {static_cast<QAbstract3DGraph *>(m_bars),
-                                    static_cast<QAbstract3DGraph *>(m_surface)})
+    for (QAbstract3DGraph *graph :
+         {static_cast<QAbstract3DGraph *>(m_bars), static_cast<QAbstract3DGraph *>(m_surface)})
         graph->scene()->activeCamera()->setCameraPosition(cameraRotation(m_model.rotation()),
                                                           float(m_model.elevation()));
 }

@@ -115,8 +115,8 @@ void TableView::updateMarkers()
     const Cell selected = selectedCell();
     if (running != m_previousRunning) {
         paintCell(m_previousRunning, m_previousRunning == selected ? selectedColour
-                                     : m_keys.cellHistoryMode()     ? trailColour
-                                                                    : Colors::white);
+                                     : m_keys.cellHistoryMode()    ? trailColour
+                                                                   : Colors::white);
         paintCell(running, running == selected ? bothColour : runningColour);
     }
     m_previousRunning = running;

@@ -26,7 +26,10 @@ public:
     {
         int rpmSite = 0; // 0: none
         int loadSite = 0;
-        bool valid() const { return rpmSite >= 1 && rpmSite <= 16 && loadSite >= 1 && loadSite <= 16; }
+        bool valid() const
+        {
+            return rpmSite >= 1 && rpmSite <= 16 && loadSite >= 1 && loadSite <= 16;
+        }
         friend bool operator==(Cell, Cell) = default;
     };
 

@@ -86,18 +86,34 @@ QString hexList(const QByteArray &bytes)
     return list;
 }
 
-void openTextMap(TransferContext &c, const QString &folder)
+namespace {
+
+// The first steps of an open: the log emptied, the window cleared, the dialog, the file read
+// (a failure said with the path and the reason). The file's text and name, or nothing.
+std::optional<std::pair<QString, QString>> askAndRead(TransferContext &c, const QString &folder,
+                                                      const QString &filter)
 {
     c.link.setLog(QString());
     c.clearAction();
-    const QString path = c.op.openFileName(QStringLiteral("Open"), folder, mapFilter);
+    const QString path = c.op.openFileName(QStringLiteral("Open"), folder, filter);
     if (path.isEmpty())
-        return;
+        return std::nullopt;
     QString text, error;
     if (!readText(path, text, &error)) {
         cancelled(c, QStringLiteral(" CANCEL opening file. "), path, error);
-        return;
+        return std::nullopt;
     }
+    return std::pair(text, path);
+}
+
+} // namespace
+
+void openTextMap(TransferContext &c, const QString &folder)
+{
+    const auto file = askAndRead(c, folder, mapFilter);
+    if (!file)
+        return;
+    const auto &[text, path] = *file;
     c.panel.setText(c.windowName(), QStringLiteral("Quorvanta Maps  - ") + fileName(path));
     c.setText("LogText", text);
     c.panel.focus(QStringLiteral("LogText"));
@@ -117,18 +133,12 @@ void openTextMap(TransferContext &c, const QString &folder)
 
 void openCaptureText(TransferContext &c, const QString &folder)
 {
-    c.link.setLog(QString());
-    c.clearAction();
-    const QString path = c.op.openFileName(QStringLiteral("Open"), folder, captureFilter);
-    if (path.isEmpty())
+    const auto file = askAndRead(c, folder, captureFilter);
+    if (!file)
         return;
-    QString text, error;
-    if (!readText(path, text, &error)) {
-        cancelled(c, QStringLiteral(" CANCEL opening file. "), path, error);
-        return;
-    }
-    c.panel.setText(QStringLiteral("Form6"), QStringLiteral("Quorvanta Maps  - ") + fileName(path));
-    c.setText("LogText", text);
+    c.panel.setText(QStringLiteral("Form6"),
+                    QStringLiteral("Quorvanta Maps  - ") + fileName(file->second));
+    c.setText("LogText", file->first);
     c.setEnabled("save", true);
     c.panel.focus(QStringLiteral("LogText"));
 }

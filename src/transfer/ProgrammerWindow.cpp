@@ -96,10 +96,10 @@ ProgrammerWindow::ProgrammerWindow(ProgrammerModel &model, QWidget *mainWindow)
     }
     auto *buttonGrid = new QGridLayout;
     int shown = 0;
-    for (const ButtonSpec &spec : buttons) {
-        auto *button = new QPushButton(QLatin1String(spec.caption), this);
-        button->setObjectName(QLatin1String(spec.name));
-        button->setVisible(spec.shown);
+    for (const ButtonSpec &entry : buttons) {
+        auto *button = new QPushButton(QLatin1String(entry.caption), this);
+        button->setObjectName(QLatin1String(entry.name));
+        button->setVisible(entry.shown);
         const QString name = button->objectName();
         const bool leave = name == u"EXIT" || name == u"EXIT1";
         connect(button, &QPushButton::clicked, this, [this, name, leave] {
@@ -108,7 +108,7 @@ ProgrammerWindow::ProgrammerWindow(ProgrammerModel &model, QWidget *mainWindow)
             else
                 m_model.press(name);
         });
-        if (spec.shown)
+        if (entry.shown)
             buttonGrid->addWidget(button, shown / 2, shown % 2), ++shown;
     }
 

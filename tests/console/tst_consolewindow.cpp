@@ -6,8 +6,7 @@
 #include "console/MapChartView.h"
 #include "link/QtSerialLine.h"
 #include "live/widgets/GaugeDial.h"
-#include "support/SimProcess.h"
-#include "support/TerminalFixture.h"
+#include "support/LiveTerminal.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -16,27 +15,11 @@
 
 namespace {
 
-struct LiveWindow
+struct LiveWindow : LiveTerminal
 {
-    QTemporaryDir dir;
-    QString record = dir.filePath(QStringLiteral("received.txt"));
-    SimProcess sim;
-    QtSerialLine line;
-    ScriptedOperator op;
-    SystemClock clock;
-    RecordingSoundPlayer sound;
-    Terminal terminal{line, op, clock};
-    MainWindow window{terminal, sound};
-
     LiveWindow()
     {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
-        QVERIFY(sim.start({"--baud", "500000", "--record", record}));
-        qputenv("QUORVANTA_COM1", sim.device().toLocal8Bit());
-        terminal.start();
-        window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(start({"--baud", "500000"}));
         press(Qt::Key_Space); // connects
         QVERIFY(waitUntil([this] { return terminal.session().receiver().screenReady; }, 200000)
                     .met);
@@ -45,7 +28,6 @@ struct LiveWindow
     {
         QTest::keyClick(window.windowHandle(), key, modifiers);
     }
-    QList<int> received() { return SimProcess::recordedBytes(record); }
     QString text(const char *name) { return window.findChild<QLabel *>(name)->text(); }
 };
 

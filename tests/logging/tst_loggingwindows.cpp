@@ -5,8 +5,7 @@
 #include "common/Wait.h"
 #include "link/QtSerialLine.h"
 #include "logging/LogFormat.h"
-#include "support/SimProcess.h"
-#include "support/TerminalFixture.h"
+#include "support/LiveTerminal.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -19,27 +18,12 @@
 
 namespace {
 
-struct LiveLogging
+struct LiveLogging : LiveTerminal
 {
-    QTemporaryDir dir;
-    SimProcess sim;
-    QtSerialLine line;
-    ScriptedOperator op;
-    SystemClock clock;
-    RecordingSoundPlayer sound;
-    Terminal terminal{line, op, clock};
-    MainWindow window{terminal, sound};
-
     LiveLogging()
     {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
         // Configuration bit 4: the ECU keeps a log of its own.
-        QVERIFY(sim.start({"--baud", "500000", "--config-byte", "81"}));
-        qputenv("QUORVANTA_COM1", sim.device().toLocal8Bit());
-        terminal.start();
-        window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(start({"--baud", "500000", "--config-byte", "81"}));
         terminal.session().connectLink();
         QVERIFY(waitUntil([this] { return terminal.session().receiver().screenReady; }, 200000)
                     .met);

@@ -6,7 +6,7 @@
 #include "common/PanelBinder.h"
 #include "common/Wait.h"
 #include "link/QtSerialLine.h"
-#include "support/SimProcess.h"
+#include "support/LiveTerminal.h"
 #include "support/TerminalFixture.h"
 #include "transfer/MapText.h"
 #include "transfer/ProgrammerWindow.h"
@@ -18,31 +18,15 @@
 
 namespace {
 
-struct Programmer
+struct Programmer : LiveTerminal
 {
-    QTemporaryDir dir;
-    QString record = dir.filePath(QStringLiteral("received.txt"));
-    SimProcess sim;
-    QtSerialLine line;
-    ScriptedOperator op;
-    SystemClock clock;
-    RecordingSoundPlayer sound;
-    Terminal terminal{line, op, clock};
-    MainWindow window{terminal, sound};
-
     explicit Programmer(const QStringList &faults = {})
     {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
-        QStringList arguments{"--baud", "500000", "--record", record, "--memory",
-                              dir.filePath(QStringLiteral("ecu.bin"))};
+        QStringList arguments{"--baud", "500000", "--memory", dir.filePath("ecu.bin")};
         for (const QString &fault : faults)
             arguments << "--fault" << fault;
-        QVERIFY(sim.start(arguments));
+        QVERIFY(start(arguments));
         sim.command(QStringLiteral("rpm 0")); // maps are read and burned with the engine off
-        qputenv("QUORVANTA_COM1", sim.device().toLocal8Bit());
-        terminal.start();
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
         terminal.session().connectLink();
         QVERIFY(waitUntil(
                     [this] {
@@ -75,7 +59,6 @@ struct Programmer
     }
     QString status() { return panel().text(QStringLiteral("Label_Message")); }
     bool statusRed() { return panel().fore(QStringLiteral("Label_Message")) == Colors::red; }
-    QList<int> received() { return SimProcess::recordedBytes(record); }
     // The bytes received after the last `code`.
     QList<int> after(int code)
     {
