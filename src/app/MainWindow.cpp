@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -758,7 +759,16 @@ void MainWindow::showAbout()
 
 QString MainWindow::startSoundPath()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("driveby.wav"));
+    // Beside the program in a build; in the program's data folder once installed.
+    const QDir program(QCoreApplication::applicationDirPath());
+    for (const QString &candidate :
+         {program.filePath(QStringLiteral("driveby.wav")),
+          program.filePath(QStringLiteral("../share/quorvanta/driveby.wav"))})
+        if (QFileInfo::exists(candidate))
+            return QDir::cleanPath(candidate);
+    qWarning("The start sound driveby.wav was not found beside the program or in "
+             "../share/quorvanta.");
+    return program.filePath(QStringLiteral("driveby.wav"));
 }
 
 void MainWindow::placeAndShow()

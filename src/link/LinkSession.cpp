@@ -76,8 +76,32 @@ void LinkSession::connectLink()
 void LinkSession::reportPortNotAvailable()
 {
     m_operator.beep();
-    m_operator.message(QStringLiteral(" COM Port not Avaiable ") + TextCodec::lineBreak +
-                           QStringLiteral(" Setup com # port in Properties screen"),
+    const QString br = TextCodec::lineBreak;
+    // Which port, which device, why, and what the tuner can do about it.
+    QString why;
+    switch (m_line.openFailure()) {
+    case SerialLine::OpenFailure::NotFound:
+        why = QStringLiteral("the device is not there: is the adapter plugged in?");
+        break;
+    case SerialLine::OpenFailure::Busy:
+        why = QStringLiteral("another program is using the device; close it and connect again.");
+        break;
+    case SerialLine::OpenFailure::PermissionDenied:
+        why = QStringLiteral("this user may not use the device. On Debian, add yourself to the "
+                             "dialout group (sudo adduser $USER dialout), then log out and in "
+                             "again.");
+        break;
+    case SerialLine::OpenFailure::None:
+    case SerialLine::OpenFailure::Other:
+        why = QStringLiteral("the device could not be opened.");
+        break;
+    }
+    m_operator.message(QStringLiteral(" COM Port not Avaiable ") + br +
+                           QStringLiteral(" Setup com # port in Properties screen") + br + br +
+                           QStringLiteral("Com %1 (%2): ")
+                               .arg(m_line.commPort())
+                               .arg(m_line.devicePath()) +
+                           why + br + QStringLiteral("(%1)").arg(m_line.errorString()),
                        Operator::Icon::Error);
 }
 

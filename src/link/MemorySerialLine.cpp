@@ -34,6 +34,7 @@ bool MemorySerialLine::openDevice()
 {
     if (!m_available) {
         setErrorString(tr("No such file or directory"));
+        setOpenFailure(OpenFailure::NotFound);
         return false;
     }
     m_input.clear();

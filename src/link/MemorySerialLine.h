@@ -15,6 +15,7 @@ public:
     explicit MemorySerialLine(QObject *parent = nullptr);
 
     qint64 bytesWaiting() const override;
+    QString devicePath() const override { return QStringLiteral("(memory)"); }
 
     // Received characters arrive (delivered only while the line is open).
     void feed(const QByteArray &bytes);

@@ -2,13 +2,16 @@
 
 #include "LinkSession.h"
 #include "PortPreferences.h"
+#include "SerialDevices.h"
 #include "SerialLine.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -70,8 +73,26 @@ PortSettingsDialog::PortSettingsDialog(LinkSession &session, Operator &op, QWidg
     preferenceLayout->addWidget(framed(QStringLiteral("Parity:"), m_parity));
     preferenceLayout->addWidget(framed(QStringLiteral("Stop Bits:"), m_stopBits));
 
+    m_device = makeList(QStringLiteral("cboDevice"), {}, true);
+    m_device->setMinimumContentsLength(36);
+    m_device->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    auto *refresh = new QPushButton(QStringLiteral("&Refresh"));
+    refresh->setObjectName(QStringLiteral("cmdRefresh"));
+    m_deviceNote = new QLabel;
+    m_deviceNote->setObjectName(QStringLiteral("lblDeviceNote"));
+    m_deviceNote->setWordWrap(true);
+    auto *deviceBox = new QGroupBox(QStringLiteral("Device:"));
+    auto *deviceLayout = new QGridLayout(deviceBox);
+    deviceLayout->addWidget(m_device, 0, 0);
+    deviceLayout->addWidget(refresh, 0, 1);
+    deviceLayout->addWidget(m_deviceNote, 1, 0, 1, 2);
+    connect(refresh, &QPushButton::clicked, this, &PortSettingsDialog::refreshDevices);
+    connect(m_port, &QComboBox::currentIndexChanged, this, &PortSettingsDialog::showDeviceOfPort);
+    connect(m_device, &QComboBox::currentTextChanged, this, &PortSettingsDialog::deviceChosen);
+
     auto *top = new QHBoxLayout;
     top->addWidget(framed(QStringLiteral("Port:"), m_port));
+    top->addWidget(deviceBox, 1);
     top->addWidget(framed(QStringLiteral("Maximum Speed"), m_speed));
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(options(QStringLiteral("&Flow Control"), QStringLiteral("optFlow"),
@@ -117,6 +138,58 @@ void PortSettingsDialog::showCurrentValues()
     if (QAbstractButton *flow = m_flow->button(line.handshaking()))
         flow->setChecked(true);
     m_echo->button(m_session.echoFlag() ? 1 : 0)->setChecked(true);
+    showDeviceOfPort();
+}
+
+void PortSettingsDialog::refreshDevices()
+{
+    showDeviceOfPort();
+}
+
+void PortSettingsDialog::showDeviceOfPort()
+{
+    // The list: the devices present, and the port's own device when it is not among them.
+    const int port = m_port->currentIndex() + 1;
+    const QString override = SerialDevices::environmentOverride(port);
+    const QString device = !override.isEmpty()            ? override
+                           : m_bindings.contains(port) ? m_bindings.value(port)
+                                                          : SerialDevices::resolve(port);
+    m_showing = true;
+    m_device->clear();
+    QList<SerialDevices::Device> devices = SerialDevices::present();
+    const bool listed = std::any_of(devices.begin(), devices.end(),
+                                    [&](const auto &d) { return d.path == device; });
+    if (!listed && !device.isEmpty())
+        devices.prepend(SerialDevices::describe(device));
+    for (const SerialDevices::Device &d : devices) {
+        QString text = d.path;
+        if (!d.present)
+            text += QStringLiteral("   (not present)");
+        else if (!d.description.isEmpty())
+            text += QStringLiteral("   ") + d.description;
+        m_device->addItem(text, d.path);
+    }
+    m_device->setCurrentIndex(m_device->findData(device));
+    m_device->setEnabled(override.isEmpty());
+    m_deviceNote->setText(override.isEmpty()
+                              ? QString()
+                              : QStringLiteral("%1 is set: Com %2 opens %3 whatever is chosen here.")
+                                    .arg(SerialDevices::environmentVariable(port))
+                                    .arg(port)
+                                    .arg(override));
+    m_showing = false;
+}
+
+void PortSettingsDialog::deviceChosen()
+{
+    if (m_showing)
+        return;
+    const int port = m_port->currentIndex() + 1;
+    // A listed entry stands for its path; a typed text is the path itself.
+    const int index = m_device->findText(m_device->currentText());
+    const QString path = index >= 0 ? m_device->itemData(index).toString()
+                                    : m_device->currentText().trimmed();
+    m_bindings[port] = path;
 }
 
 void PortSettingsDialog::accept()
@@ -132,6 +205,9 @@ void PortSettingsDialog::accept()
     bool echo = m_session.echoFlag();
     const bool applied = PortPreferences::applyChoice(choice, m_session.line(), echo, m_operator);
     m_session.setEchoFlag(echo);
-    if (applied)
-        QDialog::accept();
+    if (!applied)
+        return;
+    for (auto it = m_bindings.cbegin(); it != m_bindings.cend(); ++it)
+        SerialDevices::bind(it.key(), it.value());
+    QDialog::accept();
 }

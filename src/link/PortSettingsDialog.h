@@ -1,14 +1,18 @@
 #pragma once
 
 #include <QDialog>
+#include <QMap>
 
 class LinkSession;
 class Operator;
 class QButtonGroup;
 class QComboBox;
+class QLabel;
 
-// "CommPort Properties" (frmProperties): the port, its line settings, flow control and echo.
-// OK applies the choice to the line and stores it; Cancel applies nothing.
+// "CommPort Properties" (frmProperties): the port, its line settings, flow control and echo,
+// and beside the port the serial device it stands for (cboDevice: the devices present, or a
+// path typed in; a bound device that is absent is listed as not present). OK applies the
+// choice to the line and stores it with the device bindings; Cancel applies nothing.
 class PortSettingsDialog : public QDialog
 {
     Q_OBJECT
@@ -17,9 +21,13 @@ public:
 
     // Fills the lists with the line's current values.
     void showCurrentValues();
+    // The device list again, with what is present now.
+    void refreshDevices();
 
 private:
     void accept() override;
+    void showDeviceOfPort();
+    void deviceChosen();
 
     LinkSession &m_session;
     Operator &m_operator;
@@ -30,4 +38,8 @@ private:
     QComboBox *m_stopBits;
     QButtonGroup *m_flow;
     QButtonGroup *m_echo;
+    QComboBox *m_device;
+    QLabel *m_deviceNote;
+    QMap<int, QString> m_bindings; // chosen in this dialog, stored by OK
+    bool m_showing = false;
 };

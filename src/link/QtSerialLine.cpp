@@ -1,6 +1,8 @@
 #include "QtSerialLine.h"
 
-#include "ComPortResolver.h"
+#include "SerialDevices.h"
+
+#include <QFileInfo>
 
 QtSerialLine::QtSerialLine(QObject *parent) : SerialLine(parent)
 {
@@ -19,14 +21,37 @@ qint64 QtSerialLine::bytesWaiting() const
     return m_port.isOpen() ? m_port.bytesAvailable() : 0;
 }
 
+QString QtSerialLine::devicePath() const
+{
+    return SerialDevices::resolve(commPort());
+}
+
 bool QtSerialLine::openDevice()
 {
-    m_port.setPortName(devicePathForPort(commPort()));
+    const QString path = devicePath();
+    m_port.setPortName(path);
     if (!m_port.open(QIODevice::ReadWrite)) {
         setErrorString(m_port.errorString());
+        const QFileInfo device(path);
+        switch (m_port.error()) {
+        case QSerialPort::DeviceNotFoundError:
+            setOpenFailure(OpenFailure::NotFound);
+            break;
+        case QSerialPort::PermissionError:
+            // The port says "permission" for a device it may use but another program holds.
+            setOpenFailure(!device.exists() ? OpenFailure::NotFound
+                           : device.isReadable() && device.isWritable()
+                               ? OpenFailure::Busy
+                               : OpenFailure::PermissionDenied);
+            break;
+        default:
+            setOpenFailure(device.exists() ? OpenFailure::Other : OpenFailure::NotFound);
+            break;
+        }
         m_port.clearError();
         return false;
     }
+    setOpenFailure(OpenFailure::None);
     return true;
 }
 

@@ -14,7 +14,7 @@ public:
     ~QtSerialLine() override;
 
     qint64 bytesWaiting() const override;
-    QString devicePath() const { return m_port.portName(); }
+    QString devicePath() const override;
 
 protected:
     bool openDevice() override;

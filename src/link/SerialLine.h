@@ -55,6 +55,11 @@ public:
 
     int eventCause() const { return m_eventCause; }
     QString errorString() const { return m_errorString; }
+    // Why the last open failed, in the terms a tuner can act on.
+    enum class OpenFailure { None, NotFound, Busy, PermissionDenied, Other };
+    OpenFailure openFailure() const { return m_openFailure; }
+    // The device the line opens (or opened): a path such as /dev/ttyUSB0.
+    virtual QString devicePath() const { return QString(); }
 
 signals:
     void commEvent(int cause);
@@ -69,6 +74,7 @@ protected:
     virtual QByteArray readDevice(qint64 maxBytes) = 0;
 
     void setErrorString(const QString &error) { m_errorString = error; }
+    void setOpenFailure(OpenFailure failure) { m_openFailure = failure; }
     // Raises receive events while enough characters wait and the handler keeps taking them.
     void deliverReceived();
     // Closes the line after a failure of the open device and reports it once.
@@ -84,4 +90,5 @@ private:
     int m_receiveThreshold = 1;
     int m_eventCause = 0;
     QString m_errorString;
+    OpenFailure m_openFailure = OpenFailure::None;
 };

@@ -169,7 +169,9 @@ void LinkSessionTest::unavailablePortSaysSoAndStaysDisconnected()
     QVERIFY(!f.session().linkConnected());
     QCOMPARE(f.op.messages().size(), 1);
     QCOMPARE(f.op.messages().first().text,
-             QStringLiteral(" COM Port not Avaiable \r\n Setup com # port in Properties screen"));
+             QStringLiteral(" COM Port not Avaiable \r\n Setup com # port in Properties "
+                            "screen\r\n\r\nCom 1 ((memory)): the device is not there: is the "
+                            "adapter plugged in?\r\n(No such file or directory)"));
     QCOMPARE(f.op.messages().first().icon, Operator::Icon::Error);
     QCOMPARE(f.panel().text("LCD_1"), QStringLiteral("NO CONNECTION"));
 }

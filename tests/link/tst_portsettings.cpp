@@ -2,9 +2,15 @@
 #include "common/UserSettings.h"
 #include "link/PortPreferences.h"
 #include "link/PortSettingsDialog.h"
+#include "link/QtSerialLine.h"
+#include "link/SerialDevices.h"
+#include "support/PtyPair.h"
 #include "support/TerminalFixture.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -24,6 +30,8 @@ private slots:
     void portChangeReopensAnOpenPort();
     void startUpAppliesTheStoredValues();
     void startUpStopsAtARefusedSettingsString();
+    void deviceBindings();
+    void connectFailuresNameThePortDeviceAndReason();
 
 private:
     QComboBox *list(QWidget *dialog, const char *name)
@@ -211,6 +219,90 @@ void PortSettingsTest::startUpStopsAtARefusedSettingsString()
     QCOMPARE(f.line.commPort(), 1);
     QCOMPARE(f.op.messages().size(), 1);
     QCOMPARE(f.op.messages().first().icon, Operator::Icon::Warning);
+}
+
+
+void PortSettingsTest::deviceBindings()
+{
+    qunsetenv("QUORVANTA_COM3");
+    PtyPair first, second;
+    QVERIFY(first.isValid() && second.isValid());
+    TerminalFixture f;
+    const auto choose = [this](QWidget *dialog, int port, const QString &device) {
+        list(dialog, "cboPort")->setCurrentIndex(port - 1);
+        QComboBox *devices = list(dialog, "cboDevice");
+        devices->setEditText(device);
+    };
+
+    // Com 3 bound to the first adapter: OK stores it, and Com 3 opens it from then on.
+    auto *dialog = new PortSettingsDialog(f.session(), f.op);
+    dialog->show();
+    choose(dialog, 3, first.slavePath());
+    QTest::mouseClick(dialog->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+    QCOMPARE(SerialDevices::resolve(3), first.slavePath());
+    QtSerialLine line;
+    QVERIFY(line.setCommPort(3));
+    QVERIFY(line.open());
+    QCOMPARE(line.devicePath(), first.slavePath());
+    line.close();
+
+    // Reopened, Com 3 shows its device; Cancel after choosing the other leaves the binding.
+    dialog = new PortSettingsDialog(f.session(), f.op);
+    dialog->show();
+    list(dialog, "cboPort")->setCurrentIndex(2);
+    QComboBox *devices = list(dialog, "cboDevice");
+    QCOMPARE(devices->currentData().toString(), first.slavePath());
+    choose(dialog, 3, second.slavePath());
+    QTest::mouseClick(dialog->findChild<QPushButton *>("cmdCancel"), Qt::LeftButton);
+    QCOMPARE(SerialDevices::resolve(3), first.slavePath());
+
+    // A bound device that is not there is listed as not present.
+    SerialDevices::bind(4, QStringLiteral("/dev/ttyUSB-gone"));
+    dialog = new PortSettingsDialog(f.session(), f.op);
+    dialog->show();
+    list(dialog, "cboPort")->setCurrentIndex(3);
+    devices = list(dialog, "cboDevice");
+    QVERIFY(devices->currentText().startsWith("/dev/ttyUSB-gone"));
+    QVERIFY(devices->currentText().contains("(not present)"));
+
+    // The environment variable wins, and the dialog says so.
+    qputenv("QUORVANTA_COM4", second.slavePath().toLocal8Bit());
+    list(dialog, "cboPort")->setCurrentIndex(0);
+    list(dialog, "cboPort")->setCurrentIndex(3);
+    QCOMPARE(devices->currentData().toString(), second.slavePath());
+    QVERIFY(!devices->isEnabled());
+    QVERIFY(dialog->findChild<QLabel *>("lblDeviceNote")->text().contains("QUORVANTA_COM4"));
+    qunsetenv("QUORVANTA_COM4");
+    delete dialog;
+}
+
+void PortSettingsTest::connectFailuresNameThePortDeviceAndReason()
+{
+    // A device that is not there.
+    ScriptedOperator op;
+    ManualClock clock;
+    QtSerialLine line;
+    qputenv("QUORVANTA_COM2", "/dev/ttyUSB-not-plugged");
+    QVERIFY(line.setCommPort(2));
+    Terminal terminal(line, op, clock);
+    terminal.session().connectLink();
+    QCOMPARE(op.messages().size(), 1);
+    QVERIFY(op.messages().first().text.contains(
+        "Com 2 (/dev/ttyUSB-not-plugged): the device is not there: is the adapter plugged in?"));
+    qunsetenv("QUORVANTA_COM2");
+
+    // A device this user may not open.
+    PtyPair pty;
+    QFile::setPermissions(pty.slavePath(), QFileDevice::Permissions());
+    QFile probe(pty.slavePath());
+    if (probe.open(QIODevice::ReadWrite))
+        QSKIP("this user (root) opens any device, so a permission refusal cannot be shown");
+    qputenv("QUORVANTA_COM2", pty.slavePath().toLocal8Bit());
+    op.clear();
+    terminal.session().connectLink();
+    QVERIFY(op.messages().first().text.contains("dialout"));
+    QVERIFY(op.messages().first().text.contains(pty.slavePath()));
+    qunsetenv("QUORVANTA_COM2");
 }
 
 QTEST_MAIN(PortSettingsTest)

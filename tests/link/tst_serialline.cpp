@@ -1,6 +1,6 @@
 #include "common/UserSettings.h"
 #include "common/Wait.h"
-#include "link/ComPortResolver.h"
+#include "link/SerialDevices.h"
 #include "link/MemorySerialLine.h"
 #include "link/PortSettings.h"
 #include "link/QtSerialLine.h"
@@ -116,12 +116,12 @@ void SerialLineTest::defaultsAndPortRules()
 void SerialLineTest::resolvesComPorts()
 {
 #ifndef Q_OS_WIN
-    QCOMPARE(devicePathForPort(3), QStringLiteral("/dev/ttyS2"));
+    QCOMPARE(SerialDevices::resolve(3), QStringLiteral("/dev/ttyS2"));
     openUserSettings()->setValue("Ports/Com3", "/dev/ttyUSB0");
-    QCOMPARE(devicePathForPort(3), QStringLiteral("/dev/ttyUSB0"));
+    QCOMPARE(SerialDevices::resolve(3), QStringLiteral("/dev/ttyUSB0"));
     qputenv("QUORVANTA_COM3", "/dev/pts/9");
-    QCOMPARE(devicePathForPort(3), QStringLiteral("/dev/pts/9"));
-    QCOMPARE(devicePathForPort(4), QStringLiteral("/dev/ttyS3"));
+    QCOMPARE(SerialDevices::resolve(3), QStringLiteral("/dev/pts/9"));
+    QCOMPARE(SerialDevices::resolve(4), QStringLiteral("/dev/ttyS3"));
 #endif
 }
 
