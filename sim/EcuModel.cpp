@@ -248,7 +248,12 @@ std::string EcuModel::mapBlockText() const
     for (int r = 0; r < 16; ++r) {
         for (int l = 0; l < 16; ++l) {
             const int v = m_map[size_t(r * 16 + l)];
-            text += v == 0 ? "=0000" : " " + printfInt("%04d", v * 5);
+            if (v == 0) {
+                text += "=0000";
+            } else {
+                text += ' ';
+                text += printfInt("%04d", v * 5);
+            }
         }
     }
     return text;

@@ -348,8 +348,8 @@ void LinkSession::endOfScreen()
         m_operator.beep();
         resetLinkState();
         disconnectLink();
-        showMessageLater(QStringLiteral("Software NOT compatible with current Quorvanta ECU TYPE."),
-                         int(Operator::Icon::Error));
+        postMessage(QStringLiteral("Software NOT compatible with current Quorvanta ECU TYPE."),
+                    Operator::Icon::Error, true);
         return;
     }
     if (type == u'A' || type == u'6' || type == u'4')
@@ -361,27 +361,52 @@ void LinkSession::receiveError(int cause)
 {
     m_operator.beep();
     resetLinkState();
-    // One box at a time: errors while one is open or pending are not stacked.
-    if (m_commErrorBoxPending)
-        return;
-    m_commErrorBoxPending = true;
-    QTimer::singleShot(0, this, [this, cause] {
-        m_operator.message(QStringLiteral("ON Comm Error # ") + QString::number(cause),
-                           Operator::Icon::Error);
-        m_commErrorBoxPending = false;
-    });
+    postMessage(QStringLiteral("ON Comm Error # ") + QString::number(cause), Operator::Icon::Error,
+                false);
 }
 
 void LinkSession::onLineFailed(const QString &error)
 {
     // The port is already closed: the session ends as after a silence, and says why.
+    const QString device = m_line.devicePath();
     disconnectLink();
     m_timer2.stop();
-    showMessageLater(error, int(Operator::Icon::Error));
+    postMessage(QStringLiteral("The connection to the ECU on Com %1 (%2) was lost: the adapter was "
+                               "unplugged or stopped answering. Plug it in again and press F1.")
+                        .arg(m_line.commPort())
+                        .arg(device) +
+                    TextCodec::lineBreak + QStringLiteral("(%1)").arg(error),
+                Operator::Icon::Error, true);
 }
 
-void LinkSession::showMessageLater(const QString &text, int icon)
+void LinkSession::postMessage(const QString &text, Operator::Icon icon, bool endsSession)
 {
-    QTimer::singleShot(0, this,
-                       [this, text, icon] { m_operator.message(text, Operator::Icon(icon)); });
+    // One box at a time. A box about the stream is dropped while another is waiting or open;
+    // the box that ends the session takes the place of one still waiting, or follows the one
+    // open.
+    if (m_pendingMessage && (!endsSession || m_pendingMessage->endsSession))
+        return;
+    if (!endsSession && m_messageOpen)
+        return;
+    m_pendingMessage = PendingMessage{text, icon, endsSession};
+    if (!m_messageOpen && !m_messageScheduled) {
+        m_messageScheduled = true;
+        // Shown once the current handler has returned: no box opens inside the receive
+        // handler, and the stream keeps being read while it is open.
+        QTimer::singleShot(0, this, &LinkSession::showPendingMessages);
+    }
+}
+
+void LinkSession::showPendingMessages()
+{
+    m_messageScheduled = false;
+    while (m_pendingMessage) {
+        const PendingMessage message = *std::exchange(m_pendingMessage, std::nullopt);
+        // A stream error of a session that has ended since says nothing worth a box.
+        if (!message.endsSession && !m_line.isOpen())
+            continue;
+        m_messageOpen = true;
+        m_operator.message(message.text, message.icon);
+        m_messageOpen = false;
+    }
 }

@@ -4,11 +4,13 @@
 #include "ScreenReceiver.h"
 
 #include "common/ControlPanel.h"
+#include "common/Operator.h"
 
 #include <QObject>
 #include <QTimer>
 
-class Operator;
+#include <optional>
+
 class SerialLine;
 
 // What the layers above the link do with the screens and the session's layouts: the live
@@ -110,9 +112,9 @@ private:
     void reportPortNotAvailable();
     void portNotAvailable();
     void writeByte(char byte);
-    // A message shown once the current handler has returned, so no box opens inside the
-    // receive handler and the stream keeps being read while it is open.
-    void showMessageLater(const QString &text, int icon);
+    // A message about the stream or the session, one box at a time (see the .cpp).
+    void postMessage(const QString &text, Operator::Icon icon, bool endsSession);
+    void showPendingMessages();
 
     SerialLine &m_line;
     ControlPanel &m_panel;
@@ -129,5 +131,13 @@ private:
     bool m_echo = false;
     bool m_sweepBusy = false;
     bool m_quickLogActive = false;
-    bool m_commErrorBoxPending = false;
+    struct PendingMessage
+    {
+        QString text;
+        Operator::Icon icon;
+        bool endsSession;
+    };
+    std::optional<PendingMessage> m_pendingMessage;
+    bool m_messageOpen = false;
+    bool m_messageScheduled = false;
 };

@@ -5,8 +5,11 @@
 #include "common/UserSettings.h"
 #include "common/Wait.h"
 #include "link/QtSerialLine.h"
+#include "support/PtyPair.h"
+#include "support/Screens.h"
 #include "support/SimProcess.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -22,6 +25,21 @@ struct LiveTerminal
     SystemClock clock;
     Terminal terminal{line, op, clock};
     LinkSession &session() { return terminal.session(); }
+};
+
+// An operator whose boxes stay open a while, as a person reads them (the stream goes on
+// meanwhile); it counts how many were open at once.
+struct ReadingOperator : ScriptedOperator
+{
+    int open = 0;
+    int mostOpen = 0;
+    void message(const QString &text, Icon icon, const QString &title = {}) override
+    {
+        ScriptedOperator::message(text, icon, title);
+        mostOpen = std::max(mostOpen, ++open);
+        QTest::qWait(40);
+        --open;
+    }
 };
 
 bool waitFor(const std::function<bool()> &condition, int rounds = threeSeconds)
@@ -41,6 +59,7 @@ private slots:
     void savingKeepsTheSession();
     void incompatibleEcuEndsTheSessionWithItsMessage();
     void unpluggedLineEndsTheSessionOnceAndConnectsAgain();
+    void lineNoiseShowsOneBoxAtATime();
 
 private:
     QTemporaryDir m_dir;
@@ -153,6 +172,66 @@ void LinkIntegrationTest::unpluggedLineEndsTheSessionOnceAndConnectsAgain()
     t.session().connectLink();
     QVERIFY(t.session().linkConnected());
     QVERIFY(waitFor([&] { return t.session().receiver().screenReady; }));
+}
+
+void LinkIntegrationTest::lineNoiseShowsOneBoxAtATime()
+{
+    // The ECU's end is played by the test: a seeded mix of good screens, damaged screens,
+    // screens of an incompatible ECU and random bytes.
+    PtyPair pty;
+    QVERIFY(pty.isValid());
+    qputenv("QUORVANTA_COM1", pty.slavePath().toLocal8Bit());
+    QtSerialLine line;
+    ReadingOperator op;
+    SystemClock clock;
+    Terminal terminal(line, op, clock);
+    terminal.start();
+    QRandomGenerator random(20261213);
+    for (int round = 0; round < 6; ++round) {
+        terminal.session().connectLink();
+        QVERIFY(terminal.session().linkConnected());
+        pty.readAvailable();
+        QByteArray noise;
+        for (int piece = 0; piece < 60; ++piece) {
+            QByteArray screen = movingScreen(int(random.bounded(64)));
+            switch (random.bounded(5)) {
+            case 0: // damaged: bytes changed anywhere
+                for (int i = 0; i < 4; ++i)
+                    screen[int(random.bounded(int(screen.size())))] = char(random.bounded(256));
+                break;
+            case 1: // random bytes
+                screen = QByteArray(int(random.bounded(1, 200)), '\0');
+                for (char &c : screen)
+                    c = char(random.bounded(256));
+                break;
+            case 2:
+                if (random.bounded(4) == 0)
+                    screen[1] = 'Z'; // an ECU type this terminal does not know
+                break;
+            default:
+                break;
+            }
+            noise += screen;
+        }
+        pty.write(noise);
+        QTest::qWait(300);
+        QVERIFY(op.mostOpen <= 1);
+        // A good screen afterwards is shown, on a session that is still (or again) up (what
+        // was still on the line may end a new session too: connect until one stays).
+        for (int attempt = 0; attempt < 5 && !terminal.session().linkConnected(); ++attempt) {
+            terminal.session().connectLink();
+            QTest::qWait(200);
+        }
+        QVERIFY(terminal.session().linkConnected());
+        pty.write(movingScreen(7) + movingScreen(7));
+        QVERIFY(waitFor([&] {
+            return terminal.panel().text(QStringLiteral("LCD_1")) ==
+                   QString::fromLatin1(movingScreen(7).mid(5, 16));
+        }));
+    }
+    QVERIFY(op.mostOpen <= 1);
+    QVERIFY(!op.messages().isEmpty());
+    qunsetenv("QUORVANTA_COM1");
 }
 
 QTEST_GUILESS_MAIN(LinkIntegrationTest)

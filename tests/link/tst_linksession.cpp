@@ -412,7 +412,10 @@ void LinkSessionTest::failedLineEndsTheSessionWithOneMessage()
     QCOMPARE(f.panel().text("LCD_1"), QStringLiteral("NO CONNECTION"));
     pumpEvents();
     QCOMPARE(f.op.messages().size(), 1);
-    QCOMPARE(f.op.messages().first().text, QStringLiteral("Input/output error"));
+    QCOMPARE(f.op.messages().first().text,
+             QStringLiteral("The connection to the ECU on Com 1 ((memory)) was lost: the adapter "
+                            "was unplugged or stopped answering. Plug it in again and press "
+                            "F1.\r\n(Input/output error)"));
     QVERIFY(!f.line.history().contains("write 113")); // no "q" into a dead line
 
     f.session().connectLink();
