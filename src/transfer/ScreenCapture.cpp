@@ -51,6 +51,16 @@ QString ScreenCapture::directEntry(int k, const QString &description)
            (k == 16 ? br : QString());
 }
 
+QString ScreenCapture::directAnswerText(const QByteArray &answer, int screen)
+{
+    const QString text = QString::fromLatin1(answer);
+    const QString page = text.mid(25, 2);
+    QString entry;
+    if (screen == 1)
+        entry = QStringLiteral("PAGE No.") + page + br + QStringLiteral(" Screen No.(xx)") + br;
+    return entry + directEntry(screen, text.mid(3, 16));
+}
+
 bool ScreenCapture::waitForScreen(TransferContext &c)
 {
     ScreenReceiver &receiver = m_session.receiver();
@@ -148,13 +158,7 @@ bool ScreenCapture::captureDirect(TransferContext &c, char command)
         c.append("Text_ID", QStringLiteral(" ECU_ID_CMD = Timed out FAIL !!! 80000") + br);
         return false;
     }
-    const QString answer = QString::fromLatin1(line.read());
-    const QString description = answer.mid(3, 16);
-    const QString page = answer.mid(25, 2);
-    if (m_captureScreen == 1)
-        m_captureText += QStringLiteral("PAGE No.") + page + br + QStringLiteral(" Screen No.(xx)") +
-                         br;
-    m_captureText += directEntry(m_captureScreen, description);
+    m_captureText += directAnswerText(line.read(), m_captureScreen);
     return true;
 }
 

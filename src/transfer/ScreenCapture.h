@@ -28,6 +28,8 @@ public:
     static QString pageBlock(const QString &pageText, const QStringList &slotTexts);
     // The entry of screen k (1..16) of a direct capture.
     static QString directEntry(int k, const QString &description);
+    // What a 30-byte answer adds to a direct capture as screen k (the page line first for k 1).
+    static QString directAnswerText(const QByteArray &answer, int screen);
 
 private:
     bool waitForScreen(TransferContext &c);

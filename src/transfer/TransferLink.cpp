@@ -237,9 +237,14 @@ bool TransferLink::readEcuIdentity()
         m_main.setEnabled(QStringLiteral("UpDATE_Timer"), false);
         return false;
     }
-    const QString answer = QString::fromLatin1(m_line.read());
+    const QByteArray answer = m_line.read();
     toggleLamp("led2");
-    m_state.identity = {answer.mid(0, 16), answer.mid(16, 9), answer.mid(25, 8),
-                        answer.mid(33, 16)};
+    m_state.identity = identityOf(answer);
     return true;
+}
+
+EcuIdentity TransferLink::identityOf(const QByteArray &answer)
+{
+    const QString text = QString::fromLatin1(answer);
+    return {text.mid(0, 16), text.mid(16, 9), text.mid(25, 8), text.mid(33, 16)};
 }

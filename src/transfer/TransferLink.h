@@ -7,6 +7,7 @@
 #include <QString>
 
 class SerialLine;
+struct EcuIdentity;
 struct TransferState;
 
 // The byte-level protocol of transfer mode, as one programmer window speaks it: a text with
@@ -51,6 +52,8 @@ public:
     // on a time-out or a wrong echo.
     bool writeBlock();
     bool readEcuIdentity();
+    // The four texts of a 51-byte identity answer (characters 50 and 51 are not used).
+    static EcuIdentity identityOf(const QByteArray &answer);
 
     void appendLog(const QString &text);
     void setLog(const QString &text);
