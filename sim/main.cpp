@@ -1,6 +1,7 @@
 // quorvanta-ecu-sim: the virtual ECU on a pseudo-terminal. See README.md beside this file.
 #include "EcuModel.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -171,6 +172,7 @@ int main(int argc, char *argv[])
     bool stdinOpen = true;
     std::string stdinLine;
     long received = 0;
+    long long screensSent = 0; // screens whose end byte went out
     double budget = 0;
     double lastTime = secondsNow();
     double reopenAt = -1;
@@ -241,6 +243,8 @@ int main(int argc, char *argv[])
                     stdinLine.erase(0, eol + 1);
                     if (line == "quit")
                         stopRequested = 1;
+                    else if (line == "count")
+                        std::cout << "sent: " << screensSent << " screens" << std::endl;
                     else if (!line.empty() && !ecu.command(line, now))
                         std::cerr << "unknown command: " << line << "\n";
                 }
@@ -277,13 +281,17 @@ int main(int argc, char *argv[])
             if (n > 0) {
                 done += size_t(n);
             } else if (errno == EAGAIN) {
-                // The terminal is not reading (port closed): what it does not take is lost,
-                // as on a real line.
-                break;
+                // Unpaced, the ECU waits a moment for a terminal that reads more slowly than it
+                // writes; a terminal that does not read at all (port closed) loses what it
+                // does not take, as on a real line.
+                pollfd writable{pty.master, POLLOUT, 0};
+                if (baud != 0 || ::poll(&writable, 1, 100) <= 0)
+                    break;
             } else {
                 break;
             }
         }
+        screensSent += std::count(out.begin(), out.begin() + long(done), '\x04');
         budget -= double(out.size());
     }
 

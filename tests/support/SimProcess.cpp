@@ -71,6 +71,21 @@ void SimProcess::command(const QString &line)
     m_process.waitForBytesWritten(1000);
 }
 
+long long SimProcess::screensSent()
+{
+    static const QRegularExpression sentLine(QStringLiteral("sent: (\\d+) screens"));
+    const qsizetype before = m_stdout.size();
+    command(QStringLiteral("count"));
+    for (int i = 0; i < 50; ++i) {
+        m_process.waitForReadyRead(100);
+        readOutput();
+        const QRegularExpressionMatch match = sentLine.match(m_stdout, before);
+        if (match.hasMatch())
+            return match.captured(1).toLongLong();
+    }
+    return -1;
+}
+
 void SimProcess::stop()
 {
     if (m_process.state() == QProcess::NotRunning)

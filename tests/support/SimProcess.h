@@ -21,6 +21,8 @@ public:
     // Waits for the simulator to announce a new device (after a hang-up fault).
     bool waitForNewDevice();
     void command(const QString &line);
+    // The screens the virtual ECU has sent so far (its "count" command); -1 when it did not say.
+    long long screensSent();
     void stop();
     QString errorOutput() const { return m_stderr; }
 
