@@ -150,22 +150,26 @@ void MainWindow::buildPanel()
         shape->setAutoFillBackground(true);
         keypad->addWidget(shape, 3, column);
     }
+    keypad->setSpacing(1);
     QLabel *programmer = label("Programmer", QStringLiteral("Programmer"));
     programmer->setCursor(Qt::PointingHandCursor);
     programmer->installEventFilter(this);
-    keypad->addWidget(programmer, 4, 0, 1, 3, Qt::AlignCenter);
 
-    connectButton->setMinimumWidth(140);
+    connectButton->setMinimumWidth(120);
     auto *controls = new QVBoxLayout;
-    controls->addWidget(connectButton);
+    controls->setSpacing(2);
+    auto *buttonsRow = new QHBoxLayout;
+    buttonsRow->addWidget(connectButton, 2);
+    auto *exitButton = named(new QPushButton(QStringLiteral("EXIT")), "EXITmain");
+    connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
+    buttonsRow->addWidget(exitButton, 1);
+    controls->addLayout(buttonsRow);
     controls->addLayout(lamps);
     auto *status = new QHBoxLayout;
     status->addWidget(label("Current_Status"));
     status->addWidget(label("Status_Capture"));
     controls->addLayout(status);
-    auto *exitButton = named(new QPushButton(QStringLiteral("EXIT")), "EXITmain");
-    connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
-    controls->addWidget(exitButton);
+    controls->addWidget(programmer, 0, Qt::AlignLeft);
     // Hidden buttons of the window's design: the firmware window, the maps window, and
     // leaving transfer mode.
     const struct
@@ -212,6 +216,9 @@ void MainWindow::buildPanel()
     }
 
     auto *help = frame("Frame1", QStringLiteral("Help Screens"));
+    // On a small screen the help gives its room first (its lines are cut, not the readouts).
+    help->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    help->setMinimumWidth(120);
     auto *helpLayout = new QVBoxLayout(help);
     for (const char *name : {"HELP_Label1", "HELP_Label2", "HELP_Label3"}) {
         QLabel *text = label(name);
@@ -225,6 +232,8 @@ void MainWindow::buildPanel()
     lower->addWidget(buildTouchFunctions(), 1);
 
     auto *layout = new QVBoxLayout(central);
+    layout->setSpacing(2);
+    layout->setContentsMargins(4, 2, 4, 2);
     layout->addLayout(top);
     layout->addWidget(rawScreen);
     layout->addWidget(rawRef);
@@ -236,7 +245,7 @@ void MainWindow::buildPanel()
     layout->addWidget(named(new QFrame, "TABLE_LOAD2")); // only ever hidden
     auto *chart = new MapChartView(m_terminal.mainChart());
     chart->setObjectName(QStringLiteral("MSChart1"));
-    chart->setMinimumHeight(260);
+    chart->setMinimumHeight(160);
     connect(chart, &MapChartView::mouseReleased, this, [this] {
         activateWindow();
         m_terminal.panel().focus(QStringLiteral("Key_Pressed"));
@@ -292,6 +301,8 @@ QWidget *MainWindow::buildDataFrame()
 {
     auto *frame = named(new QGroupBox(QStringLiteral("ECU Info")), "DataFRAME");
     auto *grid = new QGridLayout(frame);
+    grid->setVerticalSpacing(0);
+    grid->setContentsMargins(6, 2, 6, 2);
     // Each readout, and the label beside it that keeps its value when Space captures.
     const struct
     {
@@ -330,20 +341,22 @@ QWidget *MainWindow::buildDataFrame()
         {"TPS cal", "ERROR_TPScal", nullptr},
     };
     QLabel *heading = label("CAPTure_Label", QStringLiteral("-"));
-    grid->addWidget(heading, 0, 0, 1, 6);
+    grid->addWidget(heading, 0, 0, 1, 9);
+    // Three fields a row: the frame stays short enough for a laptop's screen.
+    constexpr int perRow = 3;
     int row = 0;
     for (const auto &f : fields) {
-        const int column = (row % 2) * 3;
-        const int line = row / 2 + 1;
+        const int column = (row % perRow) * 3;
+        const int line = row / perRow + 1;
         grid->addWidget(new QLabel(QLatin1String(f.caption)), line, column);
         QLabel *value = label(f.name);
-        value->setMinimumWidth(60);
+        value->setMinimumWidth(56);
         grid->addWidget(value, line, column + 1);
         if (f.capture) {
             QLabel *capture =
                 label(f.capture,
                       qstrcmp(f.capture, "OUTput_Capture") == 0 ? QStringLiteral("0") : QString());
-            capture->setMinimumWidth(50);
+            capture->setMinimumWidth(44);
             QPalette palette = capture->palette();
             palette.setColor(QPalette::WindowText, QColor(0, 0, 160));
             capture->setPalette(palette);
@@ -351,15 +364,15 @@ QWidget *MainWindow::buildDataFrame()
         }
         ++row;
     }
-    const int next = (row + 1) / 2 + 1;
+    const int next = (row + perRow - 1) / perRow + 1;
     auto *afr = named(new QLCDNumber(5), "AFR_DISplay");
     afr->setSegmentStyle(QLCDNumber::Flat);
     afr->setAutoFillBackground(true); // repaints alone, not the frame behind it
-    afr->setMinimumHeight(40);
+    afr->setMinimumHeight(28);
     grid->addWidget(new QLabel(QStringLiteral("Air/Fuel")), next, 0);
-    grid->addWidget(afr, next, 1, 1, 5);
-    grid->addWidget(new QLabel(QStringLiteral("Throttle")), next + 1, 0);
-    grid->addWidget(named(new LedBar(21), "LED_TPS"), next + 1, 1, 1, 5);
+    grid->addWidget(afr, next, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Throttle")), next, 3);
+    grid->addWidget(named(new LedBar(21), "LED_TPS"), next, 4, 1, 5);
     grid->setRowStretch(next + 2, 1);
     return frame;
 }
@@ -773,7 +786,18 @@ QString MainWindow::startSoundPath()
 
 void MainWindow::placeAndShow()
 {
+    // The layout shown at start (its hidden frames) before the size is taken.
+    m_binder->flush();
     showPlaced(this, WindowPlacement::mainWindow);
+}
+
+bool MainWindow::event(QEvent *event)
+{
+    const bool handled = QMainWindow::event(event);
+    // After a new layout (a frame shown or hidden) the window keeps inside the screen.
+    if (event->type() == QEvent::LayoutRequest)
+        QMetaObject::invokeMethod(this, [this] { keepInside(this); }, Qt::QueuedConnection);
+    return handled;
 }
 
 void MainWindow::showEvent(QShowEvent *event)
@@ -791,6 +815,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         return;
     }
     m_closing = true;
+    rememberPlacement(this);
     m_terminal.closeLink();
     m_terminal.journal().discard(); // a clean end: nothing to offer back next time
     hide();

@@ -65,8 +65,9 @@ void LabelSlot::takeHints()
     if (shape == m_shape && m_hint.isValid())
         return;
     m_shape = std::move(shape);
-    const QSize hint = m_label->sizeHint();
-    const QSize minimum = m_label->minimumSizeHint();
+    // A minimum the label was given holds for its slot too.
+    const QSize hint = m_label->sizeHint().expandedTo(m_label->minimumSize());
+    const QSize minimum = m_label->minimumSizeHint().expandedTo(m_label->minimumSize());
     if (hint == m_hint && minimum == m_minimumHint)
         return;
     const bool fits = m_hint.isValid() && hint.boundedTo(size()) == hint;

@@ -148,6 +148,7 @@ void ChartWindow::open()
 
 void ChartWindow::closeEvent(QCloseEvent *event)
 {
+    rememberPlacement(this);
     if (m_mainWindow)
         m_mainWindow->show();
     QWidget::closeEvent(event);

@@ -71,6 +71,8 @@ void TableView::open()
         return; // T again while the block is on its way: the first request still waits
     m_panel.setVisible(QStringLiteral("Frame1"), false);
     m_panel.setVisible(QStringLiteral("MSChart1"), false);
+    // The block's screen hides the REF points; hidden now, the window never needs both.
+    m_panel.setVisible(QStringLiteral("REFs_Frame"), false);
     m_panel.setVisible(m_table1, true);
     m_previousSelected = {};
     ScreenReceiver &receiver = m_session.receiver();

@@ -125,6 +125,7 @@ void GaugesWindow::open()
 
 void GaugesWindow::closeEvent(QCloseEvent *event)
 {
+    rememberPlacement(this);
     m_model.tickTimer().stop();
     m_model.blinkTimer().stop();
     if (m_mainWindow)

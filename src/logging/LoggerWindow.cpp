@@ -294,6 +294,7 @@ void LoggerWindow::print()
 
 void LoggerWindow::closeEvent(QCloseEvent *event)
 {
+    rememberPlacement(this);
     m_model.unload(m_exitButton);
     m_binder->flush();
     if (m_mainWindow)

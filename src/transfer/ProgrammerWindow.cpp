@@ -209,6 +209,7 @@ void ProgrammerWindow::closeEvent(QCloseEvent *event)
         return;
     }
     m_leaving = true;
+    rememberPlacement(this);
     m_binder->flush();
     if (m_mainWindow)
         m_mainWindow->show();

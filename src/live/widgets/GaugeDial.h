@@ -43,7 +43,7 @@ public:
     void setTitle(const QString &title);
 
     QSize sizeHint() const override { return {140, 140}; }
-    QSize minimumSizeHint() const override { return {80, 80}; }
+    QSize minimumSizeHint() const override { return {56, 56}; }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return width; }
 

@@ -22,7 +22,7 @@ public:
 
     StripChartModel &model() { return m_model; }
     QSize sizeHint() const override { return {480, 200}; }
-    QSize minimumSizeHint() const override { return {200, 100}; }
+    QSize minimumSizeHint() const override { return {200, 60}; }
 
     // How many times the whole chart was drawn (new samples alone must not draw it all).
     int fullRenders() const { return m_fullRenders; }
