@@ -48,6 +48,7 @@ int main(int argc, char *argv[])
     terminal.start();
     terminal.live().setWindowActive(true); // labels and dials too
     terminal.session().connectLink();
+    terminal.session().send(Key::LoadMaps); // the fuel map: REF text with every screen
     const ScreenReceiver &receiver = terminal.session().receiver();
     const auto pumpUntil = [&](long long screens) {
         waitUntil([&] { return receiver.screensReceived() >= quint64(screens) || !line.isOpen(); },
