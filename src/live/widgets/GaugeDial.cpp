@@ -39,7 +39,7 @@ void GaugeDial::setValue(double value)
     if (value == m_value)
         return;
     m_value = value;
-    update();
+    m_needlePacer.request();
 }
 
 void GaugeDial::setCaption(const QString &caption)
@@ -47,7 +47,7 @@ void GaugeDial::setCaption(const QString &caption)
     if (caption == m_caption)
         return;
     m_caption = caption;
-    update();
+    m_needlePacer.request();
 }
 
 void GaugeDial::setCaptionMode(int mode)

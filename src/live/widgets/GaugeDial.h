@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/FramePacer.h"
+
 #include <QColor>
 #include <QPixmap>
 #include <QWidget>
@@ -10,7 +12,7 @@
 // Painted to any size, crisp on high-DPI screens. The face (rim, arcs, ticks, numbers, title)
 // is drawn once into a pixmap per size and pixel ratio and again only when the scale, the
 // marks, the colour or the title change; a new value paints only the needle and the caption
-// over it.
+// over it, at most 30 times a second.
 class GaugeDial : public QWidget
 {
     Q_OBJECT
@@ -63,6 +65,8 @@ private:
     void drawFace(QPainter &p) const;
     double angleOf(double value) const;
 
+    // A needle needs no more than 30 frames a second.
+    FramePacer m_needlePacer{[this] { update(); }, 33};
     QPixmap m_face;
     bool m_faceValid = false;
     int m_facesDrawn = 0;
