@@ -216,13 +216,12 @@ void MainWindow::buildPanel()
     }
 
     auto *help = frame("Frame1", QStringLiteral("Help Screens"));
-    // On a small screen the help gives its room first (its lines are cut, not the readouts).
-    help->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    help->setMinimumWidth(120);
     auto *helpLayout = new QVBoxLayout(help);
     for (const char *name : {"HELP_Label1", "HELP_Label2", "HELP_Label3"}) {
         QLabel *text = label(name);
         text->setTextFormat(Qt::PlainText);
+        // On a small screen the help gives its room first: its lines are cut, not readouts.
+        text->setMinimumWidth(100);
         helpLayout->addWidget(text);
     }
 

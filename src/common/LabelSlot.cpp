@@ -65,9 +65,15 @@ void LabelSlot::takeHints()
     if (shape == m_shape && m_hint.isValid())
         return;
     m_shape = std::move(shape);
-    // A minimum the label was given holds for its slot too.
-    const QSize hint = m_label->sizeHint().expandedTo(m_label->minimumSize());
-    const QSize minimum = m_label->minimumSizeHint().expandedTo(m_label->minimumSize());
+    // A minimum the label was given holds for its slot too, as a layout takes it: a set
+    // minimum width or height stands instead of the hint's.
+    const QSize set = m_label->minimumSize();
+    const QSize hint = m_label->sizeHint().expandedTo(set);
+    QSize minimum = m_label->minimumSizeHint();
+    if (set.width() > 0)
+        minimum.setWidth(set.width());
+    if (set.height() > 0)
+        minimum.setHeight(set.height());
     if (hint == m_hint && minimum == m_minimumHint)
         return;
     const bool fits = m_hint.isValid() && hint.boundedTo(size()) == hint;
