@@ -470,6 +470,7 @@ void EcuSimTest::scriptCommandsMoveTheEngine()
     QCOMPARE(field(s, 49, 3), QByteArray(" 95"));
     QCOMPARE(at(s, 37), char(64 | 3));
     sim.command("pause 1");
+    QTest::qWait(100); // the command is read between two of the ECU's loops
     link.drain();
     QVERIFY(!link.nextScreen(s, ref, 4000));
     QVERIFY(link.nextScreen(s, ref));
