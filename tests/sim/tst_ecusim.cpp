@@ -469,7 +469,8 @@ void EcuSimTest::scriptCommandsMoveTheEngine()
     QCOMPARE(field(s, 42, 3), QByteArray(" 12"));
     QCOMPARE(field(s, 49, 3), QByteArray(" 95"));
     QCOMPARE(at(s, 37), char(64 | 3));
-    sim.command("pause 1");
+    // Long enough a silence that a slow (instrumented) build still drains and waits inside it.
+    sim.command("pause 3");
     QTest::qWait(100); // the command is read between two of the ECU's loops
     link.drain();
     QVERIFY(!link.nextScreen(s, ref, 4000));
