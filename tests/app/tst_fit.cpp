@@ -49,13 +49,13 @@ private:
 
 void FitTest::initTestCase()
 {
+    if (QGuiApplication::platformName() != u"xcb")
+        QSKIP("needs an X server: the offscreen platform has no real screen geometry");
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path());
 }
 
 void FitTest::everyLayoutFitsTheScreen()
 {
-    if (QGuiApplication::platformName() != u"xcb")
-        QSKIP("needs an X server: the offscreen platform has no real screen geometry");
     openUserSettings()->clear();
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     TerminalFixture f;
@@ -98,8 +98,6 @@ void FitTest::everyLayoutFitsTheScreen()
 
 void FitTest::aRememberedPlaceThatDoesNotFitIsNotRestored()
 {
-    if (QGuiApplication::platformName() != u"xcb")
-        QSKIP("needs an X server: the offscreen platform has no real screen geometry");
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     openUserSettings()->setValue("Windows/form1", QRect(0, 0, area.width() + 600, area.height() + 400));
     TerminalFixture f;
@@ -127,8 +125,6 @@ void FitTest::aRememberedPlaceThatDoesNotFitIsNotRestored()
 
 void FitTest::everyOtherWindowFitsToo()
 {
-    if (QGuiApplication::platformName() != u"xcb")
-        QSKIP("needs an X server: the offscreen platform has no real screen geometry");
     openUserSettings()->clear();
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     TerminalFixture f;
