@@ -7,7 +7,9 @@
 #include "link/MemorySerialLine.h"
 #include "link/QtSerialLine.h"
 #include "support/SimProcess.h"
+#include "transfer/EcuProtocol.h"
 #include "transfer/ProgrammerModel.h"
+#include "transfer/TransferLog.h"
 
 #include <cstdio>
 #include <QCoreApplication>
@@ -77,19 +79,20 @@ void timeOuts()
     memory.open();
     TransferState state;
     ControlPanel window, main;
-    TransferLink link(memory, state, window, TransferLink::Dialect::Maps, main);
+    TransferLog log(window, TransferLog::Dialect::Maps, main);
+    EcuProtocol link(memory, state, &log);
     QElapsedTimer clock;
     clock.start();
-    link.sendCommand(193);
+    link.command(EcuCommand::armEeprom);
     std::printf("one 80000-poll time-out, in-memory line: %.2f s\n",
                 double(clock.nsecsElapsed()) / 1e9);
 
     Connected c;
     if (!c.start({"--baud", "115200", "--fault", "silence"}))
         return;
-    TransferLink real(c.line, c.terminal.transfer(), window, TransferLink::Dialect::Maps, main);
+    EcuProtocol real(c.line, c.terminal.transfer(), &log);
     clock.restart();
-    real.sendCommand(193);
+    real.command(EcuCommand::armEeprom);
     std::printf("one 80000-poll time-out, real port on the virtual ECU: %.2f s\n",
                 double(clock.nsecsElapsed()) / 1e9);
 }

@@ -4,7 +4,7 @@
 #include "transfer/MapFiles.h"
 #include "transfer/MapText.h"
 #include "transfer/ScreenCapture.h"
-#include "transfer/TransferLink.h"
+#include "transfer/EcuProtocol.h"
 #include "transfer/TransferState.h"
 
 #include <cstddef>
@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     (void)MapFiles::linesOf(TextCodec::decode(bytes));
     for (int at = 0, screen = 1; at < bytes.size(); at += 30, screen = screen % 16 + 1)
         (void)ScreenCapture::directAnswerText(bytes.mid(at, 30), screen);
-    const EcuIdentity identity = TransferLink::identityOf(bytes.left(51));
+    const EcuIdentity identity = EcuProtocol::identityOf(bytes.left(51));
     (void)MapText::identityLines(identity);
     return 0;
 }

@@ -1,16 +1,17 @@
 #include "FlashTools.h"
 
+#include "common/TextCodec.h"
 #include "link/SerialLine.h"
 #include "MapText.h"
 #include "TransferContext.h"
 
 namespace FlashTools {
 
+using namespace ProgrammerControls;
+
 namespace {
 
-const QString br = QStringLiteral("\r\n");
-constexpr int flashPages = 32;
-constexpr int flashPageSize = 1024;
+constexpr QLatin1StringView br = TextCodec::lineBreak;
 constexpr int recordSize = MapText::blockSize + 2;
 
 QString hex(int value)
@@ -60,74 +61,70 @@ QString checksumVerdict(int checksum, int pcSum)
 
 void reset(TransferContext &c)
 {
-    c.link.setLog(QString());
-    c.setText("LogText", QString());
-    c.link.setLogRed(false);
-    c.state.transferFailed = false;
+    c.log.set(QString());
+    c.setText(mapText, QString());
+    c.log.setRed(false);
+    c.protocol.clearFailure();
 }
 
 void readFlash(TransferContext &c)
 {
     reset(c);
-    if (!c.link.line().isOpen()) {
-        c.link.setLog(QStringLiteral("form1.MSComm1.PortOpen = False"));
+    if (!c.line().isOpen()) {
+        c.log.set(QStringLiteral("form1.MSComm1.PortOpen = False"));
         c.status(QStringLiteral("<- No Connection to E.C.U. ->"), true);
         return;
     }
-    c.setText("LogText_Verify", QString());
+    c.setText(verifyText, QString());
     int pagesGood = 0;
-    for (int p = 0; p < flashPages && !c.link.failed(); ++p) {
-        for (int code : {250, 176 + p, 0, 31, 32})
-            c.link.sendCommand(code);
-        const TransferLink::Answer answer =
-            c.link.readBlock(233, flashPageSize, TransferLink::ReadVariant::FlashRead);
+    for (int p = 0; p < EcuAnswer::flashPages && !c.protocol.failed(); ++p) {
+        const BlockAnswer answer = c.protocol.readFlashPage(p);
         if (!answer.received)
             break;
-        c.setEnabled("save", answer.checksumGood);
-        c.setEnabled("SENDecu_FILE", answer.checksumGood);
-        c.append("LogText", MapText::blockSection(QStringLiteral("START~%1").arg(p),
-                                                  QStringLiteral("END~%1").arg(p), answer.data,
-                                                  answer.checksum, answer.checksumGood));
-        c.append("LogText_Verify", hexLines(answer.data));
+        c.setEnabled(saveButton, answer.checksumGood);
+        c.setEnabled(burnButton, answer.checksumGood);
+        c.append(mapText,
+                 MapText::blockSection(p, answer.data, answer.checksum, answer.checksumGood));
+        c.append(verifyText, hexLines(answer.data));
         pagesGood += answer.checksumGood;
     }
     // The listing ends with its verdict; only a whole, good flash can be saved.
-    const bool allGood = pagesGood == flashPages;
-    c.setEnabled("save", allGood);
-    c.setEnabled("SENDecu_FILE", allGood);
+    const bool allGood = pagesGood == EcuAnswer::flashPages;
+    c.setEnabled(saveButton, allGood);
+    c.setEnabled(burnButton, allGood);
     if (allGood) {
-        c.link.appendLog(QStringLiteral("<- Read FLASH O.K. ->"));
+        c.log.append(QStringLiteral("<- Read FLASH O.K. ->"));
         c.status(QStringLiteral("<- Read FLASH O.K. ->"), false);
         return;
     }
-    if (c.link.failed())
-        c.setText("LogText", QString());
-    c.link.setLogRed(true);
-    c.link.appendLog(QStringLiteral("<- Read FLASH FAIL ->"));
+    if (c.protocol.failed())
+        c.setText(mapText, QString());
+    c.log.setRed(true);
+    c.log.append(QStringLiteral("<- Read FLASH FAIL ->"));
     c.status(QStringLiteral("<- Read FLASH FAIL ->"), true);
 }
 
 void decodeImage(TransferContext &c)
 {
-    c.state.transferFailed = false;
-    c.setText("LogText", QString());
-    c.link.setLog(QString());
+    c.protocol.clearFailure();
+    c.setText(mapText, QString());
+    c.log.set(QString());
     c.state.byteNo = 0;
     int address = 2048;
     int decoded = 0;
     for (int n = 1; n <= MapText::blocks; ++n, address += MapText::blockSize) {
-        if (c.link.failed())
+        if (c.protocol.failed())
             continue;
-        if (!c.link.line().isOpen()) {
-            c.link.setLog(QStringLiteral("form1.MSComm1.PortOpen = False"));
-            c.setText("LogText", QStringLiteral(" NO CONNECTION"));
+        if (!c.line().isOpen()) {
+            c.log.set(QStringLiteral("form1.MSComm1.PortOpen = False"));
+            c.setText(mapText, QStringLiteral(" NO CONNECTION"));
             continue;
         }
-        const int code = 224 + n;
-        const TransferLink::Answer answer =
-            c.link.readBlock(code, MapText::blockSize, TransferLink::ReadVariant::ImageDecoder);
+        const int code = EcuCommand::readMapBlock(n);
+        const BlockAnswer answer =
+            c.protocol.readBlock(code, MapText::blockSize, BlockPurpose::ImageDecoder);
         if (!answer.received) {
-            c.setText("LogText", QString());
+            c.setText(mapText, QString());
             continue;
         }
         const int recordStart = c.state.byteNo;
@@ -137,36 +134,36 @@ void decodeImage(TransferContext &c)
         c.state.ioBuf[c.state.byteNo++] = char(0); // the block-number byte
         if (!answer.checksumGood)
             c.state.transferFailed = true;
-        c.link.appendLog(QStringLiteral("PCcmd= ") + QString::number(code) +
-                         QStringLiteral(" ECUcmd=") + QString::number(answer.echo) + br + br);
-        c.append("LogText",
+        c.log.append(QStringLiteral("PCcmd= ") + QString::number(code) + QStringLiteral(" ECUcmd=") +
+                     QString::number(answer.echo) + br + br);
+        c.append(mapText,
                  QStringLiteral("Block #0\tbyteNo =x") + hex(recordStart) + br +
                      dumpRows(answer.data, address) + br + QStringLiteral("CheckSum BYTE = ") +
                      hex(answer.checksum) + QStringLiteral(" CMD BYTE = ") + hex(answer.echo) +
                      QStringLiteral(" Write BLKno Byte = 0") + br +
                      checksumVerdict(answer.checksum, c.state.blockSum) + br + br);
-        c.setEnabled("save", true);
-        c.setEnabled("SENDecu_FILE", true);
+        c.setEnabled(saveButton, true);
+        c.setEnabled(burnButton, true);
         decoded += answer.checksumGood;
     }
-    c.link.appendLog(QStringLiteral("DeCode HEX byteNo= ") + hex(c.state.byteNo) +
-                     QStringLiteral(" ASC byteNo= ") + QString::number(c.state.byteNo) + br + br);
+    c.log.append(QStringLiteral("DeCode HEX byteNo= ") + hex(c.state.byteNo) +
+                 QStringLiteral(" ASC byteNo= ") + QString::number(c.state.byteNo) + br + br);
     if (decoded == MapText::blocks) {
         c.status(QStringLiteral("<- DeCode O.K. ->"), false);
     } else {
-        c.link.setLogRed(true);
-        c.link.appendLog(QStringLiteral("<- DeCode FAIL ->"));
+        c.log.setRed(true);
+        c.log.append(QStringLiteral("<- DeCode FAIL ->"));
         c.status(QStringLiteral("<- DeCode FAIL ->"), true);
     }
 }
 
 void checkImage(TransferContext &c)
 {
-    c.state.transferFailed = false;
-    c.setText("LogText_Verify", QString());
+    c.protocol.clearFailure();
+    c.setText(verifyText, QString());
     c.state.byteNo = 0;
     const QByteArray image = c.state.ioBuf;
-    c.link.appendLog(QStringLiteral("Write_Array UBound(MAXbuf) =4096") + br);
+    c.log.append(QStringLiteral("Write_Array UBound(MAXbuf) =4096") + br);
     int address = 2048;
     int record = 0;
     for (; record < MapText::blocks && !c.state.transferFailed; ++record) {
@@ -182,7 +179,7 @@ void checkImage(TransferContext &c)
         c.state.byteNo = start + recordSize;
         if (checksum != sum % 256)
             c.state.transferFailed = true;
-        c.append("LogText_Verify",
+        c.append(verifyText,
                  QStringLiteral("Block #%1\tbyteNo =x").arg(record) + hex(start) + br +
                      dumpRows(data, address) + br + QStringLiteral("CheckSum BYTE = ") +
                      hex(checksum) + QStringLiteral("  READ BLKno Byte =") + hex(blockNumber) +
@@ -190,14 +187,14 @@ void checkImage(TransferContext &c)
                      br + checksumVerdict(checksum, sum) + br + br);
         address += MapText::blockSize;
     }
-    c.setEnabled("save", true);
-    c.setEnabled("SENDecu_FILE", true);
-    c.link.appendLog(QStringLiteral(" WriTe HEX byteNo= ") + hex(c.state.byteNo) +
-                     QStringLiteral(" ASC byteNo= ") + QString::number(c.state.byteNo) + br +
-                     QStringLiteral("   ASC BLKno= 7") + br + br);
+    c.setEnabled(saveButton, true);
+    c.setEnabled(burnButton, true);
+    c.log.append(QStringLiteral(" WriTe HEX byteNo= ") + hex(c.state.byteNo) +
+                 QStringLiteral(" ASC byteNo= ") + QString::number(c.state.byteNo) + br +
+                 QStringLiteral("   ASC BLKno= 7") + br + br);
     if (c.state.transferFailed) {
-        c.link.setLogRed(true);
-        c.link.appendLog(QStringLiteral("<- Image check FAIL ->"));
+        c.log.setRed(true);
+        c.log.append(QStringLiteral("<- Image check FAIL ->"));
         c.status(QStringLiteral("<- Image check FAIL ->"), true);
     } else {
         c.status(QStringLiteral("<- Image check O.K. ->"), false);

@@ -2,65 +2,63 @@
 
 #include "common/Clock.h"
 #include "common/Operator.h"
+#include "common/TextCodec.h"
 #include "link/SerialLine.h"
 #include "MapText.h"
 #include "TransferContext.h"
 
 namespace MapBurner {
 
+using namespace ProgrammerControls;
+
 namespace {
 
-const QString br = QStringLiteral("\r\n");
+constexpr QLatin1StringView br = TextCodec::lineBreak;
 
-// Progress levels per block: after parsing, after its data (-1: not shown), after 193, 194.
+// Progress levels per block: after loading, after its data (-1: not shown), after committing.
 constexpr struct
 {
-    int parsed, written, committed;
+    int loaded, written, committed;
 } progressLevels[MapText::blocks] = {{0, -1, 1},   {2, -1, 3},   {4, -1, 5},   {6, 7, 8},
                                      {12, -1, 13}, {14, -1, 15}, {16, -1, 17}, {18, 19, 20}};
+
+int progressLevel(int block, EcuProtocol::BurnStage stage)
+{
+    const auto &levels = progressLevels[block - 1];
+    switch (stage) {
+    case EcuProtocol::BurnStage::Loaded:
+        return levels.loaded;
+    case EcuProtocol::BurnStage::Written:
+        return levels.written;
+    case EcuProtocol::BurnStage::Committed:
+        return levels.committed;
+    }
+    return -1;
+}
 
 // Reads the eight blocks back into LogText_Verify and compares them with what was burned;
 // false when a block could not be read whole and good or differs.
 bool verify(TransferContext &c, const MapText::Blocks &burned)
 {
-    c.setEnabled("READecu_EEPROM", false);
-    const QString title = c.firmware() ? QStringLiteral("Quorvanta Vyn Flash Ver 1.0 ")
-                                       : QStringLiteral("Quorvanta Vyn Maps Ver 1.0 ");
-    c.setText("LogText_Verify", MapText::header(title, c.clock.now(), true));
-    MapText::Blocks readBack;
-    bool good = true;
-    for (int n = 1; n <= MapText::blocks; ++n) {
-        const TransferLink::Answer answer =
-            c.link.readBlock(224 + n, MapText::blockSize, TransferLink::ReadVariant::VerifyRead);
-        if (!answer.received) {
-            good = false;
-            continue;
-        }
-        readBack[n - 1] = answer.data;
-        c.append("LogText_Verify",
-                 MapText::blockSection(QStringLiteral("START~%1").arg(n),
-                                       QStringLiteral("END~%1").arg(n), answer.data,
-                                       answer.checksum, answer.checksumGood));
-        good = good && answer.checksumGood;
+    c.setEnabled(readMapButton, false);
+    c.setText(verifyText, MapText::header(MapText::title(c.firmware()), c.clock.now(), true));
+    const EcuProtocol::Verify result =
+        c.protocol.verifyMap(burned, [&c](int n, const BlockAnswer &answer) {
+            c.append(verifyText, MapText::blockSection(n, answer.data, answer.checksum,
+                                                       answer.checksumGood));
+        });
+    for (int n = 1; n <= MapText::blocks && !c.protocol.failed(); ++n) {
+        const QString marker = MapText::startMarker(n);
+        const int difference = result.firstDifference[n - 1];
+        if (difference >= 0)
+            c.log.append(QStringLiteral("Block Verify ERROR !!!!!! ") + marker +
+                         QStringLiteral(" Byte # = ") + QString::number(difference) + br);
+        else
+            c.log.append(QStringLiteral("Verify Program Block ") + marker +
+                         QStringLiteral(" = O.K. !!!!!!") + br);
     }
-    for (int n = 1; n <= MapText::blocks && !c.link.failed(); ++n) {
-        const QByteArray &source = burned[n - 1];
-        const QByteArray &ecu = readBack[n - 1];
-        const QString marker = QStringLiteral("START~%1").arg(n);
-        qsizetype i = 0;
-        while (i < source.size() && i < ecu.size() && source.at(i) == ecu.at(i))
-            ++i;
-        if (i < source.size()) {
-            c.link.appendLog(QStringLiteral("Block Verify ERROR !!!!!! ") + marker +
-                             QStringLiteral(" Byte # = ") + QString::number(i) + br);
-            good = false;
-        } else {
-            c.link.appendLog(QStringLiteral("Verify Program Block ") + marker +
-                             QStringLiteral(" = O.K. !!!!!!") + br);
-        }
-    }
-    c.setEnabled("READecu_EEPROM", true);
-    return good && !c.link.failed();
+    c.setEnabled(readMapButton, true);
+    return result.allGood;
 }
 
 } // namespace
@@ -68,15 +66,15 @@ bool verify(TransferContext &c, const MapText::Blocks &burned)
 void burn(TransferContext &c)
 {
     c.clearAction();
-    if (!c.link.line().isOpen()) {
+    if (!c.line().isOpen()) {
         c.noConnection();
         return;
     }
-    c.state.transferFailed = false;
-    c.setEnabled("SENDecu_FILE", false);
-    const QString source = c.text("LogText");
+    c.protocol.clearFailure();
+    c.setEnabled(burnButton, false);
+    const QString source = c.text(mapText);
     if (source.isEmpty()) {
-        c.setEnabled("SENDecu_FILE", true);
+        c.setEnabled(burnButton, true);
         return;
     }
     QString error;
@@ -88,38 +86,29 @@ void burn(TransferContext &c)
                          .arg(error),
                      Operator::Icon::Error);
         c.status(QStringLiteral("<- MAP not burned: ") + error + QStringLiteral(" ->"), true);
-        c.setEnabled("SENDecu_FILE", true);
+        c.setEnabled(burnButton, true);
         return;
     }
 
-    c.link.setLog(QString());
-    c.link.sendCommand(193);
-    c.link.sendCommand(195);
-    for (int n = 1; n <= MapText::blocks; ++n) {
-        const auto &levels = progressLevels[n - 1];
-        c.state.ioMemBuf.replace(0, MapText::blockSize, (*blocks)[n - 1]);
-        c.setProgress(levels.parsed);
-        c.link.sendCommand(240 + n);
-        c.link.writeBlock();
-        if (levels.written >= 0)
-            c.setProgress(levels.written);
-        c.link.sendCommand(193);
-        c.link.sendCommand(194);
-        c.setProgress(levels.committed);
-    }
+    c.log.set(QString());
+    c.protocol.burnMap(*blocks, [&c](int n, EcuProtocol::BurnStage stage) {
+        const int level = progressLevel(n, stage);
+        if (level >= 0)
+            c.setProgress(level);
+    });
     const bool verified = verify(c, *blocks);
     c.setProgress(26);
 
-    if (c.link.failed() || !verified) {
-        c.link.appendLog(QStringLiteral("Programming FAIL !!!!"));
+    if (c.protocol.failed() || !verified) {
+        c.log.append(QStringLiteral("Programming FAIL !!!!"));
         c.status(QStringLiteral("Programming FAIL !!!!"), true);
         c.setProgress(0);
     } else {
-        c.link.appendLog(QStringLiteral("Programming O.K."));
+        c.log.append(QStringLiteral("Programming O.K."));
         c.status(QStringLiteral("<- Programming O.K. ->"), false);
         c.setProgress(32);
     }
-    c.setEnabled("SENDecu_FILE", true);
+    c.setEnabled(burnButton, true);
 }
 
 } // namespace MapBurner

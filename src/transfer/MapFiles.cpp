@@ -12,9 +12,11 @@
 
 namespace MapFiles {
 
+using namespace ProgrammerControls;
+
 namespace {
 
-const QString br = QStringLiteral("\r\n");
+constexpr QLatin1StringView br = TextCodec::lineBreak;
 const QString mapFilter = QStringLiteral("Map files (*.QVM)");
 const QString captureFilter = QStringLiteral("Map files (*.TXT)");
 
@@ -99,7 +101,7 @@ namespace {
 std::optional<std::pair<QString, QString>> askAndRead(TransferContext &c, const QString &folder,
                                                       const QString &filter)
 {
-    c.link.setLog(QString());
+    c.log.set(QString());
     c.clearAction();
     const QString path = c.op.openFileName(QStringLiteral("Open"), folder, filter);
     if (path.isEmpty())
@@ -121,19 +123,19 @@ void openTextMap(TransferContext &c, const QString &folder)
         return;
     const auto &[text, path] = *file;
     c.panel.setText(c.windowName(), QStringLiteral("Quorvanta Maps  - ") + fileName(path));
-    c.setText("LogText", text);
-    c.panel.focus(QStringLiteral("LogText"));
-    const std::optional<QString> description = MapText::description(text);
-    if (!description) {
+    c.setText(mapText, text);
+    c.panel.focus(mapText);
+    const std::optional<QString> found = MapText::description(text);
+    if (!found) {
         // Not a map text: shown, but never offered to burn.
         cancelled(c, QStringLiteral(" CANCEL opening file. "), path,
                   QStringLiteral("The file holds no map (no START~1)."));
         return;
     }
-    c.setEnabled("save", true);
-    c.setEnabled("SENDecu_FILE", true);
-    c.link.setLog(*description);
-    c.setText("Text_ID", *description);
+    c.setEnabled(saveButton, true);
+    c.setEnabled(burnButton, true);
+    c.log.set(*found);
+    c.setText(description, *found);
     c.status(QStringLiteral("<- Load MAP File O.K. ->"), false);
 }
 
@@ -142,16 +144,16 @@ void openCaptureText(TransferContext &c, const QString &folder)
     const auto file = askAndRead(c, folder, captureFilter);
     if (!file)
         return;
-    c.panel.setText(QStringLiteral("Form6"),
+    c.panel.setText(captureWindow,
                     QStringLiteral("Quorvanta Maps  - ") + fileName(file->second));
-    c.setText("LogText", file->first);
-    c.setEnabled("save", true);
-    c.panel.focus(QStringLiteral("LogText"));
+    c.setText(mapText, file->first);
+    c.setEnabled(saveButton, true);
+    c.panel.focus(mapText);
 }
 
 void openImage(TransferContext &c, const QString &folder)
 {
-    c.link.setLog(QString());
+    c.log.set(QString());
     c.clearAction();
     const QString path = c.op.openFileName(QStringLiteral("Open"), folder, mapFilter);
     if (path.isEmpty())
@@ -162,14 +164,14 @@ void openImage(TransferContext &c, const QString &folder)
         cancelled(c, QStringLiteral(" CANCEL opening file. "), path, error);
         return;
     }
-    c.link.appendLog(QStringLiteral("Finshed = 4097"));
-    c.link.appendLog(QStringLiteral(" end = ") + QString::number(uchar(image.at(4)), 16).toUpper() +
+    c.log.append(QStringLiteral("Finshed = 4097"));
+    c.log.append(QStringLiteral(" end = ") + QString::number(uchar(image.at(4)), 16).toUpper() +
                      QStringLiteral("4097"));
-    c.setText("LogText", hexList(image));
+    c.setText(mapText, hexList(image));
     c.panel.setText(c.windowName(), QStringLiteral("Quorvanta Flash  - ") + fileName(path));
     // A hexadecimal listing is no map text: the burn refuses it before it sends anything.
-    c.setEnabled("save", true);
-    c.setEnabled("SENDecu_FILE", true);
+    c.setEnabled(saveButton, true);
+    c.setEnabled(burnButton, true);
 }
 
 void saveText(TransferContext &c, const QString &folder, bool capture)
@@ -179,13 +181,13 @@ void saveText(TransferContext &c, const QString &folder, bool capture)
     if (path.isEmpty())
         return;
     QString error;
-    if (!writeText(path, c.text("LogText"), &error)) {
+    if (!writeText(path, c.text(mapText), &error)) {
         cancelled(c, QStringLiteral(" CANCEL Saving file. "), path, error);
     } else {
-        c.panel.setText(capture ? QStringLiteral("Form6") : c.windowName(),
+        c.panel.setText(capture ? captureWindow : c.windowName(),
                         QStringLiteral("Quorvanta Maps  - ") + fileName(path));
     }
-    c.panel.focus(QStringLiteral("LogText"));
+    c.panel.focus(mapText);
 }
 
 void saveImage(TransferContext &c, const QString &folder)
@@ -198,20 +200,20 @@ void saveImage(TransferContext &c, const QString &folder)
         cancelled(c, QStringLiteral(" CANCEL Saving file. "), path, error);
     else
         c.panel.setText(c.windowName(), QStringLiteral("Quorvanta Flash  - ") + fileName(path));
-    c.panel.focus(QStringLiteral("LogText"));
+    c.panel.focus(mapText);
 }
 
 void insertNote(TransferContext &c, bool withDescription, const QString &prompt)
 {
-    if (c.text("LogText").isEmpty())
+    if (c.text(mapText).isEmpty())
         return;
     const std::optional<QString> note = c.op.inputBox(prompt);
     if (!note || note->isEmpty())
         return;
     const QString block = QStringLiteral("NOTES: ") + *note + br + br;
-    c.setText("LogText", block + c.text("LogText"));
+    c.setText(mapText, block + c.text(mapText));
     if (withDescription)
-        c.setText("Text_ID", block + c.text("Text_ID"));
+        c.setText(description, block + c.text(description));
 }
 
 } // namespace MapFiles

@@ -2,13 +2,14 @@
 
 #include "common/DateFormat.h"
 #include "common/NumberFormat.h"
+#include "common/TextCodec.h"
 #include "TransferState.h"
 
 namespace MapText {
 
 namespace {
 
-const QString br = QStringLiteral("\r\n");
+constexpr QLatin1StringView br = TextCodec::lineBreak;
 
 QString three(int value)
 {
@@ -17,10 +18,26 @@ QString three(int value)
 
 } // namespace
 
+QString title(bool firmware)
+{
+    return firmware ? QStringLiteral("Quorvanta Vyn Flash Ver 1.0 ")
+                    : QStringLiteral("Quorvanta Vyn Maps Ver 1.0 ");
+}
+
+QString startMarker(int n)
+{
+    return QStringLiteral("START~") + QString::number(n);
+}
+
+QString endMarker(int n)
+{
+    return QStringLiteral("END~") + QString::number(n);
+}
+
 QString header(const QString &title, const QDateTime &moment, bool tabBeforeDate)
 {
     return title + br + br + QStringLiteral("Date Created -") +
-           (tabBeforeDate ? QStringLiteral("\t") : br) +
+           (tabBeforeDate ? QStringLiteral("\t") : QString(br)) +
            formatDate(moment, u"dddd, mmmm d, yyyy   hh:mm:ss am/pm ") + br + br;
 }
 
@@ -53,14 +70,13 @@ QString checksumLine(int pcSum, int ecuSum, bool good)
            br;
 }
 
-QString blockSection(const QString &startMarker, const QString &endMarker, const QByteArray &data,
-                     int checksum, bool good)
+QString blockSection(int n, const QByteArray &data, int checksum, bool good)
 {
     int sum = 0;
     for (const char byte : data)
         sum += uchar(byte);
-    return br + QStringLiteral("Program Details") + br + startMarker + br + valueLines(data) +
-           endMarker + br + checksumLine(sum % 256, checksum, good);
+    return br + QStringLiteral("Program Details") + br + startMarker(n) + br + valueLines(data) +
+           endMarker(n) + br + checksumLine(sum % 256, checksum, good);
 }
 
 std::optional<QString> description(const QString &text)

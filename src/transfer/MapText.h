@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EcuCommands.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -14,19 +16,24 @@ struct EcuIdentity;
 // with 16 lines of 16 three-digit values (each followed by a TAB) and a checksum line.
 namespace MapText {
 
-inline constexpr int blocks = 8;
-inline constexpr int blockSize = 256;
+inline constexpr int blocks = EcuAnswer::mapBlocks;
+inline constexpr int blockSize = EcuAnswer::mapBlockSize;
 using Blocks = std::array<QByteArray, blocks>;
 
-// "Quorvanta Vyn Flash Ver 1.0 " / "Quorvanta Vyn Maps Ver 1.0 ", two line breaks, "Date
-// Created -", a TAB or a line break, the date and two line breaks.
+// The first line of a map text: "Quorvanta Vyn Flash Ver 1.0 " in the firmware window,
+// "Quorvanta Vyn Maps Ver 1.0 " in the maps window.
+QString title(bool firmware);
+// The title, two line breaks, "Date Created -", a TAB or a line break, the date and two line
+// breaks.
 QString header(const QString &title, const QDateTime &moment, bool tabBeforeDate);
 QString identityLines(const EcuIdentity &identity);
 // The value lines of a block: `perLine` three-digit values a line, each followed by a TAB.
 QString valueLines(const QByteArray &bytes, int perLine = 16);
-// A block section up to and including its checksum line.
-QString blockSection(const QString &startMarker, const QString &endMarker,
-                     const QByteArray &data, int checksum, bool good);
+// "START~n" and "END~n".
+QString startMarker(int n);
+QString endMarker(int n);
+// Block (or flash page) n's section up to and including its checksum line.
+QString blockSection(int n, const QByteArray &data, int checksum, bool good);
 QString checksumLine(int pcSum, int ecuSum, bool good);
 
 // The text before the first "START~1" (the description), or nothing when there is none.

@@ -1,5 +1,6 @@
 #include "ProgrammerModel.h"
 
+#include "common/TextCodec.h"
 #include "FlashTools.h"
 #include "link/LinkSession.h"
 #include "link/SerialLine.h"
@@ -10,9 +11,11 @@
 #include "MapText.h"
 #include "ScreenCapture.h"
 
+using namespace ProgrammerControls;
+
 namespace {
 
-const QString br = QStringLiteral("\r\n");
+constexpr QLatin1StringView br = TextCodec::lineBreak;
 
 QString hex(int value)
 {
@@ -25,10 +28,11 @@ ProgrammerModel::ProgrammerModel(Kind kind, LinkSession &session, TransferState 
                                  ControlPanel &mainPanel, ScreenCapture &capture, Clock &clock,
                                  Operator &op, QObject *parent)
     : QObject(parent), m_kind(kind), m_session(session), m_state(state), m_capture(capture),
-      m_link(session.line(), state, m_panel,
-             kind == Kind::Firmware ? TransferLink::Dialect::Firmware : TransferLink::Dialect::Maps,
-             mainPanel),
-      m_context{m_link, state, m_panel, clock, op}
+      m_log(m_panel, kind == Kind::Firmware ? TransferLog::Dialect::Firmware
+                                            : TransferLog::Dialect::Maps,
+            mainPanel),
+      m_protocol(session.line(), state, &m_log),
+      m_context{m_protocol, m_log, state, m_panel, clock, op}
 {
 }
 
@@ -36,11 +40,11 @@ QString ProgrammerModel::windowName() const
 {
     switch (m_kind) {
     case Kind::Maps:
-        return QStringLiteral("Form2");
+        return mapsWindow;
     case Kind::Firmware:
-        return QStringLiteral("Form7");
+        return firmwareWindow;
     case Kind::Capture:
-        return QStringLiteral("Form6");
+        return captureWindow;
     }
     return {};
 }
@@ -49,17 +53,17 @@ void ProgrammerModel::load()
 {
     m_context.setProgress(0);
     m_context.status(QStringLiteral("Quorvanta E.C.U. Status"), false);
-    m_link.setLogRed(false);
-    m_context.setEnabled("save", false);
+    m_log.setRed(false);
+    m_context.setEnabled(saveButton, false);
     if (m_kind == Kind::Capture) {
         m_panel.setText(windowName(), QStringLiteral("Quorvanta Maps"));
-        m_panel.setText(QStringLiteral("LogText"), QStringLiteral("Screen Description") + br);
-        m_panel.setVisible(QStringLiteral("READ_ECUscreens"), true);
-        m_panel.setVisible(QStringLiteral("READecu_EEPROM"), false);
+        m_panel.setText(mapText, QStringLiteral("Screen Description") + br);
+        m_panel.setVisible(readScreensButton, true);
+        m_panel.setVisible(readMapButton, false);
         return;
     }
-    m_context.setEnabled("SENDecu_FILE", false);
-    m_panel.setText(QStringLiteral("Text_ID"), QStringLiteral("MAP Description") + br);
+    m_context.setEnabled(burnButton, false);
+    m_panel.setText(description, QStringLiteral("MAP Description") + br);
     m_panel.setText(windowName(), m_kind == Kind::Firmware
                                       ? QStringLiteral("Quorvanta Firmware Updater")
                                       : QStringLiteral("Quorvanta Maps"));
@@ -87,61 +91,62 @@ void ProgrammerModel::run(const std::function<void()> &operation)
 
 void ProgrammerModel::emptyLog()
 {
-    m_link.setLog(QString());
-    m_link.setLogRed(false);
-    m_state.transferFailed = false;
+    m_log.set(QString());
+    m_log.setRed(false);
+    m_protocol.clearFailure();
 }
 
 void ProgrammerModel::press(const QString &button)
 {
     TransferContext &c = m_context;
     const bool firmware = m_kind == Kind::Firmware;
-    if (button == u"READecu_EEPROM")
+    const auto is = [&button](const char *name) { return button == QLatin1String(name); };
+    if (is(readMapButton))
         run([&c] { MapReader::read(c); });
-    else if (button == u"SENDecu_FILE")
+    else if (is(burnButton))
         run([&c] { MapBurner::burn(c); });
-    else if (button == u"open")
+    else if (is(openButton))
         run([this, &c, firmware] {
             firmware ? MapFiles::openImage(c, m_folder) : MapFiles::openTextMap(c, m_folder);
         });
-    else if (button == u"Command9" && firmware)
+    else if (is(openTextMapButton) && firmware)
         run([this, &c] { MapFiles::openTextMap(c, m_folder); });
-    else if (button == u"open1")
+    else if (is(openCaptureButton))
         run([this, &c] { MapFiles::openCaptureText(c, m_folder); });
-    else if (button == u"save")
+    else if (is(saveButton))
         run([this, &c, firmware] {
             if (firmware)
                 MapFiles::saveImage(c, m_folder);
             else
                 MapFiles::saveText(c, m_folder, m_kind == Kind::Capture);
         });
-    else if (button == u"Note")
+    else if (is(noteButton))
         MapFiles::insertNote(c, m_kind != Kind::Capture,
                              QStringLiteral("Insert Notes in Program Maps"));
-    else if (button == u"print" || button == u"print1")
+    else if (is(printButton) || is(capturePrintButton))
         emit printRequested();
-    else if (button == u"clear")
+    else if (is(clearButton))
         c.clearAction();
-    else if (button == u"READ_ECUscreens")
+    else if (is(readScreensButton))
         run([this, &c, firmware] {
             if (firmware)
                 m_capture.direct(c);
             else
                 m_capture.keyDriven(c);
         });
-    else if (button == u"READ_Buffer") {
+    else if (is(readBufferButton)) {
         if (m_session.line().isOpen())
-            c.setText(m_kind == Kind::Capture ? "LogText" : "Text_ID",
+            c.setText(m_kind == Kind::Capture ? mapText : description,
                       QStringLiteral(" Count= ") +
                           QString::number(m_session.line().bytesWaiting()));
     } else if (firmware) {
-        if (button == u"READflash_ECU")
+        if (is(readFlashButton))
             run([&c] { FlashTools::readFlash(c); });
-        else if (button == u"DeCode_ARRAY")
+        else if (is(decodeImageButton))
             run([&c] { FlashTools::decodeImage(c); });
-        else if (button == u"Write_ARRAY")
+        else if (is(checkImageButton))
             run([&c] { FlashTools::checkImage(c); });
-        else if (button == u"RESET")
+        else if (is(resetButton))
             run([&c] { FlashTools::reset(c); });
         else
             testButton(button);
@@ -150,76 +155,73 @@ void ProgrammerModel::press(const QString &button)
 
 void ProgrammerModel::testButton(const QString &button)
 {
-    TransferLink &link = m_link;
-    const auto commands = [this, &link](std::initializer_list<int> codes, bool empty = true) {
-        run([this, &link, codes, empty] {
+    using namespace EcuCommand;
+    EcuProtocol &protocol = m_protocol;
+    const auto is = [&button](const char *name) { return button == QLatin1String(name); };
+    const auto commands = [this, &protocol](std::initializer_list<int> codes, bool empty = true) {
+        run([this, &protocol, codes, empty] {
             if (empty)
                 emptyLog();
             for (int code : codes)
-                link.sendCommand(code);
+                protocol.command(code);
         });
     };
-    if (button == u"Command1") {
-        run([this, &link] {
+    if (is(sixteenBytesButton)) {
+        run([this, &protocol] {
             emptyLog();
-            link.sendCommand(249);
-            if (!link.failed() && link.line().isOpen())
-                link.line().write(QByteArray("1234567890123456") + char(1) + char(20));
-            link.sendCommand(198);
+            protocol.command(rawBytesFollow);
+            if (!protocol.failed())
+                protocol.sendRaw(QByteArray("1234567890123456") + char(1) + char(20));
+            protocol.command(rawBytesEnd);
         });
-    } else if (button == u"Command2") {
-        commands({250, 1, 20, 31, 32, 199});
-    } else if (button == u"Command3") {
-        commands({250, 192, 0, 31, 32});
-    } else if (button == u"Command4") {
-        commands({239}, false);
-    } else if (button == u"Command5") {
-        commands({237}, false);
-    } else if (button == u"Command6") {
-        run([this, &link] {
-            link.setLog(QString());
-            m_context.setText("LogText_Verify", QString());
-            const TransferLink::Answer answer =
-                link.readBlock(196, MapText::blockSize, TransferLink::ReadVariant::VerifyRead);
+    } else if (is(fourBytesButton)) {
+        commands({setAddress, testAddressSelector, testAddressSecond, addressEnd1, addressEnd2,
+                  addressTestEnd});
+    } else if (is(setupAddressButton)) {
+        commands({setAddress, setupBlockSelector, 0, addressEnd1, addressEnd2});
+    } else if (is(pageDownButton)) {
+        commands({pageDown}, false);
+    } else if (is(pageUpButton)) {
+        commands({pageUp}, false);
+    } else if (is(readRamButton)) {
+        run([this, &protocol] {
+            m_log.set(QString());
+            m_context.setText(verifyText, QString());
+            const BlockAnswer answer =
+                protocol.readBlock(readRamBlock, MapText::blockSize, BlockPurpose::VerifyRead);
             if (answer.received)
-                m_context.append("LogText_Verify",
-                                 MapText::blockSection(QStringLiteral("START~1"),
-                                                       QStringLiteral("END~1"), answer.data,
-                                                       answer.checksum, answer.checksumGood));
+                m_context.append(verifyText, MapText::blockSection(1, answer.data, answer.checksum,
+                                                                   answer.checksumGood));
         });
-    } else if (button == u"Command7") {
-        run([&link] {
-            if (link.line().isOpen())
-                link.line().write(QByteArray(1, char(233)));
+    } else if (is(blockReadButton)) {
+        run([&protocol] { protocol.sendRaw(QByteArray(1, char(readFlashBlock))); });
+    } else if (is(massEraseButton)) {
+        run([this, &protocol] {
+            m_log.set(QString());
+            protocol.clearFailure();
+            protocol.command(armEeprom);
+            protocol.command(eraseMaps);
         });
-    } else if (button == u"Command8") {
-        run([this, &link] {
-            link.setLog(QString());
-            m_state.transferFailed = false;
-            link.sendCommand(193);
-            link.sendCommand(195);
-        });
-    } else if (button == u"Command10") {
+    } else if (is(resetIncNButton)) {
         m_state.incN = 254;
-    } else if (button == u"Command11") {
+    } else if (is(incNButton)) {
         // Past the end of a buffer there is nothing to show but that.
         const int at = m_state.incN;
         const auto byteAt = [at](const QByteArray &buffer) {
             return at < buffer.size() ? hex(uchar(buffer.at(at))) : QStringLiteral("(none)");
         };
-        link.appendLog(QStringLiteral("incN =") + QString::number(at) +
-                       QStringLiteral(" IO_Buf(incN)= ") + byteAt(m_state.ioBuf) + br +
-                       QStringLiteral("incN =") + QString::number(at) +
-                       QStringLiteral(" IOmem_Buf(incN)= ") + byteAt(m_state.ioMemBufLarge) + br +
-                       br);
+        m_log.append(QStringLiteral("incN =") + QString::number(at) +
+                     QStringLiteral(" IO_Buf(incN)= ") + byteAt(m_state.ioBuf) + br +
+                     QStringLiteral("incN =") + QString::number(at) +
+                     QStringLiteral(" IOmem_Buf(incN)= ") + byteAt(m_state.ioMemBufLarge) + br +
+                     br);
         ++m_state.incN;
     }
 }
 
 void ProgrammerModel::toggleDescription()
 {
-    const QString box = m_kind == Kind::Capture ? QStringLiteral("LogText")
-                                                : QStringLiteral("Text_ID");
+    const QString box = m_kind == Kind::Capture ? mapText : description;
     m_panel.setVisible(box, !m_panel.isVisible(box));
 }
 

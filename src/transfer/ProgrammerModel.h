@@ -1,8 +1,9 @@
 #pragma once
 
 #include "common/ControlPanel.h"
+#include "EcuProtocol.h"
 #include "TransferContext.h"
-#include "TransferLink.h"
+#include "TransferLog.h"
 
 #include <QObject>
 
@@ -32,6 +33,7 @@ public:
     Kind kind() const { return m_kind; }
     ControlPanel &panel() { return m_panel; }
     TransferContext &context() { return m_context; }
+    EcuProtocol &protocol() { return m_protocol; }
     QString windowName() const;
     bool busy() const { return m_state.busy; }
 
@@ -64,7 +66,8 @@ private:
     TransferState &m_state;
     ScreenCapture &m_capture;
     ControlPanel m_panel;
-    TransferLink m_link;
+    TransferLog m_log;
+    EcuProtocol m_protocol;
     TransferContext m_context;
     QString m_folder;
     bool m_leavePending = false;

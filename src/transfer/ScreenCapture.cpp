@@ -2,6 +2,8 @@
 
 #include "common/Clock.h"
 #include "common/DateFormat.h"
+#include "common/TextCodec.h"
+#include "common/Wait.h"
 #include "common/TextNumber.h"
 #include "link/LinkSession.h"
 #include "link/SerialLine.h"
@@ -9,9 +11,11 @@
 #include "MapText.h"
 #include "TransferContext.h"
 
+using namespace ProgrammerControls;
+
 namespace {
 
-const QString br = QStringLiteral("\r\n");
+constexpr QLatin1StringView br = TextCodec::lineBreak;
 const QString loading = QStringLiteral("* LOADING Quorvanta Screen Snap Shots Ver 1.0 *") + br + br +
                         QStringLiteral("<---- Please Wait ---->");
 const QString title = QStringLiteral("Quorvanta Setup Screens Ver 1.0 ");
@@ -77,20 +81,21 @@ void ScreenCapture::keyDriven(TransferContext &c)
     SerialLine &line = m_session.line();
     if (!line.isOpen()) {
         c.noConnection();
-        c.setEnabled("save", false);
+        c.setEnabled(saveButton, false);
         return;
     }
-    const char *locked[] = {"READ_ECUscreens", "EXIT1", "Note", "print1", "open1"};
+    const char *locked[] = {readScreensButton, captureExitButton, noteButton, capturePrintButton,
+                            openCaptureButton};
     for (const char *button : locked)
         c.setEnabled(button, false);
-    c.setText("LogText", loading);
-    c.link.setLog(QString());
+    c.setText(mapText, loading);
+    c.log.set(QString());
     m_captureText.clear();
     c.status(QStringLiteral("<- Reading Quorvanta Screens ->"), false);
 
     ScreenReceiver &receiver = m_session.receiver();
     m_captureScreen = m_capturePage = 1;
-    c.link.sendText(QStringLiteral("M"));
+    c.protocol.sendRaw(QByteArray(1, keyCode(Key::MainScreen).toLatin1()));
     receiver.screenReady = false;
     m_session.setSweepBusy(true);
     const auto description = [&receiver] { return receiver.lastScreen().mid(4, 16); };
@@ -105,7 +110,7 @@ void ScreenCapture::keyDriven(TransferContext &c)
         for (int a = 1; a <= lastPage && line.isOpen() && !c.state.cancelRequested; ++a) {
             for (int k = 1; k <= 17; ++k) {
                 receiver.screenReady = false;
-                c.link.sendText(k == 1 ? QStringLiteral("B") : QStringLiteral("C"));
+                c.protocol.sendRaw(QByteArray(1, keyCode(k == 1 ? Key::Down : Key::Right).toLatin1()));
                 waitForScreen(c); // a missing screen leaves its slot as it was
                 if (k <= 16) {
                     const int slot = int(numberOfText(m_live.values().refPointText));
@@ -126,8 +131,8 @@ void ScreenCapture::keyDriven(TransferContext &c)
             c.setProgress(page + 1);
         }
     }
-    c.setText("LogText", m_captureText);
-    c.link.sendText(QStringLiteral("M"));
+    c.setText(mapText, m_captureText);
+    c.protocol.sendRaw(QByteArray(1, keyCode(Key::MainScreen).toLatin1()));
     m_session.setSweepBusy(false);
 
     for (const char *button : locked)
@@ -135,68 +140,63 @@ void ScreenCapture::keyDriven(TransferContext &c)
     if (!first || !line.isOpen()) {
         // No first screen: nothing was captured, and that is said.
         c.status(QStringLiteral("<- NO Screens from E.C.U. - Capture FAIL ->"), true);
-        c.setEnabled("save", false);
+        c.setEnabled(saveButton, false);
         c.setProgress(0);
         return;
     }
     c.status(QStringLiteral("<- Quorvanta E.C.U. Screens ->"), false);
-    c.setEnabled("save", true);
+    c.setEnabled(saveButton, true);
     c.setProgress(33);
 }
 
 bool ScreenCapture::captureDirect(TransferContext &c, char command)
 {
-    SerialLine &line = c.link.line();
-    if (!line.isOpen())
+    if (!c.line().isOpen())
         return false;
-    line.setInputLength(0);
-    line.read();
-    line.setInputLength(30);
-    line.setReceiveThreshold(30);
-    line.write(QByteArray(1, command));
-    if (!c.link.waitFor(30)) {
-        c.append("Text_ID", QStringLiteral(" ECU_ID_CMD = Timed out FAIL !!! 80000") + br);
+    const std::optional<QByteArray> answer = c.protocol.screenAnswer(command);
+    if (!answer) {
+        c.append(description, QStringLiteral(" ECU_ID_CMD = Timed out FAIL !!! 80000") + br);
         return false;
     }
-    m_captureText += directAnswerText(line.read(), m_captureScreen);
+    m_captureText += directAnswerText(*answer, m_captureScreen);
     return true;
 }
 
 void ScreenCapture::direct(TransferContext &c)
 {
     c.setProgress(0);
-    if (!c.link.line().isOpen()) {
+    if (!c.line().isOpen()) {
         c.noConnection();
         return;
     }
-    c.setEnabled("READ_ECUscreens", false);
-    c.setText("Text_ID", loading);
-    c.link.setLog(QString());
+    c.setEnabled(readScreensButton, false);
+    c.setText(description, loading);
+    c.log.set(QString());
     m_captureText.clear();
     c.status(QStringLiteral("<- Reading Quorvanta Screens ->"), false);
-    c.link.readEcuIdentity();
+    c.protocol.readIdentity();
     const QString identity = MapText::identityLines(c.state.identity) + br;
-    c.append("Text_ID", identity);
+    c.append(description, identity);
 
     // A screen that does not come ends the capture: 512 screens of silence would otherwise
     // keep the window waiting for a quarter of an hour.
     bool complete = true;
     m_captureScreen = m_capturePage = 1;
     for (int i = 1; i <= 32 && complete; ++i) {
-        complete = captureDirect(c, i == 1 ? '$' : '{');
+        complete = captureDirect(c, i == 1 ? EcuCommand::captureFirst : EcuCommand::captureNextPage);
         ++m_capturePage;
         for (int s = 0; s < 15 && complete; ++s) {
             ++m_captureScreen;
-            complete = captureDirect(c, '}');
+            complete = captureDirect(c, EcuCommand::captureNextScreen);
         }
         c.setProgress(i);
         m_captureScreen = 1;
         complete = complete && !c.state.cancelRequested;
     }
     m_capturePage = 1;
-    const QString timeOuts = c.text("Text_ID").mid(loading.size() + identity.size());
-    c.setText("Text_ID", captureHeader(c.clock.now()) + identity + m_captureText + timeOuts);
-    c.setEnabled("READ_ECUscreens", true);
+    const QString timeOuts = c.text(description).mid(loading.size() + identity.size());
+    c.setText(description, captureHeader(c.clock.now()) + identity + m_captureText + timeOuts);
+    c.setEnabled(readScreensButton, true);
     if (complete) {
         c.status(QStringLiteral("<- Quorvanta E.C.U. Screens ->"), false);
     } else {

@@ -1,19 +1,17 @@
 #include "TransferContext.h"
 
-#include "link/SerialLine.h"
-
 QString TransferContext::windowName() const
 {
-    return firmware() ? QStringLiteral("Form7") : QStringLiteral("Form2");
+    return firmware() ? ProgrammerControls::firmwareWindow : ProgrammerControls::mapsWindow;
 }
 
 void TransferContext::clearAction()
 {
     if (firmware())
-        link.setLogRed(false);
+        log.setRed(false);
     status(QStringLiteral("Quorvanta E.C.U. Status"), false);
-    setEnabled("save", false);
-    setEnabled("SENDecu_FILE", false);
+    setEnabled(ProgrammerControls::saveButton, false);
+    setEnabled(ProgrammerControls::burnButton, false);
     setProgress(0);
     panel.setText(windowName(),
                   firmware() ? QStringLiteral("Quorvanta Flash") : QStringLiteral("Quorvanta Maps"));
@@ -22,7 +20,7 @@ void TransferContext::clearAction()
 void TransferContext::noConnection()
 {
     const QString text = QStringLiteral("<- No Connection to E.C.U. ->");
-    link.setLog(text);
+    log.set(text);
     status(text, true);
     setProgress(0);
 }

@@ -1,24 +1,28 @@
 #pragma once
 
 #include "common/ControlPanel.h"
-#include "TransferLink.h"
+#include "EcuProtocol.h"
+#include "ProgrammerControls.h"
+#include "TransferLog.h"
 #include "TransferState.h"
 
 class Clock;
 class Operator;
 
-// What a transfer operation works with: the line's protocol in the window's wording, the
-// shared state, the window's controls (by their names: LogText, Text1, Label_Message, Bar32,
-// ...), the clock for date stamps and the operator for messages.
+// What a transfer operation works with: the line's protocol, the window's transfer log (in the
+// window's own wording), the shared state, the window's controls, the clock for date stamps and
+// the operator for messages.
 struct TransferContext
 {
-    TransferLink &link;
+    EcuProtocol &protocol;
+    TransferLog &log;
     TransferState &state;
     ControlPanel &panel;
     Clock &clock;
     Operator &op;
 
-    bool firmware() const { return link.dialect() == TransferLink::Dialect::Firmware; }
+    bool firmware() const { return log.dialect() == TransferLog::Dialect::Firmware; }
+    SerialLine &line() const { return protocol.line(); }
     QString text(const char *control) const { return panel.text(QLatin1String(control)); }
     void setText(const char *control, const QString &text)
     {
@@ -35,13 +39,14 @@ struct TransferContext
     }
     void setProgress(int level)
     {
-        panel.setNumber(panel.handle(QStringLiteral("Bar32")), ControlPanel::Prop::Value, level);
+        panel.setNumber(panel.handle(ProgrammerControls::progressBar), ControlPanel::Prop::Value,
+                        level);
     }
     // The status line: results in blue, failures in red.
     void status(const QString &text, bool failure)
     {
-        setText("Label_Message", text);
-        panel.setFore(QStringLiteral("Label_Message"), failure ? Colors::red : Colors::blue);
+        setText(ProgrammerControls::statusLine, text);
+        panel.setFore(ProgrammerControls::statusLine, failure ? Colors::red : Colors::blue);
     }
     // The window's clear action: status idle, save and burn disabled, progress 0, caption.
     void clearAction();

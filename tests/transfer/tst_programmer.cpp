@@ -233,7 +233,8 @@ void ProgrammerTest::closeBoxLeavesAsTheLeaveButton()
     QTRY_VERIFY(p.window.isVisible());
     QTRY_COMPARE(p.after(253), (QList<int>{252, 'M'}));
     QVERIFY(!p.terminal.session().transferMode());
-    QVERIFY(p.terminal.session().watchdogTimer().isActive());
+    // Each received screen stops the watchdog until the next status tick re-arms it.
+    QTRY_VERIFY(p.terminal.session().watchdogTimer().isActive());
     QCOMPARE(p.terminal.session().watchdogTimer().interval(), 2000);
 
     // The firmware window's close box: input restored, transfer mode left, nothing written.

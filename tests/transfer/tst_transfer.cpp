@@ -4,7 +4,8 @@
 #include "link/MemorySerialLine.h"
 #include "transfer/MapText.h"
 #include "transfer/ScreenCapture.h"
-#include "transfer/TransferLink.h"
+#include "transfer/EcuProtocol.h"
+#include "transfer/TransferLog.h"
 #include "transfer/TransferState.h"
 
 #include <QtTest>
@@ -17,10 +18,11 @@ struct Link
     TransferState state;
     ControlPanel window;
     ControlPanel main;
-    TransferLink link;
+    TransferLog transferLog;
+    EcuProtocol link;
 
-    explicit Link(TransferLink::Dialect dialect = TransferLink::Dialect::Firmware)
-        : link(line, state, window, dialect, main)
+    explicit Link(TransferLog::Dialect dialect = TransferLog::Dialect::Firmware)
+        : transferLog(window, dialect, main), link(line, state, &transferLog)
     {
         line.open();
     }
@@ -43,6 +45,33 @@ QByteArray blockAnswer(const QByteArray &data, int checksumOffset, int command)
     return data + char((sum + checksumOffset) % 256) + char(command);
 }
 
+// A map memory on the far side of an in-memory line: command echoes, block writes with a
+// per-byte echo, block reads with their checksum. `wrongEcho` inverts the echo of one data
+// byte (block, index), as a line fault would; the byte is stored right.
+struct MemoryEcu
+{
+    QByteArray memory = QByteArray(8 * 256, char(0xFF));
+    int writing = 0; // the block being written, 0 when none
+    int index = 0;
+    std::pair<int, int> wrongEcho{0, -1};
+
+    QByteArray answer(uchar byte)
+    {
+        if (writing) {
+            memory[(writing - 1) * 256 + index] = char(byte);
+            const bool wrong = wrongEcho == std::pair(writing, index);
+            if (++index == 256)
+                writing = 0;
+            return QByteArray(1, char(wrong ? ~byte : byte));
+        }
+        if (byte >= 225 && byte <= 232)
+            return blockAnswer(memory.mid((byte - 225) * 256, 256), 0, byte);
+        if (byte >= 241 && byte <= 248)
+            writing = byte - 240, index = 0;
+        return QByteArray(1, char(byte));
+    }
+};
+
 } // namespace
 
 class TransferTest : public QObject
@@ -56,6 +85,7 @@ private slots:
     void blockChecksumVerdicts();
     void burnedBytesAreEchoed();
     void identityAnswer();
+    void burnAndVerifyWithoutAWindow();
     void mapTextLayout();
     void mapTextParser_data();
     void mapTextParser();
@@ -94,9 +124,9 @@ void TransferTest::echoOnTheLastPollAndOnThe80000th()
     QFETCH(int, poll);
     QFETCH(bool, passes);
     QFETCH(QString, logged);
-    Link l(firmware ? TransferLink::Dialect::Firmware : TransferLink::Dialect::Maps);
+    Link l(firmware ? TransferLog::Dialect::Firmware : TransferLog::Dialect::Maps);
     l.answer([echo](uchar) { return echo; }, poll);
-    QCOMPARE(l.link.sendCommand(193), passes);
+    QCOMPARE(l.link.command(193), passes);
     QCOMPARE(l.state.transferFailed, !passes);
     QVERIFY2(l.log().startsWith(logged), qPrintable(l.log()));
     QCOMPARE(l.logRed(), firmware && !passes);
@@ -107,14 +137,14 @@ void TransferTest::afterAFailureNothingMoreIsWritten()
 {
     Link l;
     l.answer([](uchar) { return QByteArray(); }); // silence
-    QVERIFY(!l.link.sendCommand(193));
+    QVERIFY(!l.link.command(193));
     const QString log = l.log();
     l.line.onWrite = nullptr;
     // Later commands, blocks and burns of the operation send nothing and log nothing: the
     // ECU may still be waiting for the rest of a block.
-    QVERIFY(!l.link.sendCommand(195));
-    QVERIFY(!l.link.writeBlock());
-    QVERIFY(!l.link.readBlock(225, 256, TransferLink::ReadVariant::MapRead).received);
+    QVERIFY(!l.link.command(195));
+    QVERIFY(!l.link.writeBlock(QByteArray(256, '\0')));
+    QVERIFY(!l.link.readBlock(225, 256, BlockPurpose::MapRead).received);
     QCOMPARE(l.line.written(), QByteArray("\xC1"));
     QCOMPARE(l.log(), log);
 }
@@ -125,7 +155,7 @@ void TransferTest::blockChecksumVerdicts_data()
     QTest::addColumn<int>("variant");
     QTest::addColumn<int>("offset");
     QTest::addColumn<QString>("logged");
-    using V = TransferLink::ReadVariant;
+    using V = BlockPurpose;
     QTest::newRow("firmware read, good")
         << true << int(V::MapRead) << 0 << "PCcmd= 227 ECUcmd=227\r\nCHECKSUM was GOOD\r\n\r\n";
     QTest::newRow("firmware read, bad")
@@ -146,13 +176,12 @@ void TransferTest::blockChecksumVerdicts()
     QFETCH(int, variant);
     QFETCH(int, offset);
     QFETCH(QString, logged);
-    Link l(firmware ? TransferLink::Dialect::Firmware : TransferLink::Dialect::Maps);
+    Link l(firmware ? TransferLog::Dialect::Firmware : TransferLog::Dialect::Maps);
     QByteArray data;
     for (int i = 0; i < 256; ++i)
         data += char(i);
     l.answer([&](uchar code) { return blockAnswer(data, offset, code); });
-    const TransferLink::Answer answer =
-        l.link.readBlock(227, 256, TransferLink::ReadVariant(variant));
+    const BlockAnswer answer = l.link.readBlock(227, 256, BlockPurpose(variant));
     QVERIFY(answer.received);
     QCOMPARE(answer.data, data);
     QCOMPARE(answer.checksumGood, offset == 0);
@@ -167,7 +196,7 @@ void TransferTest::burnedBytesAreEchoed()
     for (int i = 0; i < 256; ++i)
         l.state.ioMemBuf[i] = char(i);
     l.answer([](uchar byte) { return QByteArray(1, char(byte)); });
-    QVERIFY(l.link.writeBlock());
+    QVERIFY(l.link.writeBlock(l.state.ioMemBuf.left(256)));
     QCOMPARE(l.line.written(), l.state.ioMemBuf.left(256));
     QVERIFY(l.log().startsWith("* FINISHED 256 LOOP *  nTimer= "));
 
@@ -176,7 +205,7 @@ void TransferTest::burnedBytesAreEchoed()
     for (int i = 0; i < 256; ++i)
         w.state.ioMemBuf[i] = char(i);
     w.answer([](uchar byte) { return QByteArray(1, char(byte == 10 ? 99 : byte)); });
-    QVERIFY(!w.link.writeBlock());
+    QVERIFY(!w.link.writeBlock(w.state.ioMemBuf.left(256)));
     QCOMPARE(w.line.written().size(), 11);
     QCOMPARE(w.log(), QStringLiteral("IOmemBuf(A) <> Byte_EEprom = FAIL !!!\r\n"));
     QVERIFY(w.state.transferFailed);
@@ -190,7 +219,7 @@ void TransferTest::identityAnswer()
     const QByteArray answer = "Quorvanta ECU A Setup 01Prog 0001ECU-ID-000000042XY";
     QCOMPARE(answer.size(), 51);
     l.answer([&](uchar) { return answer; });
-    QVERIFY(l.link.readEcuIdentity());
+    QVERIFY(l.link.readIdentity());
     QCOMPARE(l.line.written(), QByteArray("\xFE"));
     QCOMPARE(l.state.identity.description, QStringLiteral("Quorvanta ECU A "));
     QCOMPARE(l.state.identity.setupType, QStringLiteral("Setup 01P"));
@@ -200,16 +229,61 @@ void TransferTest::identityAnswer()
     QCOMPARE(l.main.back(QStringLiteral("led2")), Colors::green);
 }
 
+void TransferTest::burnAndVerifyWithoutAWindow()
+{
+    // The protocol alone: no window, no log, only the line and the state.
+    MemorySerialLine line;
+    line.open();
+    TransferState state;
+    EcuProtocol protocol(line, state);
+    MemoryEcu ecu;
+    line.onWrite = [&](const QByteArray &bytes) { line.feedAfterPolls(ecu.answer(uchar(bytes.at(0))), 2); };
+    EcuProtocol::MapBlocks source;
+    for (int n = 0; n < 8; ++n)
+        for (int i = 0; i < 256; ++i)
+            source[n] += char((n * 37 + i) % 256);
+
+    QList<int> committed;
+    QVERIFY(protocol.burnMap(source, [&](int block, EcuProtocol::BurnStage stage) {
+        if (stage == EcuProtocol::BurnStage::Committed)
+            committed << block;
+    }));
+    QCOMPARE(committed, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    for (int n = 0; n < 8; ++n)
+        QCOMPARE(ecu.memory.mid(n * 256, 256), source[n]);
+    int blocksSeen = 0;
+    const EcuProtocol::Verify verify =
+        protocol.verifyMap(source, [&](int, const BlockAnswer &) { ++blocksSeen; });
+    QVERIFY(verify.allGood);
+    QCOMPARE(blocksSeen, 8);
+    QCOMPARE(verify.firstDifference[4], -1);
+
+    // A difference in block 5 at byte 17 is found and named.
+    ecu.memory[4 * 256 + 17] = char(0);
+    const EcuProtocol::Verify differs = protocol.verifyMap(source, {});
+    QVERIFY(!differs.allGood);
+    QCOMPARE(differs.firstDifference[4], 17);
+
+    // A wrong echo of byte 10 of block 3: the failure says where, and nothing more goes out.
+    ecu.wrongEcho = {3, 10};
+    protocol.clearFailure();
+    line.clearWritten();
+    QVERIFY(!protocol.burnMap(source, {}));
+    QCOMPARE(protocol.failure().kind, TransferFailure::Kind::WrongEcho);
+    QCOMPARE(protocol.failure().block, 3);
+    QCOMPARE(protocol.failure().byte, 10);
+    const QByteArray written = line.written();
+    QVERIFY(written.endsWith(source[2].left(11)));
+}
+
 void TransferTest::mapTextLayout()
 {
-    const QString zeros = MapText::blockSection(QStringLiteral("START~1"), QStringLiteral("END~1"),
-                                                QByteArray(256, '\0'), 0, true);
+    const QString zeros = MapText::blockSection(1, QByteArray(256, '\0'), 0, true);
     QVERIFY(zeros.startsWith("\r\nProgram Details\r\nSTART~1\r\n000\t000\t"));
     QCOMPARE(zeros.count(QStringLiteral("000\t")), 256 + 2); // and both checksums
     QVERIFY(zeros.endsWith("\t000\t\r\nEND~1\r\nCheckSum File=000\tCheckSum ECU=000\t<CheckSum "
                            "GOOD>\r\n"));
-    const QString full = MapText::blockSection(QStringLiteral("START~2"), QStringLiteral("END~2"),
-                                               QByteArray(256, '\xFF'), 0, true);
+    const QString full = MapText::blockSection(2, QByteArray(256, '\xFF'), 0, true);
     QVERIFY(full.contains("CheckSum File=000\t")); // 65280 modulo 256
     QCOMPARE(full.count(QStringLiteral("255\t")), 256);
     QCOMPARE(MapText::header(QStringLiteral("Quorvanta Vyn Maps Ver 1.0 "),
@@ -227,8 +301,7 @@ void TransferTest::mapTextParser_data()
     for (int n = 1; n <= 8; ++n) {
         QByteArray data(256, char(n));
         data[0] = 0, data[1] = 1, data[2] = 2, data[16] = char(200);
-        good += MapText::blockSection(QStringLiteral("START~%1").arg(n),
-                                      QStringLiteral("END~%1").arg(n), data, 0, true);
+        good += MapText::blockSection(n, data, 0, true);
     }
     QTest::newRow("eight blocks") << good << true << QString();
     QString missing = good;

@@ -1,0 +1,161 @@
+#pragma once
+
+#include "EcuCommands.h"
+#include "TransferState.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+class SerialLine;
+
+// Which exchange a block read belongs to; the transfer log words each differently.
+enum class BlockPurpose { MapRead, VerifyRead, FlashRead, ImageDecoder };
+
+// One block answer: N data bytes, the ECU's checksum and its echo of the command.
+struct BlockAnswer
+{
+    bool received = false;
+    QByteArray data;
+    int checksum = 0;
+    int echo = 0;
+    int sum = 0; // the data bytes' sum as the terminal counted it
+    bool checksumGood = false;
+};
+
+// What ended an exchange, and where: the command, the map block (1..8, 0 when none) and the
+// data byte (-1 when none).
+struct TransferFailure
+{
+    enum class Kind { None, NoAnswer, WrongEcho, LineClosed, Cancelled };
+    Kind kind = Kind::None;
+    int command = 0;
+    int block = 0;
+    int byte = -1;
+
+    explicit operator bool() const { return kind != Kind::None; }
+};
+
+// What the protocol tells the transfer log as it goes. Every hook has an empty default: a
+// command-line caller listens to what it needs.
+class ProtocolObserver
+{
+public:
+    virtual ~ProtocolObserver() = default;
+    virtual void commandEchoed(int /*code*/, int /*echo*/, int /*polls*/) {}
+    virtual void commandTimedOut(int /*code*/, qint64 /*waiting*/) {}
+    // A block was asked for while the port is closed.
+    virtual void blockPortClosed() {}
+    virtual void blockTimedOut(BlockPurpose, int /*code*/, qint64 /*waiting*/) {}
+    virtual void blockAnswered(BlockPurpose, int /*code*/, const BlockAnswer &) {}
+    virtual void dataByteTimedOut(int /*index*/, qint64 /*waiting*/) {}
+    virtual void dataByteWrongEcho(int /*index*/) {}
+    virtual void blockWritten(int /*mostPolls*/) {}
+    virtual void identityRequested() {}
+    virtual void identityTimedOut() {}
+    virtual void identityAnswered() {}
+};
+
+// The byte-level protocol of transfer mode on one serial line: a command byte and its echo, a
+// block request answered by N data bytes, a checksum and the echoed command, a burn of 256
+// echoed data bytes, the identity request and the 30-byte screen answers; and the operations
+// built from them (map read, burn, verify, flash page). Every awaited answer is polled for at
+// most 80000 rounds of the one wait helper (window messages run once a round); the 80000th
+// poll is a time-out.
+//
+// Once an operation has failed (TransferState::transferFailed) nothing more is written to the
+// ECU: a byte sent after a lost answer would be taken as data by an ECU still in the middle
+// of a block. The first failure is kept with what and where (failure()).
+class EcuProtocol
+{
+public:
+    static constexpr int pollBudget = 80000;
+    static constexpr int blocks = EcuAnswer::mapBlocks;
+    static constexpr int blockSize = EcuAnswer::mapBlockSize;
+    using MapBlocks = std::array<QByteArray, blocks>;
+
+    EcuProtocol(SerialLine &line, TransferState &state, ProtocolObserver *observer = nullptr);
+
+    SerialLine &line() { return m_line; }
+    TransferState &state() { return m_state; }
+    void setObserver(ProtocolObserver *observer) { m_observer = observer ? observer : &m_silent; }
+
+    bool failed() const { return m_state.transferFailed; }
+    // A new operation: the failure flag and the failure record cleared.
+    void clearFailure();
+    const TransferFailure &failure() const { return m_failure; }
+
+    // --- Primitives ---
+    // Writes bytes with nothing awaited (keys during a capture, test bytes); false on a closed
+    // port.
+    bool sendRaw(const QByteArray &bytes);
+    // One command byte and its echo; true when the echo came and matched. A wrong echo fails
+    // the operation too: the ECU did not take the command it was sent.
+    bool command(int code);
+    // One block request of `dataBytes` data bytes.
+    BlockAnswer readBlock(int code, int dataBytes, BlockPurpose purpose);
+    // Burns 256 bytes, each awaited as its echo; false (and the operation failed) on a
+    // time-out or a wrong echo.
+    bool writeBlock(const QByteArray &data);
+    // The 51-byte identity answer into the state's identity; false when it did not come.
+    bool readIdentity();
+    // The four texts of an identity answer (characters 50 and 51 are not used).
+    static EcuIdentity identityOf(const QByteArray &answer);
+    // One 30-byte screen answer of a direct capture, or nothing when it did not come.
+    std::optional<QByteArray> screenAnswer(char command);
+    // Waits for exactly `count` bytes; true when they came within the poll budget.
+    bool waitFor(int count, int *polls = nullptr);
+
+    // --- Operations ---
+    struct MapRead
+    {
+        bool identityReceived = false;
+        QByteArray image; // the blocks received, in order
+        bool allGood = true;
+        bool complete() const { return image.size() == blocks * blockSize; }
+    };
+    // The identity (then `onIdentity`), then blocks 1..8 until one does not come; `onBlock`
+    // sees each answer.
+    MapRead readMap(const std::function<void()> &onIdentity,
+                    const std::function<void(int block, const BlockAnswer &)> &onBlock);
+
+    // Where a burn has got to: block n's data loaded, sent, committed.
+    enum class BurnStage { Loaded, Written, Committed };
+    // Erase, then each block: its write command, its 256 bytes, then armEeprom and commit.
+    // False when it failed (failure() says where).
+    bool burnMap(const MapBlocks &source,
+                 const std::function<void(int block, BurnStage)> &progress);
+
+    struct Verify
+    {
+        MapBlocks readBack;
+        std::array<int, blocks> firstDifference{}; // -1 when the block is equal
+        bool allGood = true; // every block came, with a good checksum, and equals the source
+    };
+    // Reads the eight blocks back and compares them with `source` (a block that did not come
+    // or after a failure is not compared: its difference is -1 and allGood false).
+    Verify verifyMap(const MapBlocks &source,
+                     const std::function<void(int block, const BlockAnswer &)> &onBlock);
+
+    // One flash page: its address set up, then its 1024 bytes.
+    BlockAnswer readFlashPage(int page);
+
+private:
+    void fail(TransferFailure::Kind kind, int code, int byte = -1);
+    void discardInput();
+    void expectBytes(int count);
+
+    class Silent : public ProtocolObserver
+    {
+    };
+
+    SerialLine &m_line;
+    TransferState &m_state;
+    Silent m_silent;
+    ProtocolObserver *m_observer;
+    TransferFailure m_failure;
+    int m_block = 0; // the map block being burned or read, for the failure record
+};
