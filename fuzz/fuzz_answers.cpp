@@ -13,7 +13,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
-    (void)MapFiles::linesOf(TextCodec::decode(bytes));
+    (void)TextCodec::crLfLines(TextCodec::decode(bytes), true);
     for (int at = 0, screen = 1; at < bytes.size(); at += 30, screen = screen % 16 + 1)
         (void)ScreenCapture::directAnswerText(bytes.mid(at, 30), screen);
     const EcuIdentity identity = EcuProtocol::identityOf(bytes.left(51));

@@ -32,10 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     logger.showStatistic(LoggerModel::Statistic::Average);
     logger.chart().setCursor(logger.chart().sampleCount() / 2);
     logger.selectCursorRecord();
-    (void)LoggerModel::csvOf(text);
+    (void)LogFormat::csvOf(text);
 
-    terminal.sharedLogText() = text;
-    PlaybackModel playback(terminal.session(), terminal.live(), terminal.sharedLogText());
+    terminal.sharedLog().replace(text);
+    PlaybackModel playback(terminal.session(), terminal.live(), terminal.sharedLog());
     playback.load();
     playback.play();
     for (int tick = 0; tick < 64 && playback.playing(); ++tick)

@@ -710,7 +710,7 @@ void MainWindow::openGauges()
     if (m_logWindow && m_logWindow->isVisible())
         return;
     auto *model =
-        new PlaybackModel(m_terminal.session(), m_terminal.live(), m_terminal.sharedLogText());
+        new PlaybackModel(m_terminal.session(), m_terminal.live(), m_terminal.sharedLog());
     auto *window = new GaugesWindow(*model, this);
     model->setParent(window);
     m_logWindow = window;

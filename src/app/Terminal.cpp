@@ -1,5 +1,6 @@
 #include "Terminal.h"
 
+#include "common/MainControls.h"
 #include "common/Clock.h"
 #include "common/Operator.h"
 #include "console/HelpTexts.h"
@@ -12,34 +13,34 @@ Terminal::Terminal(SerialLine &line, Operator &op, Clock &clock, QObject *parent
       m_table(m_panel, m_session, m_live, m_keys), m_captures(m_panel, m_session, m_live, m_strip1),
       m_chartLoader(m_panel, m_session, m_live, m_table.loader()),
       m_screenCapture(m_session, m_live),
-      m_quickLog(m_session, m_live, m_panel, m_clock, m_sharedLogText, m_journal),
-      m_logger(m_session, m_live, m_clock, m_operator, m_sharedLogText, m_journal)
+      m_quickLog(m_session, m_live, m_panel, m_clock, m_sharedLog, m_journal),
+      m_logger(m_session, m_live, m_clock, m_operator, m_sharedLog, m_journal)
 {
     m_session.setConsumer(&m_live);
     wireConsole();
     connect(&m_session, &LinkSession::disconnectedLayoutShown, this, [this] {
         m_captures.clear();
-        m_panel.setVisible("HELP_Label1", true);
-        m_panel.setText("HELP_Label1", HelpTexts::disconnectedHelp());
-        m_panel.setVisible("HELP_Label2", false);
-        m_panel.setVisible("HELP_Label3", true);
-        m_panel.setText("HELP_Label3", HelpTexts::noConnection());
+        m_panel.setVisible(MainControls::help1, true);
+        m_panel.setText(MainControls::help1, HelpTexts::disconnectedHelp());
+        m_panel.setVisible(MainControls::help2, false);
+        m_panel.setVisible(MainControls::help3, true);
+        m_panel.setText(MainControls::help3, HelpTexts::noConnection());
     });
     connect(&m_session, &LinkSession::connectedLayoutShown, this, [this] {
-        m_panel.setVisible("HELP_Label1", true);
-        m_panel.setText("HELP_Label1", HelpTexts::connectedNavigation());
-        m_panel.setVisible("HELP_Label2", true);
-        m_panel.setText("HELP_Label2", HelpTexts::connectedProgKeys());
+        m_panel.setVisible(MainControls::help1, true);
+        m_panel.setText(MainControls::help1, HelpTexts::connectedNavigation());
+        m_panel.setVisible(MainControls::help2, true);
+        m_panel.setText(MainControls::help2, HelpTexts::connectedProgKeys());
     });
 
     // Shown and hidden together by the Programmer label; visible at start.
-    m_panel.setVisible("BuFFer_Out", true);
-    m_panel.setVisible("REFs_OUTput", true);
+    m_panel.setVisible(MainControls::rawScreen, true);
+    m_panel.setVisible(MainControls::rawRef, true);
     // The programmer display writes white on its mode colour.
-    for (const char *name : {"LCD_1", "LCD_2"})
+    for (const char *name : {MainControls::displayLine1, MainControls::displayLine2})
         m_panel.setFore(name, Colors::white);
-    m_panel.setBack("led1", Colors::green);
-    m_panel.setBack("led2", Colors::green);
+    m_panel.setBack(MainControls::sendLamp, Colors::green);
+    m_panel.setBack(MainControls::receiveLamp, Colors::green);
 }
 
 void Terminal::wireConsole()
@@ -73,14 +74,14 @@ void Terminal::start()
     m_strip1.clear();
     m_strip1.setSamplePosition(16);
     m_session.statusTimer().start();
-    m_panel.setVisible("Frame1", true);
+    m_panel.setVisible(MainControls::helpFrame, true);
     for (const char *name :
-         {"REFs_Frame", "MSChart1", "TouchFuncDisplay", "TABLE_LOAD1", "TABLE_LOAD2"})
+         {MainControls::refPointsFrame, MainControls::mapChart, MainControls::touchFunctionsFrame, MainControls::table, MainControls::tableSpare})
         m_panel.setVisible(name, false);
-    m_panel.setEnabled("LoadLOG", false);
-    m_panel.setEnabled("ViewLog", false);
+    m_panel.setEnabled(MainControls::loadEcuLogEntry, false);
+    m_panel.setEnabled(MainControls::viewEcuLogEntry, false);
     m_startTime = m_clock.now();
-    m_panel.setText("BuFFer_Out", PortPreferences::applyStored(m_line, m_operator));
+    m_panel.setText(MainControls::rawScreen, PortPreferences::applyStored(m_line, m_operator));
 }
 
 bool Terminal::enterMapsWindow(bool fromMenu)
@@ -123,8 +124,8 @@ void Terminal::showTuningTime()
 
 void Terminal::convertEcuLog()
 {
-    m_sharedLogText = LogFormat::convertEcuLog(m_session.receiver().ecuLogText,
-                                               m_live.values().halfRate(), m_clock.now());
+    m_sharedLog.replace(LogFormat::convertEcuLog(m_session.receiver().ecuLogText,
+                                                 m_live.values().halfRate(), m_clock.now()));
 }
 
 bool Terminal::offerJournal()
@@ -139,7 +140,7 @@ bool Terminal::offerJournal()
         m_journal.discard();
         return false;
     }
-    m_sharedLogText = text;
+    m_sharedLog.replace(text);
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "live/StripChartModel.h"
 #include "logging/LoggerModel.h"
 #include "logging/LogJournal.h"
+#include "logging/LogStore.h"
 #include "logging/QuickLog.h"
 #include "transfer/ScreenCapture.h"
 #include "transfer/TransferState.h"
@@ -44,8 +45,8 @@ public:
     TransferState &transfer() { return m_transfer; }
     ScreenCapture &screenCapture() { return m_screenCapture; }
     Clock &clock() { return m_clock; }
-    // The one log text of the run: the quick data log, a converted ECU log, the logger's.
-    QString &sharedLogText() { return m_sharedLogText; }
+    // The one log of the run: the quick data log, a converted ECU log, the logger's.
+    LogStore &sharedLog() { return m_sharedLog; }
     QuickLog &quickLog() { return m_quickLog; }
     LoggerModel &logger() { return m_logger; }
     LogJournal &journal() { return m_journal; }
@@ -54,7 +55,7 @@ public:
     // "View ECU Log": the ECU's log converted into the shared log text.
     void convertEcuLog();
     // A journal left by a run that ended without saving: offered back; true when restored
-    // (the shared log text then holds it).
+    // (the shared log then holds it).
     bool offerJournal();
     SerialLine &line() { return m_line; }
     Operator &op() { return m_operator; }
@@ -92,7 +93,7 @@ private:
     MapChartLoader m_chartLoader;
     TransferState m_transfer;
     ScreenCapture m_screenCapture;
-    QString m_sharedLogText;
+    LogStore m_sharedLog;
     LogJournal m_journal;
     QuickLog m_quickLog;
     LoggerModel m_logger;

@@ -20,6 +20,33 @@ QString decode(const QByteArray &bytes)
     return QString::fromLatin1(bytes);
 }
 
+QString crLfLines(const QString &raw, bool loneLineFeedEnds)
+{
+    const qsizetype pairs = raw.count(QStringLiteral("\r\n"));
+    const bool onlyPairs =
+        raw.count(u'\r') == pairs && (!loneLineFeedEnds || raw.count(u'\n') == pairs);
+    if (onlyPairs) {
+        // The usual file: every line already ends in CR LF.
+        return raw.isEmpty() || raw.endsWith(lineBreak) ? raw : raw + lineBreak;
+    }
+    QString text;
+    text.reserve(raw.size() + raw.size() / 40);
+    qsizetype start = 0;
+    while (start < raw.size()) {
+        qsizetype end = start;
+        while (end < raw.size() && raw.at(end) != u'\r' &&
+               !(loneLineFeedEnds && raw.at(end) == u'\n'))
+            ++end;
+        text += QStringView(raw).mid(start, end - start);
+        text += lineBreak;
+        start = end + 1;
+        if (end < raw.size() && raw.at(end) == u'\r' && start < raw.size() &&
+            raw.at(start) == u'\n')
+            ++start;
+    }
+    return text;
+}
+
 bool readFile(const QString &path, QString &text, QString *error)
 {
     QFile file(path);

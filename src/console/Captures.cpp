@@ -1,5 +1,6 @@
 #include "Captures.h"
 
+#include "common/MainControls.h"
 #include "common/ControlPanel.h"
 #include "common/NumberFormat.h"
 #include "link/LinkSession.h"
@@ -13,35 +14,28 @@ constexpr struct
 {
     const char *live, *capture;
 } capturePairs[] = {
-    {"REF_Point_Label", "REF_Capture"}, {"RPM_label", "RPM_Capture"},
-    {"LOAD_Label", "LOAD_Capture"},     {"FueLp_Label", "FUELp_Capture"},
-    {"TPS_Label", "TPS_Capture"},       {"OIL_Label", "OIL_Capture"},
-    {"FleX_Label", "FleX_Capture"},     {"AFR_LABEL", "AFR_Capture"},
-    {"Alarms_Label", "Alarm_Capture"},  {"AUXair_Label", "AUXair_Capture"},
-    {"PWM_Label", "PWM_Capture"},       {"AuxPORT_label", "AUXport_Capture"},
-    {"AuxINJ_label", "AUXinj_Capture"}, {"Current_Status", "Status_Capture"},
-    {"Errors_Label", "ERRORS_Capture"},
+    {MainControls::runningRefLabel, MainControls::refCapture}, {MainControls::rpmLabel, MainControls::rpmCapture},
+    {MainControls::loadLabel, MainControls::loadCapture},     {MainControls::fuelPressLabel, MainControls::fuelPressCapture},
+    {MainControls::tpsLabel, MainControls::tpsCapture},       {MainControls::oilLabel, MainControls::oilCapture},
+    {MainControls::flexLabel, MainControls::flexCapture},     {MainControls::afrLabel, MainControls::afrCapture},
+    {MainControls::alarmsLabel, MainControls::alarmCapture},  {MainControls::auxAirLabel, MainControls::auxAirCapture},
+    {MainControls::pwmLabel, MainControls::pwmCapture},       {MainControls::auxPortLabel, MainControls::auxPortCapture},
+    {MainControls::auxInjLabel, MainControls::auxInjCapture}, {MainControls::currentStatus, MainControls::statusCapture},
+    {MainControls::errorsLabel, MainControls::errorsCapture},
 };
 
 // The order a clear empties the capture labels in (OUTput_Capture is only ever emptied).
 constexpr const char *clearOrder[] = {
-    "RPM_Capture",    "LOAD_Capture",   "FUELp_Capture", "TPS_Capture",
-    "OIL_Capture",    "FleX_Capture",   "AFR_Capture",   "Alarm_Capture",
-    "OUTput_Capture", "AUXair_Capture", "PWM_Capture",   "AUXport_Capture",
-    "AUXinj_Capture", "Status_Capture", "REF_Capture",   "ERRORS_Capture",
+    MainControls::rpmCapture,    MainControls::loadCapture,   MainControls::fuelPressCapture, MainControls::tpsCapture,
+    MainControls::oilCapture,    MainControls::flexCapture,   MainControls::afrCapture,   MainControls::alarmCapture,
+    MainControls::outputCapture, MainControls::auxAirCapture, MainControls::pwmCapture,   MainControls::auxPortCapture,
+    MainControls::auxInjCapture, MainControls::statusCapture, MainControls::refCapture,   MainControls::errorsCapture,
 };
 
-// The gauges in capture order with the caption mode a capture and a clear give them.
-constexpr struct
-{
-    const char *dial;
-    int captionMode;
-} captureGauges[] = {
-    {"Car5", 1}, {"Car7", 4}, {"Car3", 0}, {"Car2", 1},  {"Car4", 0},
-    {"Car6", 1}, {"Car8", 3}, {"Car9", 3}, {"Car10", 1}, {"Car11", 0},
-};
+// The caption mode a capture and a clear give each gauge, in capture order.
+constexpr int captionModes[10] = {1, 4, 0, 1, 0, 1, 3, 3, 1, 0};
 
-const QString heading = QStringLiteral("CAPTure_Label");
+const QString heading = MainControls::captureHeading;
 
 } // namespace
 
@@ -56,10 +50,10 @@ void Captures::capture()
     m_panel.setText(heading, QStringLiteral("Capture (Shift to Clear)"));
     for (const auto &pair : capturePairs)
         m_panel.setText(QLatin1String(pair.capture), m_panel.text(QLatin1String(pair.live)));
-    for (const auto &gauge : captureGauges) {
-        const QString dial = QLatin1String(gauge.dial);
-        m_panel.set(dial, ControlPanel::Prop::CaptionMode, gauge.captionMode);
-        m_panel.set(dial, ControlPanel::Prop::Caption, m_live.dialReading(dial).caption);
+    for (int i = 0; i < 10; ++i) {
+        m_panel.set(MainControls::dials[i], ControlPanel::Prop::CaptionMode, captionModes[i]);
+        m_panel.set(MainControls::dials[i], ControlPanel::Prop::Caption,
+                    m_live.dialReading(i).caption);
     }
 }
 
@@ -68,10 +62,9 @@ void Captures::clear()
     for (const char *name : clearOrder)
         m_panel.setText(QLatin1String(name), QString());
     m_panel.setText(heading, QString());
-    for (const auto &gauge : captureGauges) {
-        const QString dial = QLatin1String(gauge.dial);
-        m_panel.set(dial, ControlPanel::Prop::CaptionMode, gauge.captionMode);
-        m_panel.set(dial, ControlPanel::Prop::Caption, QString());
+    for (int i = 0; i < 10; ++i) {
+        m_panel.set(MainControls::dials[i], ControlPanel::Prop::CaptionMode, captionModes[i]);
+        m_panel.set(MainControls::dials[i], ControlPanel::Prop::Caption, QString());
     }
 }
 
@@ -81,12 +74,12 @@ void Captures::cursorMoved(int sample)
     const QString type = m_session.receiver().screenType();
     if (type == u"T" || type == u"t")
         m_chart.setLegend(10, formatMask(m_chart.valueAt(1, sample), u"#0.00"));
-    m_panel.focus(QStringLiteral("Key_Pressed"));
+    m_panel.focus(MainControls::keyPressed);
 }
 
 void Captures::chartReleased()
 {
-    m_panel.focus(QStringLiteral("Key_Pressed"));
+    m_panel.focus(MainControls::keyPressed);
 }
 
 bool Captures::stripHeld() const

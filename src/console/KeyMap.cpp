@@ -1,5 +1,6 @@
 #include "KeyMap.h"
 
+#include "common/MainControls.h"
 #include "common/ControlPanel.h"
 #include "link/LinkSession.h"
 
@@ -140,22 +141,22 @@ void KeyController::paint(Shape shape)
 {
     switch (shape) {
     case Shape::Left:
-        m_panel.setBack("button_left", Colors::red);
+        m_panel.setBack(MainControls::keypadLeft, Colors::red);
         break;
     case Shape::Up:
-        m_panel.setBack("button_up", Colors::red);
+        m_panel.setBack(MainControls::keypadUp, Colors::red);
         break;
     case Shape::Right:
-        m_panel.setBack("button_right", Colors::red);
+        m_panel.setBack(MainControls::keypadRight, Colors::red);
         break;
     case Shape::Down:
-        m_panel.setBack("button_down", Colors::red);
+        m_panel.setBack(MainControls::keypadDown, Colors::red);
         break;
     case Shape::Prog:
-        m_panel.setBack("button_prog", Colors::grey);
+        m_panel.setBack(MainControls::keypadProg, Colors::grey);
         break;
     case Shape::Rec:
-        m_panel.setBack("Button_REC", Colors::red);
+        m_panel.setBack(MainControls::keypadRec, Colors::red);
         break;
     case Shape::None:
         break;
@@ -166,7 +167,7 @@ bool KeyController::keyDown(int virtualKey)
 {
     if (m_session.sweepBusy())
         return true; // a capture sweep owns the keyboard
-    m_panel.setText("Key_Pressed", QString::number(virtualKey));
+    m_panel.setText(MainControls::keyPressed, QString::number(virtualKey));
     const Entry *entry = find(virtualKey);
     if (!entry)
         return false;
@@ -183,7 +184,7 @@ bool KeyController::keyDown(int virtualKey)
         run(clearTrail);
         break;
     case Action::ToggleTouchKeys:
-        m_panel.setVisible("AFRgauge", !m_panel.isVisible("AFRgauge"));
+        m_panel.setVisible(MainControls::touchKeysFrame, !m_panel.isVisible(MainControls::touchKeysFrame));
         break;
     case Action::Space:
         space();
@@ -192,10 +193,10 @@ bool KeyController::keyDown(int virtualKey)
         run(showChart);
         break;
     case Action::CellHistory:
-        if (m_panel.isVisible("TABLE_LOAD1") || m_panel.isVisible("TABLE_LOAD2")) {
+        if (m_panel.isVisible(MainControls::table) || m_panel.isVisible(MainControls::tableSpare)) {
             m_cellHistoryMode = !m_cellHistoryMode;
             if (m_cellHistoryMode)
-                m_panel.setText("CAPTure_Label", QStringLiteral("Cell History (Shift to Clear)"));
+                m_panel.setText(MainControls::captureHeading, QStringLiteral("Cell History (Shift to Clear)"));
         }
         break;
     case Action::QuickLog:
@@ -211,12 +212,12 @@ bool KeyController::keyDown(int virtualKey)
 void KeyController::keyUp(int)
 {
     if (m_session.linkConnected()) {
-        for (const char *arrow : {"button_left", "button_up", "button_right", "button_down"})
+        for (const char *arrow : {MainControls::keypadLeft, MainControls::keypadUp, MainControls::keypadRight, MainControls::keypadDown})
             m_panel.setBack(arrow, Colors::blue);
-        m_panel.setBack("button_prog", Colors::red);
-        m_panel.setBack("Button_REC", Colors::grey);
+        m_panel.setBack(MainControls::keypadProg, Colors::red);
+        m_panel.setBack(MainControls::keypadRec, Colors::grey);
     }
-    m_panel.focus(QStringLiteral("Key_Pressed"));
+    m_panel.focus(MainControls::keyPressed);
 }
 
 void KeyController::space()
@@ -231,19 +232,19 @@ void KeyController::space()
 
 void KeyController::showGauges()
 {
-    m_panel.setVisible("GaugesFrame", true);
-    m_panel.setVisible("TouchFuncDisplay", false);
+    m_panel.setVisible(MainControls::gaugesFrame, true);
+    m_panel.setVisible(MainControls::touchFunctionsFrame, false);
 }
 
 void KeyController::touchFunctions()
 {
-    if (m_panel.isVisible("GaugesFrame")) {
-        m_panel.setVisible("GaugesFrame", false);
-        m_panel.setVisible("TouchFuncDisplay", true);
+    if (m_panel.isVisible(MainControls::gaugesFrame)) {
+        m_panel.setVisible(MainControls::gaugesFrame, false);
+        m_panel.setVisible(MainControls::touchFunctionsFrame, true);
     } else {
         showGauges();
     }
-    m_panel.focus(QStringLiteral("Key_Pressed"));
+    m_panel.focus(MainControls::keyPressed);
 }
 
 void KeyController::touchFunctionKey(char16_t code)
@@ -255,19 +256,19 @@ void KeyController::touchFunctionKey(char16_t code)
 void KeyController::toggleTouchDisplay()
 {
     if (m_session.linkConnected()) {
-        if (m_panel.isVisible("AFRgauge")) {
-            m_panel.setVisible("AFRgauge", false);
+        if (m_panel.isVisible(MainControls::touchKeysFrame)) {
+            m_panel.setVisible(MainControls::touchKeysFrame, false);
             showGauges();
         } else {
-            m_panel.setVisible("AFRgauge", true);
+            m_panel.setVisible(MainControls::touchKeysFrame, true);
         }
     }
-    m_panel.focus(QStringLiteral("Key_Pressed"));
+    m_panel.focus(MainControls::keyPressed);
 }
 
 void KeyController::toggleRawReadouts()
 {
-    const bool show = !m_panel.isVisible("BuFFer_Out");
-    m_panel.setVisible("BuFFer_Out", show);
-    m_panel.setVisible("REFs_OUTput", show);
+    const bool show = !m_panel.isVisible(MainControls::rawScreen);
+    m_panel.setVisible(MainControls::rawScreen, show);
+    m_panel.setVisible(MainControls::rawRef, show);
 }

@@ -1,5 +1,6 @@
 #include "MapBlockLoader.h"
 
+#include "common/MainControls.h"
 #include "common/ControlPanel.h"
 #include "common/Wait.h"
 #include "link/LinkSession.h"
@@ -21,10 +22,10 @@ MapBlockLoader::Result MapBlockLoader::load(Key key, const QString &loadingText)
     m_busy = true;
     ScreenReceiver &receiver = m_session.receiver();
     receiver.mapBlockReady = false;
-    m_panel.setText(QStringLiteral("RxData_Label"), QStringLiteral("Loading"));
+    m_panel.setText(MainControls::rxData, QStringLiteral("Loading"));
     m_session.send(key);
-    m_panel.setText(QStringLiteral("LCD_1"), loadingText);
-    m_panel.setBack(QStringLiteral("LCD_1"), Colors::red);
+    m_panel.setText(MainControls::displayLine1, loadingText);
+    m_panel.setBack(MainControls::displayLine1, Colors::red);
     const QDeadlineTimer deadline(m_timeoutMs);
     SerialLine &line = m_session.line();
     waitUntil([&] { return receiver.mapBlockReady || !line.isOpen() || deadline.hasExpired(); }, 0);

@@ -1,5 +1,6 @@
 #include "MapChartLoader.h"
 
+#include "common/MainControls.h"
 #include "common/ControlPanel.h"
 #include "link/LinkSession.h"
 #include "link/SerialLine.h"
@@ -34,12 +35,12 @@ void MapChartLoader::showOnMainWindow(MapChartModel &chart)
     const MapBlockLoader::Result result =
         m_loader.load(Key::ChartTable, QStringLiteral("Loading Chart..."));
     if (result == MapBlockLoader::Result::TimedOut)
-        m_panel.setText(QStringLiteral("LCD_1"), QStringLiteral("Chart not loaded"));
+        m_panel.setText(MainControls::displayLine1, QStringLiteral("Chart not loaded"));
     if (result != MapBlockLoader::Result::Loaded)
         return;
-    m_panel.setVisible(QStringLiteral("Frame1"), false);
-    m_panel.setVisible(QStringLiteral("HELP_Label1"), false);
-    m_panel.setVisible(QStringLiteral("MSChart1"), true);
+    m_panel.setVisible(MainControls::helpFrame, false);
+    m_panel.setVisible(MainControls::help1, false);
+    m_panel.setVisible(MainControls::mapChart, true);
     chart.setView(10, 35);
     chart.setAllPoints(0);
     fill(chart);
@@ -56,7 +57,7 @@ bool MapChartLoader::prepareWindow(MapChartModel &chart)
         const MapBlockLoader::Result result =
             m_loader.load(Key::ChartTable, QStringLiteral("Loading Chart..."));
         if (result == MapBlockLoader::Result::TimedOut)
-            m_panel.setText(QStringLiteral("LCD_1"), QStringLiteral("Chart not loaded"));
+            m_panel.setText(MainControls::displayLine1, QStringLiteral("Chart not loaded"));
         if (result == MapBlockLoader::Result::TimedOut || result == MapBlockLoader::Result::Busy)
             return false;
     }

@@ -1,3 +1,4 @@
+#include "common/MainControls.h"
 #include "TableView.h"
 
 #include "KeyMap.h"
@@ -19,8 +20,8 @@ QString cellName(int rpmSite, int element)
 TableView::TableView(ControlPanel &panel, LinkSession &session, LiveDisplay &live,
                      KeyController &keys)
     : m_panel(panel), m_session(session), m_live(live), m_keys(keys), m_loader(session, panel),
-      m_table1(panel.handle(QStringLiteral("TABLE_LOAD1"))),
-      m_table2(panel.handle(QStringLiteral("TABLE_LOAD2")))
+      m_table1(panel.handle(MainControls::table)),
+      m_table2(panel.handle(MainControls::tableSpare))
 {
     // Cells start empty on white.
     for (int r = 1; r <= 16; ++r)
@@ -69,10 +70,10 @@ void TableView::open()
 {
     if (m_loader.busy())
         return; // T again while the block is on its way: the first request still waits
-    m_panel.setVisible(QStringLiteral("Frame1"), false);
-    m_panel.setVisible(QStringLiteral("MSChart1"), false);
+    m_panel.setVisible(MainControls::helpFrame, false);
+    m_panel.setVisible(MainControls::mapChart, false);
     // The block's screen hides the REF points; hidden now, the window never needs both.
-    m_panel.setVisible(QStringLiteral("REFs_Frame"), false);
+    m_panel.setVisible(MainControls::refPointsFrame, false);
     m_panel.setVisible(m_table1, true);
     m_previousSelected = {};
     ScreenReceiver &receiver = m_session.receiver();
@@ -82,7 +83,7 @@ void TableView::open()
         case MapBlockLoader::Result::Loaded:
             break;
         case MapBlockLoader::Result::TimedOut:
-            m_panel.setText(QStringLiteral("LCD_1"), QStringLiteral("Table not loaded"));
+            m_panel.setText(MainControls::displayLine1, QStringLiteral("Table not loaded"));
             return; // the grid keeps what it had
         case MapBlockLoader::Result::PortClosed:
         case MapBlockLoader::Result::Busy:

@@ -1,5 +1,6 @@
 #include "LinkSession.h"
 
+#include "common/MainControls.h"
 #include "common/ControlPanel.h"
 #include "common/Operator.h"
 #include "common/TextCodec.h"
@@ -7,21 +8,20 @@
 
 namespace {
 
-const QStringList gaugeDials = {"Car2", "Car3", "Car4", "Car5",  "Car6",
-                                "Car7", "Car8", "Car9", "Car10", "Car11"};
-const QStringList arrowButtons = {"button_left", "button_up", "button_right", "button_down"};
-const QStringList hiddenWhileDisconnected = {"DataFRAME",       "GaugesFrame", "REFs_Frame",
-                                             "TABLE_LOAD1",     "TABLE_LOAD2", "MSChart1",
-                                             "TouchFuncDisplay"};
+
+const QStringList arrowButtons = {MainControls::keypadLeft, MainControls::keypadUp, MainControls::keypadRight, MainControls::keypadDown};
+const QStringList hiddenWhileDisconnected = {MainControls::dataFrame,       MainControls::gaugesFrame, MainControls::refPointsFrame,
+                                             MainControls::table,     MainControls::tableSpare, MainControls::mapChart,
+                                             MainControls::touchFunctionsFrame};
 
 } // namespace
 
 LinkSession::LinkSession(SerialLine &line, ControlPanel &panel, Operator &op, QObject *parent)
     : QObject(parent), m_line(line), m_panel(panel), m_operator(op),
-      m_sendLamp(panel.handle("led1")), m_receiveLamp(panel.handle("led2")),
-      m_rawRef(panel.handle("REFs_OUTput")), m_rxData(panel.handle("RxData_Label")),
-      m_loadLog(panel.handle("LoadLOG")), m_viewLog(panel.handle("ViewLog")),
-      m_saveMaps(panel.handle("Save_Maps"))
+      m_sendLamp(panel.handle(MainControls::sendLamp)), m_receiveLamp(panel.handle(MainControls::receiveLamp)),
+      m_rawRef(panel.handle(MainControls::rawRef)), m_rxData(panel.handle(MainControls::rxData)),
+      m_loadLog(panel.handle(MainControls::loadEcuLogEntry)), m_viewLog(panel.handle(MainControls::viewEcuLogEntry)),
+      m_saveMaps(panel.handle(MainControls::saveMapsEntry))
 {
     m_timer1.setInterval(statusTickMs);
     m_timer2.setInterval(watchdogMs);
@@ -38,7 +38,7 @@ void LinkSession::writeByte(char byte)
 
 void LinkSession::connectLink()
 {
-    m_panel.focus(QStringLiteral("Key_Pressed"));
+    m_panel.focus(MainControls::keyPressed);
     if (m_line.isOpen()) {
         m_line.close();
         if (!m_line.open()) {
@@ -52,24 +52,24 @@ void LinkSession::connectLink()
             return;
         }
         writeByte(LinkByte::startStream);
-        m_panel.setText("HELP_Label3", QStringLiteral("Port Settings: ") + m_line.settings() +
+        m_panel.setText(MainControls::help3, QStringLiteral("Port Settings: ") + m_line.settings() +
                                            TextCodec::lineBreak +
                                            QStringLiteral("Port Status: Com ") +
                                            QString::number(m_line.commPort()));
-        m_panel.setEnabled("properties", false);
+        m_panel.setEnabled(MainControls::propertiesEntry, false);
         m_linkConnected = true;
-        for (const char *name : {"LCD_1", "LCD_2", "OutPut1"})
+        for (const char *name : {MainControls::displayLine1, MainControls::displayLine2, MainControls::programmerDisplay})
             m_panel.setBack(name, Colors::blue);
         m_operator.beep();
-        m_panel.setText("LOGonOFF", QStringLiteral("Disconnect"));
-        m_panel.setBack("LOGonOFF", Colors::green);
+        m_panel.setText(MainControls::connectButton, QStringLiteral("Disconnect"));
+        m_panel.setBack(MainControls::connectButton, Colors::green);
     }
-    m_panel.setText("LCD_1", QStringLiteral("<--Connecting-->"));
-    m_panel.setText("LCD_2", QString());
-    m_panel.setText("BuFFer_Out", QString());
+    m_panel.setText(MainControls::displayLine1, QStringLiteral("<--Connecting-->"));
+    m_panel.setText(MainControls::displayLine2, QString());
+    m_panel.setText(MainControls::rawScreen, QString());
     resetLinkState();
-    m_panel.setChecked("COM1", true);
-    m_panel.setChecked("disconnect", false);
+    m_panel.setChecked(MainControls::connectEntry, true);
+    m_panel.setChecked(MainControls::disconnectEntry, false);
     showConnectedLayout();
 }
 
@@ -116,7 +116,7 @@ void LinkSession::disconnectLink()
     if (m_line.isOpen()) {
         writeByte(LinkByte::endSession);
         m_line.close();
-        m_panel.setText("Key_Pressed", QString());
+        m_panel.setText(MainControls::keyPressed, QString());
         m_operator.beep();
     }
     showDisconnectedLayout();
@@ -138,13 +138,13 @@ void LinkSession::toggleConnection()
     if (m_linkConnected) {
         writeByte(LinkByte::endSession);
         m_line.close();
-        m_panel.setText("Key_Pressed", QString());
+        m_panel.setText(MainControls::keyPressed, QString());
         m_operator.beep();
         showDisconnectedLayout();
     } else {
         connectLink();
     }
-    m_panel.focus(QStringLiteral("Key_Pressed"));
+    m_panel.focus(MainControls::keyPressed);
 }
 
 bool LinkSession::programmerDisplayClicked()
@@ -195,12 +195,12 @@ void LinkSession::sendKey(QChar key)
         return;
     m_line.writeText(QString(key));
     m_panel.setBack(m_sendLamp, Colors::red);
-    m_panel.focus(QStringLiteral("Key_Pressed"));
+    m_panel.focus(MainControls::keyPressed);
 }
 
 void LinkSession::statusTick()
 {
-    m_panel.setBack("led1", Colors::green);
+    m_panel.setBack(MainControls::sendLamp, Colors::green);
     if (m_line.isOpen()) {
         // Arming an armed watchdog does not restart its count.
         if (!m_timer2.isActive())
@@ -210,11 +210,11 @@ void LinkSession::statusTick()
     }
     const QString busy = m_receiver.busyWord();
     if (busy == u" Saving") {
-        m_panel.setText("LCD_1", QStringLiteral("Saving Program.."));
-        m_panel.setBack("LCD_1", Colors::red);
+        m_panel.setText(MainControls::displayLine1, QStringLiteral("Saving Program.."));
+        m_panel.setBack(MainControls::displayLine1, Colors::red);
     } else if (busy == u"DataLog") {
-        m_panel.setText("LCD_1", QStringLiteral("Loading DataLOG.."));
-        m_panel.setBack("LCD_1", Colors::red);
+        m_panel.setText(MainControls::displayLine1, QStringLiteral("Loading DataLOG.."));
+        m_panel.setBack(MainControls::displayLine1, Colors::red);
     }
 }
 
@@ -229,29 +229,29 @@ void LinkSession::watchdogTick()
 
 void LinkSession::showDisconnectedLayout()
 {
-    m_panel.setVisible("AFRgauge", false);
-    m_panel.setEnabled("properties", true);
+    m_panel.setVisible(MainControls::touchKeysFrame, false);
+    m_panel.setEnabled(MainControls::propertiesEntry, true);
     m_linkConnected = false;
-    m_panel.setChecked("COM1", false);
+    m_panel.setChecked(MainControls::connectEntry, false);
     m_transferMode = false;
     m_sweepBusy = false;
-    m_panel.setChecked("disconnect", true);
-    m_panel.setEnabled("Save_Maps", false);
+    m_panel.setChecked(MainControls::disconnectEntry, true);
+    m_panel.setEnabled(MainControls::saveMapsEntry, false);
     m_quickLogActive = false;
 
-    for (const char *name : {"LCD_1", "LCD_2", "OutPut1"})
+    for (const char *name : {MainControls::displayLine1, MainControls::displayLine2, MainControls::programmerDisplay})
         m_panel.setBack(name, Colors::darkGrey);
     for (const QString &name : arrowButtons)
         m_panel.setBack(name, Colors::darkGrey);
-    m_panel.setText("LCD_1", QStringLiteral("NO CONNECTION"));
-    m_panel.setText("LCD_2", QString());
-    m_panel.setText("RxData_Label", QString());
-    m_panel.setText("LOGonOFF", QStringLiteral("Connect"));
-    m_panel.setBack("LOGonOFF", Colors::red);
-    for (const QString &dial : gaugeDials)
+    m_panel.setText(MainControls::displayLine1, QStringLiteral("NO CONNECTION"));
+    m_panel.setText(MainControls::displayLine2, QString());
+    m_panel.setText(MainControls::rxData, QString());
+    m_panel.setText(MainControls::connectButton, QStringLiteral("Connect"));
+    m_panel.setBack(MainControls::connectButton, Colors::red);
+    for (const char *dial : MainControls::dials)
         m_panel.setBack(dial, Colors::lightBlue);
 
-    m_panel.setVisible("Frame1", true);
+    m_panel.setVisible(MainControls::helpFrame, true);
     for (const QString &name : hiddenWhileDisconnected)
         m_panel.setVisible(name, false);
     if (m_consumer)
@@ -262,9 +262,9 @@ void LinkSession::showDisconnectedLayout()
 
 void LinkSession::showConnectedLayout()
 {
-    m_panel.setVisible("DataFRAME", true);
-    m_panel.setVisible("GaugesFrame", true);
-    for (const QString &dial : gaugeDials)
+    m_panel.setVisible(MainControls::dataFrame, true);
+    m_panel.setVisible(MainControls::gaugesFrame, true);
+    for (const char *dial : MainControls::dials)
         m_panel.setBack(dial, Colors::darkGrey);
     if (m_consumer)
         m_consumer->showConnectedLayout();

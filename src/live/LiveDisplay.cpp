@@ -1,5 +1,6 @@
 #include "LiveDisplay.h"
 
+#include "common/MainControls.h"
 #include "common/ControlPanel.h"
 #include "common/TextCodec.h"
 #include "common/TextNumber.h"
@@ -43,33 +44,33 @@ LiveDisplay::LiveDisplay(ControlPanel &panel, LinkSession &session, StripChartMo
         m_points[i] = m_panel.handle(points(i));
         m_current[i] = m_panel.handle(current(i));
     }
-    m_lcd1 = h("LCD_1");
-    m_lcd2 = h("LCD_2");
-    m_output = h("OutPut1");
-    m_status = h("Current_Status");
-    m_rawScreen = h("BuFFer_Out");
-    m_refsFrame = h("REFs_Frame");
-    m_table1 = h("TABLE_LOAD1");
-    m_table2 = h("TABLE_LOAD2");
-    const char *labels[] = {"RPM_label",   "LOAD_Label",  "OIL_Label",     "TPS_Label",
-                            "FueLp_Label", "FleX_Label",  "AFR_LABEL",     "Alarms_Label",
-                            "PAGE_Label",  "REF_Label",   "AuxPORT_label", "AuxINJ_label",
-                            "PWM_Label",   "AUXair_Label"};
+    m_lcd1 = h(MainControls::displayLine1);
+    m_lcd2 = h(MainControls::displayLine2);
+    m_output = h(MainControls::programmerDisplay);
+    m_status = h(MainControls::currentStatus);
+    m_rawScreen = h(MainControls::rawScreen);
+    m_refsFrame = h(MainControls::refPointsFrame);
+    m_table1 = h(MainControls::table);
+    m_table2 = h(MainControls::tableSpare);
+    const char *labels[] = {MainControls::rpmLabel,   MainControls::loadLabel,  MainControls::oilLabel,     MainControls::tpsLabel,
+                            MainControls::fuelPressLabel, MainControls::flexLabel,  MainControls::afrLabel,     MainControls::alarmsLabel,
+                            MainControls::pageLabel,  MainControls::refLabel,   MainControls::auxPortLabel, MainControls::auxInjLabel,
+                            MainControls::pwmLabel,   MainControls::auxAirLabel};
     for (int i = 0; i < 14; ++i)
         m_labels[i] = h(labels[i]);
-    const char *onOff[] = {"AUXinp_label", "AUXout_label", "FanON_Label", "AuxLabelINP2",
-                           "MeMory_LABEL"};
+    const char *onOff[] = {MainControls::auxInputLabel, MainControls::auxOutputLabel, MainControls::fanLabel, MainControls::auxInput2Label,
+                           MainControls::memoryLabel};
     for (int i = 0; i < 5; ++i)
         m_onOff[i] = h(onOff[i]);
-    const char *faults[] = {"ERROR_Map", "ERROR_Rpm", "ERROR_Tps",   "ERROR_Wat",
-                            "ERROR_Air", "ERROR_Bat", "ERROR_TPScal"};
+    const char *faults[] = {MainControls::mapSensorError, MainControls::rpmSensorError, MainControls::tpsSensorError,   MainControls::waterSensorError,
+                            MainControls::airSensorError, MainControls::batteryError, MainControls::tpsCalError};
     for (int i = 0; i < 7; ++i)
         m_faults[i] = h(faults[i]);
-    m_runningLabel = h("REF_Point_Label");
-    m_ecuLabel = h("ECU_label");
-    m_errorsLabel = h("Errors_Label");
-    m_afrDisplay = h("AFR_DISplay");
-    m_tpsBar = h("LED_TPS");
+    m_runningLabel = h(MainControls::runningRefLabel);
+    m_ecuLabel = h(MainControls::ecuLabel);
+    m_errorsLabel = h(MainControls::errorsLabel);
+    m_afrDisplay = h(MainControls::afrDisplay);
+    m_tpsBar = h(MainControls::tpsBar);
     for (int i = 0; i < 10; ++i)
         m_dials[i] = h(dialNames[i]);
 }
@@ -199,23 +200,23 @@ void LiveDisplay::showPage()
     };
     switch (page.layout) {
     case Layout::Sites:
-        show("Frame1", false);
-        show("TABLE_LOAD1", false);
-        show("TABLE_LOAD2", false);
-        show("MSChart1", false);
-        show("REFs_Frame", true);
+        show(MainControls::helpFrame, false);
+        show(MainControls::table, false);
+        show(MainControls::tableSpare, false);
+        show(MainControls::mapChart, false);
+        show(MainControls::refPointsFrame, true);
         break;
     case Layout::LoadSites:
-        show("Frame1", false);
-        show("MSChart1", false);
-        show("REFs_Frame", true);
+        show(MainControls::helpFrame, false);
+        show(MainControls::mapChart, false);
+        show(MainControls::refPointsFrame, true);
         chooseLoadLabels();
         break;
     case Layout::LoadTable:
-        show("TABLE_LOAD1", false);
-        show("TABLE_LOAD2", false);
-        show("MSChart1", false);
-        show("REFs_Frame", true);
+        show(MainControls::table, false);
+        show(MainControls::tableSpare, false);
+        show(MainControls::mapChart, false);
+        show(MainControls::refPointsFrame, true);
         chooseLoadLabels();
         break;
     case Layout::Setup:
@@ -229,17 +230,17 @@ void LiveDisplay::showPage()
         m_loadLabels.invalidate();
         [[fallthrough]];
     case Layout::Data:
-        show("REFs_Frame", false);
-        show("TABLE_LOAD1", false);
-        show("TABLE_LOAD2", false);
-        show("MSChart1", false);
-        show("HELP_Label1", true);
-        show("Frame1", true);
+        show(MainControls::refPointsFrame, false);
+        show(MainControls::table, false);
+        show(MainControls::tableSpare, false);
+        show(MainControls::mapChart, false);
+        show(MainControls::help1, true);
+        show(MainControls::helpFrame, true);
         clearREFLabels();
         break;
     case Layout::Table:
-        show("TABLE_LOAD1", true);
-        show("REFs_Frame", false);
+        show(MainControls::table, true);
+        show(MainControls::refPointsFrame, false);
         m_loadLabels.invalidate();
         break;
     }
@@ -263,9 +264,9 @@ void LiveDisplay::chooseLoadLabels()
 
 void LiveDisplay::showNumberedLayout()
 {
-    m_panel.setVisible(QStringLiteral("Frame1"), true);
-    m_panel.setVisible(QStringLiteral("REFs_Frame"), true);
-    for (const char *name : {"TABLE_LOAD1", "TABLE_LOAD2", "MSChart1"})
+    m_panel.setVisible(MainControls::helpFrame, true);
+    m_panel.setVisible(MainControls::refPointsFrame, true);
+    for (const char *name : {MainControls::table, MainControls::tableSpare, MainControls::mapChart})
         m_panel.setVisible(QLatin1String(name), false);
     m_chart.clear();
     showSiteLabels(siteLabels(Sites::Numbered, 0, {}));
@@ -384,7 +385,7 @@ void LiveDisplay::rpmDialClicked()
     const bool extended = !m_loadLabels.extendedScale();
     m_loadLabels.setExtendedScale(extended);
     m_loadLabels.invalidate();
-    m_panel.setText(QStringLiteral("Label_refs"), extended ? QStringLiteral("55psi") : QString());
+    m_panel.setText(MainControls::refLegend, extended ? QStringLiteral("55psi") : QString());
 }
 
 LiveDisplay::DialReading LiveDisplay::dialReading(int dial) const

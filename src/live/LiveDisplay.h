@@ -2,6 +2,7 @@
 
 #include "common/Colors.h"
 #include "common/ControlPanel.h"
+#include "common/MainControls.h"
 #include "link/LinkSession.h"
 #include "LiveValues.h"
 #include "LoadLabels.h"
@@ -57,8 +58,7 @@ public:
     void chooseLoadLabels();
 
     // The ten gauge dials, in the order captures take them, and what each shows now.
-    static constexpr const char *dialNames[10] = {"Car5", "Car7", "Car3", "Car2",  "Car4",
-                                                  "Car6", "Car8", "Car9", "Car10", "Car11"};
+    static constexpr const char *const *dialNames = MainControls::dials;
     struct DialReading
     {
         double value;

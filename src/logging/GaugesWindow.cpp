@@ -5,6 +5,7 @@
 #include "live/widgets/GaugeDial.h"
 #include "live/widgets/LedBar.h"
 #include "live/widgets/StripChart.h"
+#include "GaugesControls.h"
 #include "PlaybackModel.h"
 
 #include <QCloseEvent>
@@ -18,7 +19,7 @@
 GaugesWindow::GaugesWindow(PlaybackModel &model, QWidget *mainWindow)
     : m_model(model), m_mainWindow(mainWindow)
 {
-    setObjectName(QStringLiteral("Form3"));
+    setObjectName(GaugesControls::window);
     setAttribute(Qt::WA_DeleteOnClose);
     resize(1100, 720);
 
@@ -27,10 +28,10 @@ GaugesWindow::GaugesWindow(PlaybackModel &model, QWidget *mainWindow)
     {
         const char *name, *title;
         double top, upper, lower;
-    } gauges[] = {{"Car1", "RPM x1000", 10, 8, 7}, {"Car7", "Load", 30, 25, 20},
-                  {"Car5", "Throttle", 100, 90, 80}, {"Car6", "Timing", 50, 45, 35},
-                  {"Car8", "Injector", 20, 16, 12}, {"Car3", "Water", 120, 105, 95},
-                  {"Car2", "Air", 100, 80, 60},     {"Car4", "Battery", 16, 15.5, 14.5}};
+    } gauges[] = {{GaugesControls::rpmDial, "RPM x1000", 10, 8, 7}, {GaugesControls::loadDial, "Load", 30, 25, 20},
+                  {GaugesControls::throttleDial, "Throttle", 100, 90, 80}, {GaugesControls::timingDial, "Timing", 50, 45, 35},
+                  {GaugesControls::injectorDial, "Injector", 20, 16, 12}, {GaugesControls::waterDial, "Water", 120, 105, 95},
+                  {GaugesControls::airDial, "Air", 100, 80, 60},     {GaugesControls::batteryDial, "Battery", 16, 15.5, 14.5}};
     int i = 0;
     for (const auto &g : gauges) {
         auto *dial = new GaugeDial(this);
@@ -43,29 +44,29 @@ GaugesWindow::GaugesWindow(PlaybackModel &model, QWidget *mainWindow)
         ++i;
     }
     auto *afr = new QLCDNumber(5, this);
-    afr->setObjectName(QStringLiteral("AFR_DISplay"));
+    afr->setObjectName(GaugesControls::afrDisplay);
     afr->setSegmentStyle(QLCDNumber::Flat);
     afr->setAutoFillBackground(true);
     afr->setMinimumHeight(50);
     afr->setMinimumWidth(140);
     auto *afrBar = new LedBar(16, this);
-    afrBar->setObjectName(QStringLiteral("LEDafr"));
+    afrBar->setObjectName(GaugesControls::afrBar);
     auto *chart = new StripChart(model.chart(), this);
-    chart->setObjectName(QStringLiteral("Strip1"));
+    chart->setObjectName(GaugesControls::chart);
 
     auto *status = new QGroupBox(QStringLiteral("ECU Status"), this);
-    status->setObjectName(QStringLiteral("ECUstatus"));
+    status->setObjectName(GaugesControls::statusPanel);
     auto *statusGrid = new QGridLayout(status);
     const struct
     {
         const char *caption, *name;
-    } labels[] = {{"MAP sensor", "ERROR_Map"}, {"RPM sensor", "ERROR_Rpm"},
-                  {"TPS sensor", "ERROR_Tps"}, {"Water sensor", "ERROR_Wat"},
-                  {"Air sensor", "ERROR_Air"}, {"Battery", "ERROR_Bat"},
-                  {"TPS cal", "ERROR_TPScal"}, {"ECU", "ECU_label"},
-                  {"Load by", "Prog_label"},   {"Aux input", "AUXinp_label"},
-                  {"Aux output", "AUXout_label"}, {"Fan", "FanON_Label"},
-                  {"Sec. inj.", "SecON_label"}, {"Aux inj", "AuxINJ_label"}};
+    } labels[] = {{"MAP sensor", GaugesControls::mapSensorError}, {"RPM sensor", GaugesControls::rpmSensorError},
+                  {"TPS sensor", GaugesControls::tpsSensorError}, {"Water sensor", GaugesControls::waterSensorError},
+                  {"Air sensor", GaugesControls::airSensorError}, {"Battery", GaugesControls::batteryError},
+                  {"TPS cal", GaugesControls::tpsCalError}, {"ECU", GaugesControls::ecuLabel},
+                  {"Load by", GaugesControls::loadSourceLabel},   {"Aux input", GaugesControls::auxInputLabel},
+                  {"Aux output", GaugesControls::auxOutputLabel}, {"Fan", GaugesControls::fanLabel},
+                  {"Sec. inj.", GaugesControls::secondaryInjLabel}, {"Aux inj", GaugesControls::auxInjLabel}};
     int row = 0;
     for (const auto &l : labels) {
         statusGrid->addWidget(new QLabel(QLatin1String(l.caption), status), row, 0);
@@ -79,19 +80,19 @@ GaugesWindow::GaugesWindow(PlaybackModel &model, QWidget *mainWindow)
     {
         const char *name, *caption;
         std::function<void()> action;
-    } buttons[] = {{"PLAY", "&PLAY", [this] { m_model.play(); }},
-                   {"Pause", "PAUS&E", [this] { m_model.pause(); }},
-                   {"STOP_Log", "&STOP LOG", [this] { m_model.stop(); }},
-                   {"Pause_Chart", "Pause &Chart", [this] { m_model.pauseChart(); }},
-                   {"Command2", "Show &E.C.U. Status", [] {}},
-                   {"Command1", "E&xit", [this] { close(); }}};
+    } buttons[] = {{GaugesControls::playButton, "&PLAY", [this] { m_model.play(); }},
+                   {GaugesControls::pauseButton, "PAUS&E", [this] { m_model.pause(); }},
+                   {GaugesControls::stopButton, "&STOP LOG", [this] { m_model.stop(); }},
+                   {GaugesControls::pauseChartButton, "Pause &Chart", [this] { m_model.pauseChart(); }},
+                   {GaugesControls::statusButton, "Show &E.C.U. Status", [] {}},
+                   {GaugesControls::exitButton, "E&xit", [this] { close(); }}};
     for (const auto &b : buttons) {
         auto *button = new QPushButton(QLatin1String(b.caption), this);
         button->setObjectName(QLatin1String(b.name));
         connect(button, &QPushButton::clicked, this, b.action);
         controls->addWidget(button);
     }
-    for (const char *name : {"PLAY_label", "Note", "Status_Label"}) {
+    for (const char *name : {GaugesControls::playState, GaugesControls::recordNumber, GaugesControls::statusLabel}) {
         auto *label = new QLabel(this);
         label->setObjectName(QLatin1String(name));
         label->setAlignment(Qt::AlignCenter);

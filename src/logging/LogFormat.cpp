@@ -7,12 +7,13 @@
 #include "live/Conversions.h"
 #include "live/LiveValues.h"
 #include "live/StripChartModel.h"
+#include "LogChannels.h"
 
 namespace LogFormat {
 
 namespace {
 
-const QString br = QStringLiteral("\r\n");
+constexpr QLatin1StringView br = TextCodec::lineBreak;
 const QString tab = QStringLiteral("\t");
 const QChar degree = TextCodec::degreeSign;
 
@@ -94,34 +95,49 @@ QString noteBlock(const QString &note)
 
 QString statisticsBlock(const StripChartModel &chart, const QDateTime &moment)
 {
-    const struct
-    {
-        const char *label;
-        double scale;
-        const char16_t *mask;
-        QString unit;
-        int tabs;
-    } lines[] = {
-        {"RPM", 100, u"##000", QString(), 2},
-        {"LOAD", 1, u"00", QString(), 2},
-        {"TPS ", 1, u"00", QStringLiteral("%"), 2},
-        {"IGN ", 1, u"00", QString(degree), 2},
-        {"INJmS", 0.1, u"#0.00", QStringLiteral("mS"), 1},
-        {"Wat ", 1, u"#00", QString(degree) + u'c', 2},
-        {"Air ", 1, u"#00", QString(degree) + u'c', 2},
-        {"Batt ", 1, u"#0.00", QStringLiteral("v"), 1},
-        {"AFR ", 0.2, u"#0.0", QStringLiteral("a/f"), 1},
-    };
     QString block = QStringLiteral("DataLOG STATISTICS - ") + tab + dateStamp(moment) + br;
-    for (int c = 0; c < 9; ++c) {
-        const auto &l = lines[c];
-        const QString separator(l.tabs, u'\t');
-        const auto value = [&](double v) { return formatMask(v * l.scale, l.mask) + l.unit; };
-        block += QLatin1String(l.label) + tab + QStringLiteral("Max ") + value(chart.maximum(c)) +
-                 separator + QStringLiteral("Min ") + value(chart.minimum(c)) + separator +
-                 QStringLiteral("Avg ") + value(chart.average(c)) + br;
-    }
+    for (int c = 0; c < LogChannels::count; ++c)
+        block += LogChannels::statisticsLine(c, chart.maximum(c), chart.minimum(c),
+                                             chart.average(c)) +
+                 br;
     return block;
+}
+
+QString csvQuoted(const QString &text)
+{
+    QString quoted = text;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+QString csvOf(const QString &logText)
+{
+    QString csv = QStringLiteral("record");
+    for (const LogChannels::Channel &channel : LogChannels::all()) {
+        csv += u',' + QLatin1String(channel.csvColumn);
+        if (channel.field == Load)
+            csv += QStringLiteral(",load_unit");
+    }
+    csv += QStringLiteral(",aux1_ms,status,errors") + br;
+    Reader reader(logText);
+    int n = 0;
+    while (const std::optional<Record> record = reader.next()) {
+        csv += QString::number(++n);
+        for (const LogChannels::Channel &channel : LogChannels::all()) {
+            csv += u',' + shortestText(record->number(channel.field));
+            if (channel.field == Load) {
+                const QStringView load = record->field(Load);
+                csv += u',' + (load.contains(QStringLiteral("psi"))  ? QStringLiteral("psi")
+                               : load.contains(QStringLiteral("Hg")) ? QStringLiteral("inHg")
+                                                                     : QString());
+            }
+        }
+        const QStringView aux = record->field(Aux1).trimmed();
+        csv += u',' + (aux == u"." || aux.isEmpty() ? QString() : shortestText(record->number(Aux1))) +
+               u',' + csvQuoted(record->field(Status).trimmed().toString()) + u',' +
+               csvQuoted(record->field(Errors).trimmed().toString()) + br;
+    }
+    return csv;
 }
 
 QString convertEcuLog(const QString &ecuLogText, bool halfRate, const QDateTime &moment)

@@ -16,6 +16,11 @@ class StripChartModel;
 namespace LogFormat {
 
 inline constexpr int fieldCount = 13;
+// The logger and the quick data log stop at this many records.
+inline constexpr int recordLimit = 500;
+// The logger's record tick and the gauges window's update tick; the blink of their buttons.
+inline constexpr int tickMs = 175;
+inline constexpr int blinkMs = 300;
 enum Field { Rpm = 1, Load, Tps, Timing, Output, Water, Air, Battery, Afr, Aux1, Aux2, Status,
              Errors };
 
@@ -35,6 +40,11 @@ QStringList quickFields(const LiveValues &values);
 QString noteBlock(const QString &note);
 // The statistics of chart channels 0 to 8 (as the logger feeds them), stamped with `moment`.
 QString statisticsBlock(const StripChartModel &chart, const QDateTime &moment);
+
+// CSV (RFC 4180, CR LF rows): a field in quotes with its quotes doubled.
+QString csvQuoted(const QString &text);
+// The CSV of the records of a log text: a header row with units, one row a record.
+QString csvOf(const QString &logText);
 
 // The ECU's own log (the REF text of an "L" screen) as a data-log text; records shorter than
 // 35 characters or without their apostrophe are left out. `halfRate` scales the injector

@@ -2,6 +2,8 @@
 
 #include "common/ControlPanel.h"
 #include "live/StripChartModel.h"
+#include "LogChartBrowser.h"
+#include "LogStore.h"
 
 #include <QObject>
 #include <QTimer>
@@ -12,28 +14,27 @@ class LiveDisplay;
 class LogJournal;
 class Operator;
 
-// The logger window (Form4) without the window: recording live values into the data-log text
-// every 175 ms (at most 500 records) with the nine-channel chart fed alongside, the finished
-// log's functions (Save, Open, statistics, notes, CSV export, chart rebuild and browsing),
-// and the lock that keeps a finished log from being recorded into. Each tick appends one line
-// to the text; the window is told what was appended and never rewrites the rest. The text of
-// a recording is also kept in the journal, so a crash loses at most one record.
+// The logger window (Form4) without the window: recording live values into its log every
+// 175 ms (at most 500 records) with the nine-channel chart fed alongside, the finished log's
+// functions (Save, Open, statistics, notes, CSV export, chart rebuild and browsing), and the
+// lock that keeps a finished log from being recorded into. Each tick appends one record to the
+// log; the window is told what was appended and never rewrites the rest. The text of a
+// recording is also kept in the journal, so a crash loses at most one record.
 class LoggerModel : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int tickMs = 175;
-    static constexpr int blinkMs = 300;
-    static constexpr int recordLimit = 500;
+    using Statistic = LogChartBrowser::Statistic;
 
     LoggerModel(LinkSession &session, LiveDisplay &live, Clock &clock, Operator &op,
-                QString &sharedLogText, LogJournal &journal, QObject *parent = nullptr);
+                LogStore &sharedLog, LogJournal &journal, QObject *parent = nullptr);
 
     ControlPanel &panel() { return m_panel; }
     StripChartModel &chart() { return m_chart; }
-    const QString &text() const { return m_text; }
+    LogStore &log() { return m_log; }
+    const QString &text() const { return m_log.text(); }
     // The operator edited the text box.
-    void setTextFromEditor(const QString &text) { m_text = text; }
+    void setTextFromEditor(const QString &text) { m_log.setEdited(text); }
     bool recording() const { return m_recording; }
     bool logLocked() const { return m_logLocked; }
     int recordCount() const { return m_recordCount; }
@@ -68,46 +69,38 @@ public:
     void toggleView();
     void orientation();
     void displayMode();
-    void viewMaxLog();
-    void lineLabelClicked();
-    enum class Statistic { Average, Maximum, Minimum };
-    void showStatistic(Statistic which);
-    void showCursorValues();
+    void viewMaxLog() { m_browser.viewAll(); }
+    void lineLabelClicked() { m_chart.setSpan(LogChartBrowser::page); }
+    void showStatistic(Statistic which) { m_browser.showStatistic(which); }
+    void showCursorValues() { m_browser.showCursorValues(); }
     // A browsing key (Qt key code) in chart view; true when it acted.
     bool browseKey(int key);
-    void pageBack();
-    void pageForward();
     // The record of the sample under the cursor, selected in the text.
     void selectCursorRecord();
 
-    // The CSV text of the records of a log text (RFC 4180, units in the header row).
-    static QString csvOf(const QString &logText);
-
 signals:
-    void textReplaced();
-    void textAppended(const QString &line);
     void selectText(qsizetype from, qsizetype to);
     // The caret of the text goes to its start (browsing).
     void caretToStart();
 
 private:
-    void setText(const QString &text);
     void append(const QString &line);
     void stop();
-    void stamp(const QString &status, const QString &errors);
+    void stamp(bool status, bool error);
     void setCaption(const QString &caption);
-    void setLegends(const std::function<double(int)> &valueOf, const QString &afrMask,
-                    const QString &caption);
+    // A write that failed: beep and say which file and why.
+    void reportFileError(const QString &what, const QString &path, const QString &error);
 
     LinkSession &m_session;
     LiveDisplay &m_live;
     Clock &m_clock;
     Operator &m_operator;
-    QString &m_sharedLogText;
+    LogStore &m_shared;
     LogJournal &m_journal;
     ControlPanel m_panel;
     StripChartModel m_chart;
-    QString m_text;
+    LogChartBrowser m_browser{m_chart};
+    LogStore m_log;
     QTimer m_timer1;
     QTimer m_timer2;
     QString m_folder;

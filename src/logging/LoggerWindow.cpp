@@ -5,6 +5,8 @@
 #include "common/PlaceWindow.h"
 #include "common/PrintText.h"
 #include "live/widgets/StripChart.h"
+#include "LogChannels.h"
+#include "LoggerControls.h"
 #include "LoggerModel.h"
 
 #include <QCheckBox>
@@ -35,17 +37,17 @@ QString forBox(QString text)
 LoggerWindow::LoggerWindow(LoggerModel &model, QWidget *mainWindow)
     : m_model(model), m_mainWindow(mainWindow)
 {
-    setObjectName(QStringLiteral("Form4"));
+    setObjectName(LoggerControls::window);
     setAttribute(Qt::WA_DeleteOnClose);
     resize(1000, 700);
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
 
     auto *header = new QLineEdit(this);
-    header->setObjectName(QStringLiteral("Header"));
+    header->setObjectName(LoggerControls::columnTitles);
     header->setReadOnly(true);
     header->setFont(fixed);
     m_text = new QPlainTextEdit(this);
-    m_text->setObjectName(QStringLiteral("LogText"));
+    m_text->setObjectName(LoggerControls::logText);
     m_text->setFont(fixed);
     m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_text->setTabStopDistance(QFontMetricsF(fixed).horizontalAdvance(u' ') * 8);
@@ -54,7 +56,7 @@ LoggerWindow::LoggerWindow(LoggerModel &model, QWidget *mainWindow)
             m_model.setTextFromEditor(m_text->toPlainText().replace(u'\n', QStringLiteral("\r\n")));
     });
     m_chart = new StripChart(model.chart(), this);
-    m_chart->setObjectName(QStringLiteral("Strip1"));
+    m_chart->setObjectName(LoggerControls::chart);
     m_chart->setMinimumHeight(260);
 
     const struct
@@ -62,24 +64,24 @@ LoggerWindow::LoggerWindow(LoggerModel &model, QWidget *mainWindow)
         const char *name, *caption;
         std::function<void()> action;
     } buttons[] = {
-        {"ONoff", "&LOG Start", [this] { m_model.startStop(); }},
-        {"Quick", "View &Quick Data LOG", [this] { m_model.quick(); }},
-        {"Insert", "&Insert Statistics", [this] { m_model.insertStatistics(); }},
-        {"Note", "Insert &Notes", [this] { m_model.insertNote(); }},
-        {"WRITEchart", "ReDraw Log", [this] { m_model.redrawChart(); }},
-        {"LogAVG", "Log AVG", [this] { m_model.showStatistic(LoggerModel::Statistic::Average); }},
-        {"LogMax", "Log MAX", [this] { m_model.showStatistic(LoggerModel::Statistic::Maximum); }},
-        {"LogMIN", "Log MIN", [this] { m_model.showStatistic(LoggerModel::Statistic::Minimum); }},
-        {"Command3", "View Max LOG", [this] { m_model.viewMaxLog(); }},
-        {"Command1", "&View Text", [this] { m_model.toggleView(); }},
-        {"Command5", "Orientation", [this] { m_model.orientation(); }},
-        {"Command6", "Display Mode", [this] { m_model.displayMode(); }},
-        {"save", "&Save Log", [this] { m_model.save(); }},
-        {"open", "&Open Log", [this] { m_model.open(); }},
-        {"ExportCSV", "Export &CSV", [this] { m_model.exportCsv(); }},
-        {"print", "&Print Log", [this] { print(); }},
-        {"clear", "&Clear Log", [this] { m_model.clear(); }},
-        {"Quit", "E&xit",
+        {LoggerControls::startStopButton, "&LOG Start", [this] { m_model.startStop(); }},
+        {LoggerControls::quickLogButton, "View &Quick Data LOG", [this] { m_model.quick(); }},
+        {LoggerControls::statisticsButton, "&Insert Statistics", [this] { m_model.insertStatistics(); }},
+        {LoggerControls::noteButton, "Insert &Notes", [this] { m_model.insertNote(); }},
+        {LoggerControls::redrawButton, "ReDraw Log", [this] { m_model.redrawChart(); }},
+        {LoggerControls::averageButton, "Log AVG", [this] { m_model.showStatistic(LoggerModel::Statistic::Average); }},
+        {LoggerControls::maximumButton, "Log MAX", [this] { m_model.showStatistic(LoggerModel::Statistic::Maximum); }},
+        {LoggerControls::minimumButton, "Log MIN", [this] { m_model.showStatistic(LoggerModel::Statistic::Minimum); }},
+        {LoggerControls::wholeLogButton, "View Max LOG", [this] { m_model.viewMaxLog(); }},
+        {LoggerControls::viewButton, "&View Text", [this] { m_model.toggleView(); }},
+        {LoggerControls::orientationButton, "Orientation", [this] { m_model.orientation(); }},
+        {LoggerControls::displayModeButton, "Display Mode", [this] { m_model.displayMode(); }},
+        {LoggerControls::saveButton, "&Save Log", [this] { m_model.save(); }},
+        {LoggerControls::openButton, "&Open Log", [this] { m_model.open(); }},
+        {LoggerControls::exportCsvButton, "Export &CSV", [this] { m_model.exportCsv(); }},
+        {LoggerControls::printButton, "&Print Log", [this] { print(); }},
+        {LoggerControls::clearButton, "&Clear Log", [this] { m_model.clear(); }},
+        {LoggerControls::exitButton, "E&xit",
          [this] {
              m_exitButton = true;
              close();
@@ -95,37 +97,32 @@ LoggerWindow::LoggerWindow(LoggerModel &model, QWidget *mainWindow)
         ++i;
     }
     auto *lineLabel = new QLabel(this);
-    lineLabel->setObjectName(QStringLiteral("LINE_Label"));
+    lineLabel->setObjectName(LoggerControls::recordNumber);
     lineLabel->setMinimumWidth(50);
     lineLabel->installEventFilter(this);
     buttonGrid->addWidget(lineLabel, i / 2 + 1, 0, 1, 2);
 
     auto *display = new QGroupBox(QStringLiteral("Display"), this);
     auto *boxes = new QGridLayout(display);
-    const struct
-    {
-        const char *name, *caption;
-    } channels[] = {{"CheckRPM", "&RPM"},   {"CheckLOAD", "LOA&D"}, {"CheckTPS", "&T.P.S."},
-                    {"CheckIGN", "I&Gnition"}, {"CheckMSout", "INJ &mS"}, {"CheckWAT", "&Wat"},
-                    {"CheckAIR", "&Air"},   {"CheckBATT", "&Battery"}, {"CheckAFR", "A&FR"}};
-    for (int c = 0; c < 9; ++c) {
-        auto *box = new QCheckBox(QLatin1String(channels[c].caption), display);
-        box->setObjectName(QLatin1String(channels[c].name));
-        connect(box, &QCheckBox::clicked, this,
-                [this, c](bool checked) {
-                    m_model.panel().setChecked(sender()->objectName(), checked);
-                    m_model.channelChecked(c, checked);
-                });
+    const char *const channelCaptions[LogChannels::count] = {
+        "&RPM", "LOA&D", "&T.P.S.", "I&Gnition", "INJ &mS", "&Wat", "&Air", "&Battery", "A&FR"};
+    for (int c = 0; c < LogChannels::count; ++c) {
+        auto *box = new QCheckBox(QLatin1String(channelCaptions[c]), display);
+        box->setObjectName(QLatin1String(LoggerControls::channelBoxes[c]));
+        connect(box, &QCheckBox::clicked, this, [this, c](bool checked) {
+            m_model.panel().setChecked(LoggerControls::channelBoxes[c], checked);
+            m_model.channelChecked(c, checked);
+        });
         boxes->addWidget(box, c / 5, c % 5);
     }
     const struct
     {
         const char *name, *caption;
         std::function<void(bool)> action;
-    } options[] = {{"CheckLINE", "Thin lines", [this](bool on) { m_model.thinLines(on); }},
-                   {"CheckBACK", "Colours", [this](bool on) { m_model.colours(on); }},
-                   {"CheckAUX1", "Aux 1", [](bool) {}},
-                   {"CheckAUX2", "Aux 2", [](bool) {}}};
+    } options[] = {{LoggerControls::thinLinesBox, "Thin lines", [this](bool on) { m_model.thinLines(on); }},
+                   {LoggerControls::coloursBox, "Colours", [this](bool on) { m_model.colours(on); }},
+                   {LoggerControls::aux1Box, "Aux 1", [](bool) {}},
+                   {LoggerControls::aux2Box, "Aux 2", [](bool) {}}};
     int column = 0;
     for (const auto &o : options) {
         auto *box = new QCheckBox(QLatin1String(o.caption), display);
@@ -146,8 +143,8 @@ LoggerWindow::LoggerWindow(LoggerModel &model, QWidget *mainWindow)
     layout->addLayout(main, 1);
     layout->addLayout(side);
 
-    connect(&model, &LoggerModel::textReplaced, this, &LoggerWindow::showText);
-    connect(&model, &LoggerModel::textAppended, this, &LoggerWindow::appendText);
+    connect(&model.log(), &LogStore::replaced, this, &LoggerWindow::showText);
+    connect(&model.log(), &LogStore::appended, this, &LoggerWindow::appendText);
     connect(&model, &LoggerModel::caretToStart, this,
             [this] { m_text->moveCursor(QTextCursor::Start); });
     connect(&model, &LoggerModel::selectText, this, [this](qsizetype from, qsizetype to) {
@@ -166,7 +163,7 @@ LoggerWindow::LoggerWindow(LoggerModel &model, QWidget *mainWindow)
             [this] { m_model.selectCursorRecord(); });
     connect(&model.panel(), &ControlPanel::changed, this,
             [this](ControlPanel::Control *control, ControlPanel::Prop prop) {
-                if (prop == ControlPanel::Prop::Visible && control->name == u"Strip1")
+                if (prop == ControlPanel::Prop::Visible && control->name == QLatin1String(LoggerControls::chart))
                     fitView();
             });
 
@@ -289,7 +286,7 @@ void LoggerWindow::print()
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     font.setPointSize(10);
     printText(m_model.op(), m_model.text(), font);
-    m_model.panel().focus(QStringLiteral("LogText"));
+    m_model.panel().focus(LoggerControls::logText);
 }
 
 void LoggerWindow::closeEvent(QCloseEvent *event)

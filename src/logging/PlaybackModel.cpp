@@ -8,22 +8,23 @@
 #include "live/Conversions.h"
 #include "live/LiveDisplay.h"
 #include "LogFormat.h"
+#include "GaugesControls.h"
+#include "LogStore.h"
 
 namespace {
 
 const QString degreeC = QString(TextCodec::degreeSign) + QStringLiteral(" C");
 constexpr Rgb liveBlue{0, 0, 255};
 constexpr Rgb playbackBlue{0, 128, 255};
-const char *const gauges[] = {"Car1", "Car2", "Car3", "Car4", "Car5", "Car6", "Car7", "Car8"};
 
 } // namespace
 
-PlaybackModel::PlaybackModel(LinkSession &session, LiveDisplay &live, const QString &sharedLogText,
+PlaybackModel::PlaybackModel(LinkSession &session, LiveDisplay &live, const LogStore &sharedLog,
                              QObject *parent)
-    : QObject(parent), m_session(session), m_live(live), m_sharedLogText(sharedLogText)
+    : QObject(parent), m_session(session), m_live(live), m_shared(sharedLog)
 {
-    m_timer1.setInterval(tickMs);
-    m_timer2.setInterval(blinkMs);
+    m_timer1.setInterval(LogFormat::tickMs);
+    m_timer2.setInterval(LogFormat::blinkMs);
     connect(&m_timer1, &QTimer::timeout, this, &PlaybackModel::tick);
     connect(&m_timer2, &QTimer::timeout, this, &PlaybackModel::blink);
     m_chart.setSpan(50);
@@ -31,41 +32,41 @@ PlaybackModel::PlaybackModel(LinkSession &session, LiveDisplay &live, const QStr
 
 void PlaybackModel::load()
 {
-    m_panel.setText(QStringLiteral("Form3"), QStringLiteral("Quorvanta Data Gauges"));
+    m_panel.setText(GaugesControls::window, QStringLiteral("Quorvanta Data Gauges"));
     m_chart.clear();
     m_chart.setSamplePosition(0);
-    if (!m_sharedLogText.isEmpty()) {
-        m_panel.setEnabled(QStringLiteral("PLAY"), true);
-        m_panel.focus(QStringLiteral("PLAY"));
+    if (!m_shared.isEmpty()) {
+        m_panel.setEnabled(GaugesControls::playButton, true);
+        m_panel.focus(GaugesControls::playButton);
         m_timer2.start();
-        m_panel.setText(QStringLiteral("PLAY_label"), QStringLiteral("Push PLAY"));
+        m_panel.setText(GaugesControls::playState, QStringLiteral("Push PLAY"));
     } else {
-        m_panel.setText(QStringLiteral("PLAY_label"), QStringLiteral("NO Data"));
-        m_panel.setEnabled(QStringLiteral("Pause"), false);
-        m_panel.setEnabled(QStringLiteral("STOP_Log"), false);
+        m_panel.setText(GaugesControls::playState, QStringLiteral("NO Data"));
+        m_panel.setEnabled(GaugesControls::pauseButton, false);
+        m_panel.setEnabled(GaugesControls::stopButton, false);
     }
-    m_panel.setText(QStringLiteral("Pause"), QStringLiteral("PAUS&E"));
+    m_panel.setText(GaugesControls::pauseButton, QStringLiteral("PAUS&E"));
     m_playPos = 0;
     m_playCount = 0;
     m_playing = false;
-    m_panel.setVisible(QStringLiteral("ECUstatus"), true);
+    m_panel.setVisible(GaugesControls::statusPanel, true);
     m_timer1.start();
 }
 
 void PlaybackModel::paintMode(bool playback)
 {
     const Rgb colour = playback ? playbackBlue : liveBlue;
-    for (const char *dial : gauges)
+    for (const char *dial : GaugesControls::dials)
         m_panel.setBack(QLatin1String(dial), colour);
     m_chart.setBackground(uint((colour.red << 16) | (colour.green << 8) | colour.blue));
-    m_panel.setFore(QStringLiteral("AFR_DISplay"), colour);
-    m_panel.setFore(QStringLiteral("Status_Label"), colour);
+    m_panel.setFore(GaugesControls::afrDisplay, colour);
+    m_panel.setFore(GaugesControls::statusLabel, colour);
 }
 
 void PlaybackModel::play()
 {
     m_timer2.stop();
-    m_panel.setBack(QStringLiteral("PLAY"), Colors::buttonFace);
+    m_panel.setBack(GaugesControls::playButton, Colors::buttonFace);
     m_playing = true;
     m_playPos = 0;
     m_playCount = 0;
@@ -73,9 +74,9 @@ void PlaybackModel::play()
     m_chart.setSamplePosition(0);
     m_chart.setFrozen(false);
     paintMode(true);
-    m_panel.setEnabled(QStringLiteral("Pause_Chart"), false);
-    m_panel.setEnabled(QStringLiteral("Pause"), true);
-    m_panel.setEnabled(QStringLiteral("STOP_Log"), true);
+    m_panel.setEnabled(GaugesControls::pauseChartButton, false);
+    m_panel.setEnabled(GaugesControls::pauseButton, true);
+    m_panel.setEnabled(GaugesControls::stopButton, true);
 }
 
 void PlaybackModel::pause()
@@ -84,14 +85,14 @@ void PlaybackModel::pause()
         return;
     if (m_timer1.isActive()) {
         m_timer1.stop();
-        m_panel.setText(QStringLiteral("Pause"), QStringLiteral("&RESUME"));
-        m_panel.setText(QStringLiteral("PLAY_label"), QStringLiteral("PAUSED"));
-        m_panel.setEnabled(QStringLiteral("PLAY"), false);
+        m_panel.setText(GaugesControls::pauseButton, QStringLiteral("&RESUME"));
+        m_panel.setText(GaugesControls::playState, QStringLiteral("PAUSED"));
+        m_panel.setEnabled(GaugesControls::playButton, false);
     } else {
         m_timer1.start();
-        m_panel.setText(QStringLiteral("Pause"), QStringLiteral("PAUS&E"));
-        m_panel.setText(QStringLiteral("PLAY_label"), QString());
-        m_panel.setEnabled(QStringLiteral("PLAY"), true);
+        m_panel.setText(GaugesControls::pauseButton, QStringLiteral("PAUS&E"));
+        m_panel.setText(GaugesControls::playState, QString());
+        m_panel.setEnabled(GaugesControls::playButton, true);
     }
 }
 
@@ -100,14 +101,14 @@ void PlaybackModel::stop()
     m_playPos = 0;
     m_playCount = 0;
     m_playing = false;
-    m_panel.setText(QStringLiteral("PLAY_label"), QStringLiteral("Stopped"));
-    m_panel.setText(QStringLiteral("Note"), QString());
+    m_panel.setText(GaugesControls::playState, QStringLiteral("Stopped"));
+    m_panel.setText(GaugesControls::recordNumber, QString());
     m_timer1.start();
     m_chart.clear();
     m_chart.setSamplePosition(0);
-    m_panel.setEnabled(QStringLiteral("Pause_Chart"), true);
-    m_panel.setText(QStringLiteral("Pause"), QStringLiteral("PAUS&E"));
-    m_panel.setEnabled(QStringLiteral("PLAY"), true);
+    m_panel.setEnabled(GaugesControls::pauseChartButton, true);
+    m_panel.setText(GaugesControls::pauseButton, QStringLiteral("PAUS&E"));
+    m_panel.setEnabled(GaugesControls::playButton, true);
 }
 
 void PlaybackModel::pauseChart()
@@ -117,8 +118,8 @@ void PlaybackModel::pauseChart()
 
 void PlaybackModel::blink()
 {
-    const bool red = m_panel.hasBack(QStringLiteral("PLAY"), Colors::red);
-    m_panel.setBack(QStringLiteral("PLAY"), red ? Colors::buttonFace : Colors::red);
+    const bool red = m_panel.hasBack(GaugesControls::playButton, Colors::red);
+    m_panel.setBack(GaugesControls::playButton, red ? Colors::buttonFace : Colors::red);
 }
 
 void PlaybackModel::setGauge(const char *dial, double value, const QString &caption, bool always)
@@ -137,15 +138,15 @@ void PlaybackModel::tick()
 {
     if (m_playing) {
         playNextRecord();
-        const bool blank = !m_panel.text(QStringLiteral("PLAY_label")).isEmpty();
-        m_panel.setText(QStringLiteral("PLAY_label"), blank ? QString() : QStringLiteral("PLAYING"));
+        const bool blank = !m_panel.text(GaugesControls::playState).isEmpty();
+        m_panel.setText(GaugesControls::playState, blank ? QString() : QStringLiteral("PLAYING"));
         if (m_playPos == 0) {
             m_playing = false;
             m_playCount = 0;
-            m_panel.setText(QStringLiteral("PLAY_label"), QStringLiteral("Finished"));
+            m_panel.setText(GaugesControls::playState, QStringLiteral("Finished"));
             m_chart.clear();
             m_chart.setSamplePosition(0);
-            m_panel.setEnabled(QStringLiteral("Pause_Chart"), true);
+            m_panel.setEnabled(GaugesControls::pauseChartButton, true);
         }
         return;
     }
@@ -154,14 +155,14 @@ void PlaybackModel::tick()
 
 void PlaybackModel::live()
 {
-    if (!m_panel.hasBack(QStringLiteral("Car2"), liveBlue))
+    if (!m_panel.hasBack(GaugesControls::airDial, liveBlue))
         paintMode(false);
     if (!m_session.linkConnected())
         return;
     LiveValues &v = m_live.values();
-    m_panel.setNumber(m_panel.handle(QStringLiteral("Car1")), ControlPanel::Prop::ScaleTop,
+    m_panel.setNumber(m_panel.handle(GaugesControls::rpmDial), ControlPanel::Prop::ScaleTop,
                       (v.configByte & 4) ? 12 : 10);
-    m_panel.setNumber(m_panel.handle(QStringLiteral("Car7")), ControlPanel::Prop::ScaleTop,
+    m_panel.setNumber(m_panel.handle(GaugesControls::loadDial), ControlPanel::Prop::ScaleTop,
                       (v.configByte & 2) ? 40 : 30);
     const double injector = numberOfText(v.injText);
     const double rpm = numberOfText(QString::number(v.rpm / 1000.0));
@@ -170,46 +171,46 @@ void PlaybackModel::live()
     for (int channel : {0, 1, 2, 4, 5, 6, 3})
         m_chart.addSample(channel, samples[channel]);
 
-    setGauge("Car1", v.rpm / 1000.0, v.rpmText);
-    setGauge("Car7", v.load, v.loadText);
-    setGauge("Car3", v.water, v.waterText + degreeC);
-    setGauge("Car2", v.air, v.airText + degreeC);
-    setGauge("Car4", numberOfText(v.batteryText), v.batteryText + u'v');
-    setGauge("Car5", v.tps, v.tpsText + QStringLiteral(" %"));
-    setGauge("Car6", v.timing, v.timingText + TextCodec::degreeSign);
-    setGauge("Car8", injector, v.injText, true);
-    m_panel.setText(QStringLiteral("Status_Label"), v.statusText);
-    m_panel.setText(QStringLiteral("AFR_DISplay"), v.afrText);
+    setGauge(GaugesControls::rpmDial, v.rpm / 1000.0, v.rpmText);
+    setGauge(GaugesControls::loadDial, v.load, v.loadText);
+    setGauge(GaugesControls::waterDial, v.water, v.waterText + degreeC);
+    setGauge(GaugesControls::airDial, v.air, v.airText + degreeC);
+    setGauge(GaugesControls::batteryDial, numberOfText(v.batteryText), v.batteryText + u'v');
+    setGauge(GaugesControls::throttleDial, v.tps, v.tpsText + QStringLiteral(" %"));
+    setGauge(GaugesControls::timingDial, v.timing, v.timingText + TextCodec::degreeSign);
+    setGauge(GaugesControls::injectorDial, injector, v.injText, true);
+    m_panel.setText(GaugesControls::statusLabel, v.statusText);
+    m_panel.setText(GaugesControls::afrDisplay, v.afrText);
 
-    if (m_panel.isVisible(QStringLiteral("ECUstatus"))) {
+    if (m_panel.isVisible(GaugesControls::statusPanel)) {
         QString afr = v.afrText;
         const int level = Conversions::afrBand(afr);
         v.afrText = afr;
-        m_panel.setNumber(m_panel.handle(QStringLiteral("LEDafr")), ControlPanel::Prop::Value,
+        m_panel.setNumber(m_panel.handle(GaugesControls::afrBar), ControlPanel::Prop::Value,
                           level);
-        const char *faults[] = {"ERROR_Map", "ERROR_Rpm", "ERROR_Tps", "ERROR_Wat", "ERROR_Air",
-                                "ERROR_Bat"};
+        const char *faults[] = {GaugesControls::mapSensorError, GaugesControls::rpmSensorError, GaugesControls::tpsSensorError, GaugesControls::waterSensorError, GaugesControls::airSensorError,
+                                GaugesControls::batteryError};
         for (int bit = 0; bit < 6; ++bit)
             m_panel.setText(QLatin1String(faults[bit]), (v.errorBits & (1 << bit))
                                                             ? QStringLiteral("Error")
                                                             : QStringLiteral("OK..."));
-        m_panel.setText(QStringLiteral("ERROR_TPScal"),
+        m_panel.setText(GaugesControls::tpsCalError,
                         v.tpsCal ? QStringLiteral("Error") : QStringLiteral("OK..."));
-        m_panel.setText(QStringLiteral("ECU_label"), v.ecuType);
-        m_panel.setText(QStringLiteral("Prog_label"),
+        m_panel.setText(GaugesControls::ecuLabel, v.ecuType);
+        m_panel.setText(GaugesControls::loadSourceLabel,
                         (v.statusBits & 4) ? QStringLiteral("T.P.S.") : QStringLiteral("MAP"));
         const auto onOff = [](bool on) { return on ? QStringLiteral("ON") : QStringLiteral("OFF"); };
-        m_panel.setText(QStringLiteral("AUXinp_label"), onOff(v.auxInOn));
-        m_panel.setText(QStringLiteral("AUXout_label"), onOff(v.auxOutOn));
-        m_panel.setText(QStringLiteral("FanON_Label"), onOff(v.fanOn));
-        m_panel.setText(QStringLiteral("SecON_label"), onOff(v.injUnitSt));
-        m_panel.setText(QStringLiteral("AuxINJ_label"), onOff(v.statusBits & 8));
+        m_panel.setText(GaugesControls::auxInputLabel, onOff(v.auxInOn));
+        m_panel.setText(GaugesControls::auxOutputLabel, onOff(v.auxOutOn));
+        m_panel.setText(GaugesControls::fanLabel, onOff(v.fanOn));
+        m_panel.setText(GaugesControls::secondaryInjLabel, onOff(v.injUnitSt));
+        m_panel.setText(GaugesControls::auxInjLabel, onOff(v.statusBits & 8));
     }
 }
 
 void PlaybackModel::playNextRecord()
 {
-    LogFormat::Reader reader(m_sharedLogText, m_playPos);
+    LogFormat::Reader reader = m_shared.reader(m_playPos);
     const std::optional<LogFormat::Record> record = reader.next();
     if (!record) {
         m_playPos = 0;
@@ -219,26 +220,26 @@ void PlaybackModel::playNextRecord()
         ++m_playCount;
         const auto n = [&](int k) { return record->number(k); };
         const QString number1 = shortestText(n(Rpm));
-        setGauge("Car1", n(Rpm) / 1000, number1);
+        setGauge(GaugesControls::rpmDial, n(Rpm) / 1000, number1);
         m_chart.addSample(0, n(Rpm) / 1000);
-        setGauge("Car7", n(Load), record->field(Load).toString());
+        setGauge(GaugesControls::loadDial, n(Load), record->field(Load).toString());
         m_chart.addSample(1, n(Load));
-        setGauge("Car5", n(Tps), shortestText(n(Tps)) + QStringLiteral(" %"));
+        setGauge(GaugesControls::throttleDial, n(Tps), shortestText(n(Tps)) + QStringLiteral(" %"));
         m_chart.addSample(4, n(Tps) / 10);
-        setGauge("Car6", n(Timing), shortestText(n(Timing)) + TextCodec::degreeSign);
+        setGauge(GaugesControls::timingDial, n(Timing), shortestText(n(Timing)) + TextCodec::degreeSign);
         m_chart.addSample(3, n(Timing));
-        setGauge("Car8", n(Output), record->field(Output).toString());
+        setGauge(GaugesControls::injectorDial, n(Output), record->field(Output).toString());
         m_chart.addSample(2, n(Output));
-        setGauge("Car3", n(Water), shortestText(n(Water)) + degreeC);
+        setGauge(GaugesControls::waterDial, n(Water), shortestText(n(Water)) + degreeC);
         m_chart.addSample(5, n(Water));
-        setGauge("Car2", n(Air), shortestText(n(Air)) + degreeC);
+        setGauge(GaugesControls::airDial, n(Air), shortestText(n(Air)) + degreeC);
         m_chart.addSample(6, n(Air));
-        setGauge("Car4", n(Battery), shortestText(n(Battery)) + u'v');
+        setGauge(GaugesControls::batteryDial, n(Battery), shortestText(n(Battery)) + u'v');
         QString afr = record->field(Afr).toString();
-        m_panel.setText(QStringLiteral("AFR_DISplay"), shortestText(n(Afr)));
-        m_panel.setNumber(m_panel.handle(QStringLiteral("LEDafr")), ControlPanel::Prop::Value,
+        m_panel.setText(GaugesControls::afrDisplay, shortestText(n(Afr)));
+        m_panel.setNumber(m_panel.handle(GaugesControls::afrBar), ControlPanel::Prop::Value,
                           Conversions::afrBand(afr));
-        m_panel.setText(QStringLiteral("Status_Label"), record->field(Status).toString());
+        m_panel.setText(GaugesControls::statusLabel, record->field(Status).toString());
     }
-    m_panel.setText(QStringLiteral("Note"), QString::number(m_playCount));
+    m_panel.setText(GaugesControls::recordNumber, QString::number(m_playCount));
 }

@@ -8,19 +8,17 @@
 
 class LinkSession;
 class LiveDisplay;
+class LogStore;
 
 // The gauges window (Form3) without the window: eight dials, the air/fuel display and bar, a
 // seven-channel chart and the ECU status panel, following the live values every 175 ms, or
-// playing the shared log text back one record a tick (PLAY, PAUS&E / &RESUME, &STOP LOG,
+// playing the shared log back one record a tick (PLAY, PAUS&E / &RESUME, &STOP LOG,
 // Pause &Chart).
 class PlaybackModel : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int tickMs = 175;
-    static constexpr int blinkMs = 300;
-
-    PlaybackModel(LinkSession &session, LiveDisplay &live, const QString &sharedLogText,
+    PlaybackModel(LinkSession &session, LiveDisplay &live, const LogStore &sharedLog,
                   QObject *parent = nullptr);
 
     ControlPanel &panel() { return m_panel; }
@@ -46,7 +44,7 @@ private:
 
     LinkSession &m_session;
     LiveDisplay &m_live;
-    const QString &m_sharedLogText;
+    const LogStore &m_shared;
     ControlPanel m_panel;
     StripChartModel m_chart;
     QTimer m_timer1;

@@ -2,15 +2,17 @@
 
 #include "common/Clock.h"
 #include "common/ControlPanel.h"
+#include "common/MainControls.h"
 #include "link/LinkSession.h"
 #include "live/LiveDisplay.h"
 #include "LogFormat.h"
 #include "LogJournal.h"
+#include "LogStore.h"
 
 QuickLog::QuickLog(LinkSession &session, LiveDisplay &live, ControlPanel &panel, Clock &clock,
-                   QString &sharedLogText, LogJournal &journal)
-    : m_session(session), m_live(live), m_panel(panel), m_clock(clock),
-      m_sharedLogText(sharedLogText), m_journal(journal)
+                   LogStore &sharedLog, LogJournal &journal)
+    : m_session(session), m_live(live), m_panel(panel), m_clock(clock), m_shared(sharedLog),
+      m_journal(journal)
 {
 }
 
@@ -22,20 +24,20 @@ void QuickLog::toggle()
     }
     m_session.setQuickLogActive(true);
     m_count = 0;
-    m_sharedLogText = LogFormat::quickHeader(m_clock.now());
-    m_journal.begin(m_sharedLogText);
+    m_shared.replace(LogFormat::quickHeader(m_clock.now()));
+    m_journal.begin(m_shared.text());
 }
 
 void QuickLog::appendRecord()
 {
-    if (++m_count > recordLimit) {
+    if (++m_count > LogFormat::recordLimit) {
         m_session.setQuickLogActive(false);
         m_count = 0;
     } else {
         const QString line =
             LogFormat::recordLine(m_count, LogFormat::quickFields(m_live.values()));
-        m_sharedLogText += line;
+        m_shared.append(line);
         m_journal.append(line);
     }
-    m_panel.setText(QStringLiteral("RxData_Label"), QString::number(m_count));
+    m_panel.setText(MainControls::rxData, QString::number(m_count));
 }

@@ -7,16 +7,15 @@ class ControlPanel;
 class LinkSession;
 class LiveDisplay;
 class LogJournal;
+class LogStore;
 
 // The quick data log of the main window: one record for every decoded data screen, written
-// into the shared log text (which the logger and the gauges window open), at most 500.
+// into the shared log (which the logger and the gauges window open), at most 500.
 class QuickLog
 {
 public:
-    static constexpr int recordLimit = 500;
-
     QuickLog(LinkSession &session, LiveDisplay &live, ControlPanel &panel, Clock &clock,
-             QString &sharedLogText, LogJournal &journal);
+             LogStore &sharedLog, LogJournal &journal);
 
     // R, the touch key "Rec" and About: start (with the link up) or stop.
     void toggle();
@@ -29,7 +28,7 @@ private:
     LiveDisplay &m_live;
     ControlPanel &m_panel;
     Clock &m_clock;
-    QString &m_sharedLogText;
+    LogStore &m_shared;
     LogJournal &m_journal;
     int m_count = 0;
 };

@@ -7,7 +7,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace MapFiles {
@@ -35,24 +34,12 @@ QString fileName(const QString &path)
 
 } // namespace
 
-QString linesOf(const QString &raw)
-{
-    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\n|\r"));
-    QStringList lines = raw.split(lineEnd);
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast(); // the break after the last line ends it, it is not a line
-    QString text;
-    for (const QString &line : lines)
-        text += line + br;
-    return text;
-}
-
 bool readText(const QString &path, QString &text, QString *error)
 {
     QString raw;
     if (!TextCodec::readFile(path, raw, error))
         return false;
-    text = linesOf(raw);
+    text = TextCodec::crLfLines(raw, true);
     return true;
 }
 

@@ -15,7 +15,6 @@ inline constexpr int imageSize = 4097;
 
 // The text as read line by line, each line followed by CR LF.
 bool readText(const QString &path, QString &text, QString *error);
-QString linesOf(const QString &raw);
 // The text and one more line break.
 bool writeText(const QString &path, const QString &text, QString *error);
 bool writeImage(const QString &path, const QByteArray &image, QString *error);

@@ -217,7 +217,7 @@ void LoggingTest::exitKeepsTheTextLocked()
     logger.startStop();
     const QString text = logger.text();
     logger.unload(true); // Exit
-    QCOMPARE(l.terminal.sharedLogText(), text);
+    QCOMPARE(l.terminal.sharedLog().text(), text);
     logger.load(); // reopening shows it at once, locked
     QCOMPARE(logger.text(), text);
     QVERIFY(logger.logLocked());
@@ -245,7 +245,7 @@ void LoggingTest::saveOpenRoundTripAndFailures()
     logger.open();
     QCOMPARE(logger.text(), text + "\r\n");
     QVERIFY(logger.logLocked());
-    QCOMPARE(l.terminal.sharedLogText(), text + "\r\n");
+    QCOMPARE(l.terminal.sharedLog().text(), text + "\r\n");
     QCOMPARE(logger.chart().sampleCount(), 2);
 
     // A failed save leaves the text and the older file as they were and says why.
@@ -355,9 +355,9 @@ void LoggingTest::statisticsNotesAndPrint()
 void LoggingTest::playback()
 {
     Logging l;
-    l.terminal.sharedLogText() = LogFormat::quickHeader(QDateTime::currentDateTime()) +
-                                 record(1, 1000) + record(2, 2000) + record(3, 3000);
-    PlaybackModel gauges(l.session(), l.terminal.live(), l.terminal.sharedLogText());
+    l.terminal.sharedLog().replace(LogFormat::quickHeader(QDateTime::currentDateTime()) +
+                                   record(1, 1000) + record(2, 2000) + record(3, 3000));
+    PlaybackModel gauges(l.session(), l.terminal.live(), l.terminal.sharedLog());
     gauges.load(); // the ticks below are run by hand: no event loop runs in this test
     QCOMPARE(gauges.panel().text("PLAY_label"), QStringLiteral("Push PLAY"));
     gauges.play();
@@ -392,7 +392,7 @@ void LoggingTest::playback()
     QCOMPARE(gauges.panel().get("Car1", ControlPanel::Prop::Caption).toString(),
              l.terminal.live().values().rpmText);
 
-    const QString none;
+    const LogStore none;
     PlaybackModel nothing(l.session(), l.terminal.live(), none);
     nothing.load();
     QCOMPARE(nothing.panel().text("PLAY_label"), QStringLiteral("NO Data"));
@@ -405,8 +405,8 @@ void LoggingTest::quickLog()
     // R twice before any screen: the header alone.
     quick.toggle();
     quick.toggle();
-    QVERIFY(l.terminal.sharedLogText().contains("Quorvanta Quick DataLog"));
-    QVERIFY(!l.terminal.sharedLogText().contains(u'#'));
+    QVERIFY(l.terminal.sharedLog().text().contains("Quorvanta Quick DataLog"));
+    QVERIFY(!l.terminal.sharedLog().text().contains(u'#'));
 
     l.terminal.live().setWindowActive(true);
     quick.toggle();
@@ -415,7 +415,7 @@ void LoggingTest::quickLog()
         l.line.feed(dataScreen('T', {{55, "09.8"}}));
     QVERIFY(!l.session().quickLogActive());
     QCOMPARE(l.panel().text("RxData_Label"), QStringLiteral("0"));
-    const QString text = l.terminal.sharedLogText();
+    const QString text = l.terminal.sharedLog().text();
     QVERIFY(text.contains("# 500\t"));
     QVERIFY(!text.contains("# 501"));
     LogFormat::Reader reader(text);
@@ -459,7 +459,7 @@ void LoggingTest::ecuLogAndTuningTime()
 
 void LoggingTest::csvExport()
 {
-    const QString csv = LoggerModel::csvOf(LogFormat::noteBlock("x") + record(1, 900) +
+    const QString csv = LogFormat::csvOf(LogFormat::noteBlock("x") + record(1, 900) +
                                            record(2, 1200, QStringLiteral("IDLE \"x\"")));
     const QStringList rows = csv.split("\r\n", Qt::SkipEmptyParts);
     QCOMPARE(rows.size(), 3);
@@ -488,7 +488,7 @@ void LoggingTest::journalKeepsARecordingAcrossACrash()
     Logging next;
     next.op.questionAnswers << true;
     QVERIFY(next.terminal.offerJournal());
-    QCOMPARE(next.terminal.sharedLogText(), journalText);
+    QCOMPARE(next.terminal.sharedLog().text(), journalText);
     next.terminal.logger().load();
     QVERIFY(next.terminal.logger().text().contains("# 2\t"));
     // A clean Exit removes it.

@@ -89,7 +89,7 @@ void LoggingWindowsTest::loggerRecordsPrintsAndExits()
     const QString recorded = w.terminal.logger().text();
     w.click("Quit");
     QTRY_VERIFY(w.window.isVisible());
-    QCOMPARE(w.terminal.sharedLogText(), recorded);
+    QCOMPARE(w.terminal.sharedLog().text(), recorded);
 }
 
 void LoggingWindowsTest::ecuLogAndGauges()
