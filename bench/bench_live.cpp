@@ -4,8 +4,8 @@
 //
 //   quorvanta_bench_live [SECONDS]     (default 20 seconds a case)
 // QUORVANTA_BENCH_CASE=ref|main|ref10 runs only that case.
-#include "app/TerminalApp.h"
-#include "common/PanelBinder.h"
+#include "app/ui/TerminalApp.h"
+#include "common/ui/PanelBinder.h"
 #include "common/SoundPlayer.h"
 #include "support/SimProcess.h"
 

@@ -1,13 +1,13 @@
 // The logger window with a 100,000-record log: Open, show and chart it, against awk summing
 // the RPM column of the same file; and the cost of one record tick with 10 and with 500
 // records in the text (it must not grow with the text).
-#include "app/MainWindow.h"
+#include "app/ui/MainWindow.h"
 #include "common/SoundPlayer.h"
 #include "common/TextCodec.h"
 #include "ConnectedTerminal.h"
-#include "live/widgets/StripChart.h"
+#include "live/ui/StripChart.h"
 #include "logging/LogFormat.h"
-#include "logging/LoggerWindow.h"
+#include "logging/ui/LoggerWindow.h"
 #include "support/Screens.h"
 
 #include <cstdio>

@@ -2,7 +2,7 @@
 // placement), without the start sound. Prints milliseconds from the start of main() and from
 // the process's own start, and the peak memory. Run it several times: the first run after a
 // build also pays for cold disk caches.
-#include "app/TerminalApp.h"
+#include "app/ui/TerminalApp.h"
 #include "common/SoundPlayer.h"
 
 #include <cstdio>

@@ -1,5 +1,5 @@
-#include "app/TerminalApp.h"
-#include "common/QtSoundPlayer.h"
+#include "app/ui/TerminalApp.h"
+#include "common/ui/QtSoundPlayer.h"
 
 #include <QApplication>
 

@@ -131,7 +131,7 @@ void openCaptureText(TransferContext &c, const QString &folder)
     const auto file = askAndRead(c, folder, captureFilter);
     if (!file)
         return;
-    c.panel.setText(captureWindow,
+    c.panel.setText(c.windowName(),
                     QStringLiteral("Quorvanta Maps  - ") + fileName(file->second));
     c.setText(mapText, file->first);
     c.setEnabled(saveButton, true);
@@ -171,7 +171,7 @@ void saveText(TransferContext &c, const QString &folder, bool capture)
     if (!writeText(path, c.text(mapText), &error)) {
         cancelled(c, QStringLiteral(" CANCEL Saving file. "), path, error);
     } else {
-        c.panel.setText(capture ? captureWindow : c.windowName(),
+        c.panel.setText(c.windowName(),
                         QStringLiteral("Quorvanta Maps  - ") + fileName(path));
     }
     c.panel.focus(mapText);

@@ -32,21 +32,16 @@ ProgrammerModel::ProgrammerModel(Kind kind, LinkSession &session, TransferState 
                                             : TransferLog::Dialect::Maps,
             mainPanel),
       m_protocol(session.line(), state, &m_log),
-      m_context{m_protocol, m_log, state, m_panel, clock, op}
+      m_context{m_protocol, m_log, state, m_panel, clock, op,
+                kind == Kind::Maps       ? mapsWindow
+                : kind == Kind::Firmware ? firmwareWindow
+                                         : captureWindow}
 {
 }
 
 QString ProgrammerModel::windowName() const
 {
-    switch (m_kind) {
-    case Kind::Maps:
-        return mapsWindow;
-    case Kind::Firmware:
-        return firmwareWindow;
-    case Kind::Capture:
-        return captureWindow;
-    }
-    return {};
+    return m_context.windowName();
 }
 
 void ProgrammerModel::load()

@@ -1,17 +1,13 @@
 #include "TransferContext.h"
 
-QString TransferContext::windowName() const
-{
-    return firmware() ? ProgrammerControls::firmwareWindow : ProgrammerControls::mapsWindow;
-}
-
 void TransferContext::clearAction()
 {
     if (firmware())
         log.setRed(false);
     status(QStringLiteral("Quorvanta E.C.U. Status"), false);
     setEnabled(ProgrammerControls::saveButton, false);
-    setEnabled(ProgrammerControls::burnButton, false);
+    if (qstrcmp(window, ProgrammerControls::captureWindow) != 0)
+        setEnabled(ProgrammerControls::burnButton, false);
     setProgress(0);
     panel.setText(windowName(),
                   firmware() ? QStringLiteral("Quorvanta Flash") : QStringLiteral("Quorvanta Maps"));

@@ -20,6 +20,7 @@ struct TransferContext
     ControlPanel &panel;
     Clock &clock;
     Operator &op;
+    const char *window; // the window's name: mapsWindow, firmwareWindow or captureWindow
 
     bool firmware() const { return log.dialect() == TransferLog::Dialect::Firmware; }
     SerialLine &line() const { return protocol.line(); }
@@ -52,5 +53,5 @@ struct TransferContext
     void clearAction();
     // The port is closed: say so in the log and the status line.
     void noConnection();
-    QString windowName() const;
+    QString windowName() const { return QLatin1String(window); }
 };

@@ -1,7 +1,7 @@
 // The main window on the screen it has (an X server of a laptop's size): the window and every
 // control it shows lie inside the screen's available area, in every layout.
-#include "app/MainWindow.h"
-#include "common/PanelBinder.h"
+#include "app/ui/MainWindow.h"
+#include "common/ui/PanelBinder.h"
 #include "common/UserSettings.h"
 #include "support/Screens.h"
 #include "support/TerminalFixture.h"

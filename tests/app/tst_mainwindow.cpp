@@ -1,16 +1,19 @@
-#include "app/MainWindow.h"
+#include "app/ui/MainWindow.h"
 #include "common/FramePacer.h"
-#include "common/PanelBinder.h"
+#include "common/MainControls.h"
+#include "common/ui/PanelBinder.h"
 #include "common/UserSettings.h"
-#include "console/MapChartView.h"
+#include "console/ui/MapChartView.h"
 #include "common/Wait.h"
 #include "link/QtSerialLine.h"
-#include "live/widgets/GaugeDial.h"
-#include "live/widgets/LedBar.h"
-#include "live/widgets/StripChart.h"
+#include "live/ui/GaugeDial.h"
+#include "live/ui/LedBar.h"
+#include "live/ui/StripChart.h"
 #include "support/Screens.h"
 #include "support/SimProcess.h"
 #include "support/TerminalFixture.h"
+#include "transfer/ui/ProgrammerWindow.h"
+#include "transfer/TransferLog.h"
 
 #include <QLCDNumber>
 #include <QTemporaryDir>
@@ -55,6 +58,7 @@ private slots:
     void liveStreamShowsOnTheInstruments();
     void stripChartMouseMovesTheCursor();
     void chartWithoutOpenGLShowsAMessage();
+    void everyControlTheCoreWritesExists();
 };
 
 void MainWindowTest::carriesItsNameCaptionAndMenus()
@@ -258,6 +262,58 @@ void MainWindowTest::chartWithoutOpenGLShowsAMessage()
     QTest::mouseClick(form5->findChild<QPushButton *>("Command1"), Qt::LeftButton);
     QTRY_VERIFY(window.isVisible());
     QTRY_VERIFY(!window.chartWindow());
+}
+
+void MainWindowTest::everyControlTheCoreWritesExists()
+{
+    // The core names controls by text: a name the windows do not have would leave a readout
+    // blank without a word. Every page type, a connection and its end, the logger and the
+    // gauges window; only the controls listed here have no widget, on purpose.
+    TerminalFixture f;
+    MainWindow window(f.terminal, f.sound);
+    f.terminal.start();
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    f.session().connectLink();
+    int n = 0;
+    for (const char letter : QByteArray("TtimgdRrcAaWCwUXBbOPSIJDML"))
+        f.line.feed(movingScreen(++n, letter));
+    f.session().statusTick();
+    f.session().disconnectLink();
+    // A map read whose identity did not come stops the design's update timer, which is no
+    // widget.
+    ControlPanel programmerPanel;
+    TransferLog(programmerPanel, TransferLog::Dialect::Maps, f.panel()).identityTimedOut();
+    window.binder().flush();
+    const QStringList intentionallyMissing{MainControls::updateTimer};
+    QCOMPARE(window.binder().missingControls(), intentionallyMissing);
+
+    for (const auto kind : {ProgrammerModel::Kind::Maps, ProgrammerModel::Kind::Firmware,
+                            ProgrammerModel::Kind::Capture}) {
+        auto *model = new ProgrammerModel(kind, f.session(), f.terminal.transfer(), f.panel(),
+                                          f.terminal.screenCapture(), f.clock, f.op);
+        ProgrammerWindow programmer(*model, nullptr);
+        model->setParent(&programmer);
+        model->press(QStringLiteral("clear"));
+        model->press(QStringLiteral("READecu_EEPROM")); // the port is closed: no connection
+        programmer.findChild<PanelBinder *>()->flush();
+        QCOMPARE(programmer.findChild<PanelBinder *>()->missingControls(), QStringList());
+    }
+
+    window.openLogger();
+    auto *logger = window.logWindow()->findChild<PanelBinder *>();
+    logger->flush();
+    QCOMPARE(logger->missingControls(), QStringList());
+    window.logWindow()->close();
+    window.openGauges();
+    f.session().connectLink();
+    f.line.feed(movingScreen(1));
+    auto *gauges = window.logWindow()->findChild<PanelBinder *>();
+    QMetaObject::invokeMethod(window.logWindow(), [] {}); // the window's first tick
+    QTest::qWait(200);
+    gauges->flush();
+    QCOMPARE(gauges->missingControls(), QStringList());
 }
 
 QTEST_MAIN(MainWindowTest)

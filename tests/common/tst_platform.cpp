@@ -1,4 +1,4 @@
-#include "common/QtSoundPlayer.h"
+#include "common/ui/QtSoundPlayer.h"
 #include "common/SoundPlayer.h"
 #include "common/Wait.h"
 

@@ -1,11 +1,11 @@
 // The tuning console on the real main window over the virtual ECU, with keys through the
 // window as a keyboard gives them; the 3D charts draw (OpenGL) under an X server.
-#include "app/MainWindow.h"
-#include "common/PanelBinder.h"
+#include "app/ui/MainWindow.h"
+#include "common/ui/PanelBinder.h"
 #include "common/Wait.h"
-#include "console/MapChartView.h"
+#include "console/ui/MapChartView.h"
 #include "link/QtSerialLine.h"
-#include "live/widgets/GaugeDial.h"
+#include "live/ui/GaugeDial.h"
 #include "support/LiveTerminal.h"
 
 #include <QLabel>

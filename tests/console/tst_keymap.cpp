@@ -1,9 +1,9 @@
 // The key map through real key events on the main window, the touch keys, and the help texts.
-#include "app/MainWindow.h"
+#include "app/ui/MainWindow.h"
 #include "common/WindowPlacement.h"
-#include "common/PanelBinder.h"
+#include "common/ui/PanelBinder.h"
 #include "console/HelpTexts.h"
-#include "link/PortSettingsDialog.h"
+#include "link/ui/PortSettingsDialog.h"
 #include "support/TerminalFixture.h"
 
 #include <QPushButton>

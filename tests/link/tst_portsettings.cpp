@@ -1,7 +1,7 @@
 // The port settings dialog, its store and the start-up application of the stored values.
 #include "common/UserSettings.h"
 #include "link/PortPreferences.h"
-#include "link/PortSettingsDialog.h"
+#include "link/ui/PortSettingsDialog.h"
 #include "link/QtSerialLine.h"
 #include "link/SerialDevices.h"
 #include "support/PtyPair.h"

@@ -1,9 +1,9 @@
 // The display components: cached faces and images are drawn again exactly when their content
 // changes, and what they show equals a fresh drawing of the same state.
-#include "common/LabelSlot.h"
+#include "common/ui/LabelSlot.h"
 #include "live/StripChartModel.h"
-#include "live/widgets/GaugeDial.h"
-#include "live/widgets/StripChart.h"
+#include "live/ui/GaugeDial.h"
+#include "live/ui/StripChart.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 // The logger and gauges windows on the real main window over the virtual ECU: keys through the
 // window, the buttons, printing to a PDF file, the ECU's own log.
-#include "app/MainWindow.h"
-#include "common/PanelBinder.h"
+#include "app/ui/MainWindow.h"
+#include "common/ui/PanelBinder.h"
 #include "common/Wait.h"
 #include "link/QtSerialLine.h"
 #include "logging/LogFormat.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MainWindow.h"
+#include "app/ui/MainWindow.h"
 #include "app/Terminal.h"
 #include "common/Clock.h"
 #include "common/ScriptedOperator.h"

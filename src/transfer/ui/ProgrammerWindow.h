@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "common/ui/SatelliteWindow.h"
 
 class PanelBinder;
 class ProgrammerModel;
@@ -9,9 +9,9 @@ class QPlainTextEdit;
 // A programmer window on screen: the maps window (Form2), the firmware window (Form7) or the
 // screen capture window (Form6), with the buttons of its kind, the status line, the text boxes
 // (description, map text, verify text, transfer log) and the progress bar. It forwards every
-// click to its model and renders the model's panel. The main window is hidden while it is
-// open and shown again however it closes; its close box does what its leave button does.
-class ProgrammerWindow : public QWidget
+// click to its model and renders the model's panel. Its close box does what its leave button
+// does.
+class ProgrammerWindow : public SatelliteWindow
 {
     Q_OBJECT
 public:
@@ -19,14 +19,14 @@ public:
     ~ProgrammerWindow() override;
 
     ProgrammerModel &model() { return m_model; }
-    // Hides the main window, places this one by the screen width and shows it.
-    void open();
 
 signals:
     // The window has gone (after its leave actions).
     void left();
 
 protected:
+    bool mayClose() override;
+    void leaving() override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -35,7 +35,6 @@ private:
     void print();
 
     ProgrammerModel &m_model;
-    QWidget *m_mainWindow;
     PanelBinder *m_binder = nullptr;
     bool m_leaving = false;
 };

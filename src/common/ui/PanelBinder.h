@@ -1,17 +1,20 @@
 #pragma once
 
-#include "ControlPanel.h"
-#include "FramePacer.h"
+#include "common/ControlPanel.h"
+#include "common/FramePacer.h"
 
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
+#include <QStringList>
 
 class QWidget;
 
 // Renders a control panel on a window: every change of a named control's property is applied
-// to the widget or action of that objectName under the root widget. Controls the window does
-// not have are ignored. Changes are gathered and applied at most once per display frame, so a
+// to the widget or action of that objectName under the root widget. A control the window does
+// not have is looked for once and then ignored; its name is kept in missingControls(), so a
+// misspelt name shows in the tests instead of a readout that silently stays blank. Changes are gathered and applied at most once per display frame, so a
 // control written many times between two frames (colours of a label, a value during a burst of
 // screens) is rendered once, with its latest state, and a control that did not change is not
 // touched.
@@ -27,6 +30,8 @@ public:
     void flush();
     // How many times gathered changes were rendered (for the figures of benchmarks).
     quint64 framesRendered() const { return m_framesRendered; }
+    // The controls the core wrote that this window does not have.
+    QStringList missingControls() const;
 
 private:
     enum class Kind {
@@ -59,6 +64,7 @@ private:
     ControlPanel &m_panel;
     QWidget *m_root;
     QHash<const ControlPanel::Control *, Target> m_targets;
+    QSet<QString> m_missing;
     QList<ControlPanel::Control *> m_dirty;
     FramePacer m_pacer;
     quint64 m_framesRendered = 0;

@@ -1,14 +1,12 @@
 #include "GaugesWindow.h"
 
-#include "common/PanelBinder.h"
-#include "common/PlaceWindow.h"
-#include "live/widgets/GaugeDial.h"
-#include "live/widgets/LedBar.h"
-#include "live/widgets/StripChart.h"
-#include "GaugesControls.h"
-#include "PlaybackModel.h"
+#include "common/ui/PanelBinder.h"
+#include "live/ui/GaugeDial.h"
+#include "live/ui/LedBar.h"
+#include "live/ui/StripChart.h"
+#include "logging/GaugesControls.h"
+#include "logging/PlaybackModel.h"
 
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -17,10 +15,9 @@
 #include <QVBoxLayout>
 
 GaugesWindow::GaugesWindow(PlaybackModel &model, QWidget *mainWindow)
-    : m_model(model), m_mainWindow(mainWindow)
+    : SatelliteWindow(mainWindow, WindowPlacement::programmerWindow), m_model(model)
 {
     setObjectName(GaugesControls::window);
-    setAttribute(Qt::WA_DeleteOnClose);
     resize(1100, 720);
 
     auto *dials = new QGridLayout;
@@ -117,19 +114,8 @@ GaugesWindow::GaugesWindow(PlaybackModel &model, QWidget *mainWindow)
     m_binder->applyAll();
 }
 
-void GaugesWindow::open()
+void GaugesWindow::leaving()
 {
-    if (m_mainWindow)
-        m_mainWindow->hide();
-    showPlaced(this, WindowPlacement::programmerWindow);
-}
-
-void GaugesWindow::closeEvent(QCloseEvent *event)
-{
-    rememberPlacement(this);
     m_model.tickTimer().stop();
     m_model.blinkTimer().stop();
-    if (m_mainWindow)
-        m_mainWindow->show();
-    QWidget::closeEvent(event);
 }

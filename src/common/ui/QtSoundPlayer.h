@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SoundPlayer.h"
+#include "common/SoundPlayer.h"
 
 // Plays a wave file through QSoundEffect and waits for its end, bounded by the clip's length
 // plus a margin: QSoundEffect can report "playing" for ever on a machine without audio output.

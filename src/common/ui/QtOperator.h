@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Operator.h"
+#include "common/Operator.h"
 
 class QWidget;
 

@@ -78,6 +78,13 @@ void PanelBinder::applyGathered()
     }
 }
 
+QStringList PanelBinder::missingControls() const
+{
+    QStringList names = m_missing.values();
+    names.sort();
+    return names;
+}
+
 QObject *PanelBinder::find(const QString &control) const
 {
     if (m_root->objectName() == control)
@@ -94,8 +101,10 @@ PanelBinder::Target &PanelBinder::target(const ControlPanel::Control *control)
         return t;
     QObject *object = find(control->name);
     t.object = object;
-    if (!object)
+    if (!object) {
         t.kind = Kind::Other; // looked for once; the window has no such control
+        m_missing.insert(control->name);
+    }
     else if (object == m_root && m_root->isWindow())
         t.kind = Kind::Window; // its text is the caption
     else if (qobject_cast<QLabel *>(object))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WindowPlacement.h"
+#include "common/WindowPlacement.h"
 
 class QWidget;
 

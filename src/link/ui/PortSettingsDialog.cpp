@@ -1,9 +1,9 @@
 #include "PortSettingsDialog.h"
 
-#include "LinkSession.h"
-#include "PortPreferences.h"
-#include "SerialDevices.h"
-#include "SerialLine.h"
+#include "link/LinkSession.h"
+#include "link/PortPreferences.h"
+#include "link/SerialDevices.h"
+#include "link/SerialLine.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

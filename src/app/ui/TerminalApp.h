@@ -1,10 +1,10 @@
 #pragma once
 
 #include "common/Clock.h"
-#include "common/QtOperator.h"
+#include "common/ui/QtOperator.h"
 #include "link/QtSerialLine.h"
 #include "MainWindow.h"
-#include "Terminal.h"
+#include "app/Terminal.h"
 
 class SoundPlayer;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "common/ui/SatelliteWindow.h"
 
 class LoggerModel;
 class PanelBinder;
@@ -9,20 +9,18 @@ class StripChart;
 
 // The logger window (Form4) on screen: the data-log text, the column titles, the chart with its
 // channel boxes, and the buttons of the recording and of the finished log. It forwards clicks
-// and keys to its model, appends what the model appends, and renders the model's panel. The
-// main window is hidden while it is open and shown again however it closes.
-class LoggerWindow : public QWidget
+// and keys to its model, appends what the model appends, and renders the model's panel.
+class LoggerWindow : public SatelliteWindow
 {
     Q_OBJECT
 public:
     LoggerWindow(LoggerModel &model, QWidget *mainWindow);
 
-    void open();
     // Whether the whole log is in the text box (a long one is filled in pieces).
     bool textComplete() const;
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
+    void leaving() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -34,7 +32,6 @@ private:
     void print();
 
     LoggerModel &m_model;
-    QWidget *m_mainWindow;
     PanelBinder *m_binder = nullptr;
     QPlainTextEdit *m_text = nullptr;
     StripChart *m_chart = nullptr;

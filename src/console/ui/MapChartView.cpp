@@ -1,6 +1,6 @@
 #include "MapChartView.h"
 
-#include "MapChartModel.h"
+#include "console/MapChartModel.h"
 
 #include <QGuiApplication>
 #include <QLabel>

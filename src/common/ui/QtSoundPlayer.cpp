@@ -1,6 +1,6 @@
 #include "QtSoundPlayer.h"
 
-#include "Wait.h"
+#include "common/Wait.h"
 
 #include <QAudioDevice>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #include "PrintText.h"
 
-#include "Operator.h"
+#include "common/Operator.h"
 
 #include <QPrinter>
 #include <QTextDocument>

@@ -1,16 +1,14 @@
 #include "LoggerWindow.h"
 
 #include "common/Operator.h"
-#include "common/PanelBinder.h"
-#include "common/PlaceWindow.h"
-#include "common/PrintText.h"
-#include "live/widgets/StripChart.h"
-#include "LogChannels.h"
-#include "LoggerControls.h"
-#include "LoggerModel.h"
+#include "common/ui/PanelBinder.h"
+#include "common/ui/PrintText.h"
+#include "live/ui/StripChart.h"
+#include "logging/LogChannels.h"
+#include "logging/LoggerControls.h"
+#include "logging/LoggerModel.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -35,10 +33,9 @@ QString forBox(QString text)
 } // namespace
 
 LoggerWindow::LoggerWindow(LoggerModel &model, QWidget *mainWindow)
-    : m_model(model), m_mainWindow(mainWindow)
+    : SatelliteWindow(mainWindow, WindowPlacement::programmerWindow), m_model(model)
 {
     setObjectName(LoggerControls::window);
-    setAttribute(Qt::WA_DeleteOnClose);
     resize(1000, 700);
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
 
@@ -240,13 +237,6 @@ void LoggerWindow::fitView()
     m_chart->setVisible(chart);
 }
 
-void LoggerWindow::open()
-{
-    if (m_mainWindow)
-        m_mainWindow->hide();
-    showPlaced(this, WindowPlacement::programmerWindow);
-}
-
 void LoggerWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -289,12 +279,8 @@ void LoggerWindow::print()
     m_model.panel().focus(LoggerControls::logText);
 }
 
-void LoggerWindow::closeEvent(QCloseEvent *event)
+void LoggerWindow::leaving()
 {
-    rememberPlacement(this);
     m_model.unload(m_exitButton);
     m_binder->flush();
-    if (m_mainWindow)
-        m_mainWindow->show();
-    QWidget::closeEvent(event);
 }

@@ -1,6 +1,6 @@
 #include "PlaceWindow.h"
 
-#include "UserSettings.h"
+#include "common/UserSettings.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,7 +1,7 @@
 #include "ChartWindow.h"
 
-#include "common/PlaceWindow.h"
-#include "MapChartModel.h"
+#include "console/ChartControls.h"
+#include "console/MapChartModel.h"
 #include "MapChartView.h"
 
 #include <QCloseEvent>
@@ -12,29 +12,37 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-ChartWindow::ChartWindow(MapChartModel &model, QWidget *mainWindow, std::function<int()> configByte)
-    : m_model(model), m_mainWindow(mainWindow), m_configByte(std::move(configByte))
+namespace {
+
+// The chart-type buttons and the chart type each one chooses.
+constexpr struct
 {
-    setObjectName(QStringLiteral("Form5"));
+    const char *name;
+    MapChartModel::Type type;
+} typeButtons[] = {{ChartControls::lineButton, MapChartModel::Type::Line},
+                   {ChartControls::barButton, MapChartModel::Type::Bar},
+                   {ChartControls::areaButton, MapChartModel::Type::Area},
+                   {ChartControls::stepButton, MapChartModel::Type::Step}};
+
+} // namespace
+
+ChartWindow::ChartWindow(MapChartModel &model, QWidget *mainWindow, std::function<int()> configByte)
+    : SatelliteWindow(mainWindow, WindowPlacement::chartWindow), m_model(model),
+      m_configByte(std::move(configByte))
+{
+    setObjectName(ChartControls::window);
     setWindowTitle(QStringLiteral("Quorvanta 3D Chart"));
-    setAttribute(Qt::WA_DeleteOnClose);
     resize(1000, 700);
 
     m_view = new MapChartView(model, this);
-    m_view->setObjectName(QStringLiteral("MSChart1"));
+    m_view->setObjectName(ChartControls::chart);
 
     auto *types = new QGroupBox(QStringLiteral("CHART  Type"));
     auto *typeLayout = new QVBoxLayout(types);
-    const struct
-    {
-        const char *name, *caption;
-        MapChartModel::Type type;
-    } typeButtons[] = {{"Command2", "&Line", MapChartModel::Type::Line},
-                       {"Command3", "&Bar", MapChartModel::Type::Bar},
-                       {"Command4", "&Area", MapChartModel::Type::Area},
-                       {"Command5", "&Step", MapChartModel::Type::Step}};
+    const char *const typeCaptions[] = {"&Line", "&Bar", "&Area", "&Step"};
+    int typeIndex = 0;
     for (const auto &t : typeButtons) {
-        QPushButton *b = button(t.name, QLatin1String(t.caption));
+        QPushButton *b = button(t.name, QLatin1String(typeCaptions[typeIndex++]));
         connect(b, &QPushButton::clicked, this, [this, type = t.type] {
             m_model.setType(type);
             showState();
@@ -42,34 +50,34 @@ ChartWindow::ChartWindow(MapChartModel &model, QWidget *mainWindow, std::functio
         typeLayout->addWidget(b);
     }
 
-    QPushButton *rotate = button("Command8", m_model.rotateCaption());
+    QPushButton *rotate = button(ChartControls::rotateButton, m_model.rotateCaption());
     connect(rotate, &QPushButton::clicked, this, [this] { stepView(true); });
-    QPushButton *elevate = button("Command7", m_model.elevateCaption());
+    QPushButton *elevate = button(ChartControls::elevateButton, m_model.elevateCaption());
     connect(elevate, &QPushButton::clicked, this, [this] { stepView(false); });
-    QPushButton *reset = button("Command6", QStringLiteral("Reset &Chart"));
+    QPushButton *reset = button(ChartControls::resetButton, QStringLiteral("Reset &Chart"));
     connect(reset, &QPushButton::clicked, this, [this] {
         m_model.resetView();
         m_model.clearReadouts();
         showState();
     });
     QPushButton *hint = button(
-        "Command9", QStringLiteral("Hold (CTRL) and Mouse button down to move 3D Chart around"));
+        ChartControls::hintButton, QStringLiteral("Hold (CTRL) and Mouse button down to move 3D Chart around"));
     connect(hint, &QPushButton::clicked, this, [this, reset] {
         m_model.resetView();
         m_model.clearReadouts();
         showState();
         reset->setFocus();
     });
-    QPushButton *exit = button("Command1", QStringLiteral("E&xit 3D Chart"));
+    QPushButton *exit = button(ChartControls::exitButton, QStringLiteral("E&xit 3D Chart"));
     connect(exit, &QPushButton::clicked, this, &QWidget::close);
 
     auto *readouts = new QGridLayout;
     const char *captions[] = {"RPM", "LOAD", "VALUE"};
     for (int i = 0; i < 3; ++i) {
         auto *caption = new QLabel(QLatin1String(captions[i]));
-        caption->setObjectName(QStringLiteral("Label%1").arg(i + 4));
+        caption->setObjectName(QLatin1String(ChartControls::readoutCaptions[i]));
         m_readouts[i] = new QLabel;
-        m_readouts[i]->setObjectName(QStringLiteral("Label%1").arg(i + 1));
+        m_readouts[i]->setObjectName(QLatin1String(ChartControls::readouts[i]));
         m_readouts[i]->setFrameShape(QFrame::Panel);
         m_readouts[i]->setFrameShadow(QFrame::Sunken);
         m_readouts[i]->setMinimumWidth(70);
@@ -120,36 +128,17 @@ void ChartWindow::stepView(bool rotate)
 
 void ChartWindow::showState()
 {
-    const struct
-    {
-        const char *name;
-        MapChartModel::Type type;
-    } types[] = {{"Command2", MapChartModel::Type::Line},
-                 {"Command3", MapChartModel::Type::Bar},
-                 {"Command4", MapChartModel::Type::Area},
-                 {"Command5", MapChartModel::Type::Step}};
-    for (const auto &t : types)
+    for (const auto &t : typeButtons)
         findChild<QPushButton *>(QLatin1String(t.name))
             ->setEnabled(m_model.typeButtonEnabled(t.type));
-    findChild<QPushButton *>(QStringLiteral("Command8"))->setText(m_model.rotateCaption());
-    findChild<QPushButton *>(QStringLiteral("Command7"))->setText(m_model.elevateCaption());
+    findChild<QPushButton *>(ChartControls::rotateButton)->setText(m_model.rotateCaption());
+    findChild<QPushButton *>(ChartControls::elevateButton)->setText(m_model.elevateCaption());
     m_readouts[0]->setText(m_model.rpmReadout());
     m_readouts[1]->setText(m_model.loadReadout());
     m_readouts[2]->setText(m_model.valueReadout());
 }
 
-void ChartWindow::open()
+void ChartWindow::opened()
 {
-    if (m_mainWindow)
-        m_mainWindow->hide();
-    showPlaced(this, WindowPlacement::chartWindow);
-    findChild<QPushButton *>(QStringLiteral("Command1"))->setFocus();
-}
-
-void ChartWindow::closeEvent(QCloseEvent *event)
-{
-    rememberPlacement(this);
-    if (m_mainWindow)
-        m_mainWindow->show();
-    QWidget::closeEvent(event);
+    findChild<QPushButton *>(ChartControls::exitButton)->setFocus();
 }
