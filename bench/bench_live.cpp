@@ -5,8 +5,8 @@
 //   quorvanta_bench_live [SECONDS]     (default 20 seconds a case)
 // QUORVANTA_BENCH_CASE=ref|main|ref10 runs only that case.
 #include "app/ui/TerminalApp.h"
-#include "common/ui/PanelBinder.h"
 #include "common/SoundPlayer.h"
+#include "common/ui/PanelBinder.h"
 #include "support/SimProcess.h"
 
 #include <cstdio>

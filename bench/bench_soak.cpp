@@ -75,8 +75,8 @@ int main(int argc, char *argv[])
                 "screens sent %lld, received whole %llu, lost %lld; receive errors shown %lld\n",
                 static_cast<unsigned long long>(received - received0), seconds,
                 double(received - received0) / seconds,
-                double(received - received0) / 290.0 / 3600.0, before, after, after - before,
-                sent, static_cast<unsigned long long>(received), sent - qint64(received),
+                double(received - received0) / 290.0 / 3600.0, before, after, after - before, sent,
+                static_cast<unsigned long long>(received), sent - qint64(received),
                 static_cast<long long>(op.messages().size()));
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "app/Terminal.h"
 #include "common/Clock.h"
 #include "common/ScriptedOperator.h"
+#include "common/Wait.h"
 #include "link/MemorySerialLine.h"
 #include "link/QtSerialLine.h"
 #include "support/SimProcess.h"

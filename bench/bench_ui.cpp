@@ -1,8 +1,8 @@
 // Figures of the main window: the display chain per screen, and the strip chart.
 // The line-time ratio is against one screen at 500000 baud: about 90 characters, 1.8 ms.
 #include "app/ui/MainWindow.h"
-#include "common/ui/PanelBinder.h"
 #include "common/SoundPlayer.h"
+#include "common/ui/PanelBinder.h"
 #include "ConnectedTerminal.h"
 #include "live/StripChartModel.h"
 #include "live/ui/StripChart.h"

@@ -1,10 +1,10 @@
 // What the ECU and files give the capture and identity code: a capture text file read line by
 // line, the 30-byte answers of a direct screen capture, the 51-byte identity answer.
 #include "common/TextCodec.h"
+#include "transfer/EcuProtocol.h"
 #include "transfer/MapFiles.h"
 #include "transfer/MapText.h"
 #include "transfer/ScreenCapture.h"
-#include "transfer/EcuProtocol.h"
 #include "transfer/TransferState.h"
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 #include "Terminal.h"
 
-#include "common/MainControls.h"
 #include "common/Clock.h"
+#include "common/MainControls.h"
 #include "common/Operator.h"
 #include "console/HelpTexts.h"
 #include "link/PortPreferences.h"
@@ -9,7 +9,7 @@
 
 Terminal::Terminal(SerialLine &line, Operator &op, Clock &clock, QObject *parent)
     : QObject(parent), m_line(line), m_operator(op), m_clock(clock), m_session(line, m_panel, op),
-      m_live(m_panel, m_session, m_strip1), m_keys(m_session, m_panel),
+      m_live(m_panel, m_session, m_strip1), m_keys(m_session, m_panel, *this),
       m_table(m_panel, m_session, m_live, m_keys), m_captures(m_panel, m_session, m_live, m_strip1),
       m_chartLoader(m_panel, m_session, m_live, m_table.loader()),
       m_screenCapture(m_session, m_live),
@@ -17,7 +17,11 @@ Terminal::Terminal(SerialLine &line, Operator &op, Clock &clock, QObject *parent
       m_logger(m_session, m_live, m_clock, m_operator, m_sharedLog, m_journal)
 {
     m_session.setConsumer(&m_live);
-    wireConsole();
+    m_live.setListener(this);
+    connect(&m_strip1, &StripChartModel::cursorMoved, this,
+            [this](int sample) { m_captures.cursorMoved(sample); });
+    connect(&m_strip1, &StripChartModel::mouseReleased, this,
+            [this] { m_captures.chartReleased(); });
     connect(&m_session, &LinkSession::disconnectedLayoutShown, this, [this] {
         m_captures.clear();
         m_panel.setVisible(MainControls::help1, true);
@@ -43,26 +47,12 @@ Terminal::Terminal(SerialLine &line, Operator &op, Clock &clock, QObject *parent
     m_panel.setBack(MainControls::receiveLamp, Colors::green);
 }
 
-void Terminal::wireConsole()
+void Terminal::pageShown()
 {
-    m_keys.openTableView = [this] { m_table.open(); };
-    m_keys.clearTrail = [this] { m_table.clearTrail(); };
-    m_keys.takeCapture = [this] { m_captures.capture(); };
-    m_keys.clearCaptures = [this] { m_captures.clear(); };
-    m_keys.showChart = [this] { m_chartLoader.showOnMainWindow(m_mainChart); };
-    m_keys.toggleQuickLog = [this] { m_quickLog.toggle(); };
-    m_live.quickLogRecord = [this] { m_quickLog.appendRecord(); };
-    m_live.cursorMovedHandler = [this](int sample) { m_captures.cursorMoved(sample); };
-    m_live.tableRefresh = [this] {
-        m_table.updateMarkers();
-        const LiveValues &v = m_live.values();
-        m_mainChart.setRunningCell(v.runningPage, v.runningRefPoint);
-        m_windowChart.setRunningCell(v.runningPage, v.runningRefPoint);
-    };
-    connect(&m_strip1, &StripChartModel::cursorMoved, this,
-            [this](int sample) { m_captures.cursorMoved(sample); });
-    connect(&m_strip1, &StripChartModel::mouseReleased, this,
-            [this] { m_captures.chartReleased(); });
+    m_table.updateMarkers();
+    const LiveValues &v = m_live.values();
+    m_mainChart.setRunningCell(v.runningPage, v.runningRefPoint);
+    m_windowChart.setRunningCell(v.runningPage, v.runningRefPoint);
 }
 
 void Terminal::start()
@@ -76,7 +66,8 @@ void Terminal::start()
     m_session.statusTimer().start();
     m_panel.setVisible(MainControls::helpFrame, true);
     for (const char *name :
-         {MainControls::refPointsFrame, MainControls::mapChart, MainControls::touchFunctionsFrame, MainControls::table, MainControls::tableSpare})
+         {MainControls::refPointsFrame, MainControls::mapChart, MainControls::touchFunctionsFrame,
+          MainControls::table, MainControls::tableSpare})
         m_panel.setVisible(name, false);
     m_panel.setEnabled(MainControls::loadEcuLogEntry, false);
     m_panel.setEnabled(MainControls::viewEcuLogEntry, false);
@@ -147,4 +138,21 @@ bool Terminal::offerJournal()
 void Terminal::closeLink()
 {
     m_session.closeForExit();
+}
+
+void Terminal::mainWindowActivated(bool active)
+{
+    m_live.setWindowActive(active);
+    if (active) {
+        m_session.receiver().refHandled = false; // redraw the page
+        m_session.setSweepBusy(false);
+    } else {
+        m_session.setQuickLogActive(false);
+    }
+}
+
+void Terminal::loadEcuLog()
+{
+    m_session.receiver().ecuLogText.clear();
+    m_session.send(Key::LoadEcuLog);
 }

@@ -24,8 +24,9 @@ class Operator;
 class SerialLine;
 
 // The state of the main window and of everything shared between windows: the serial line,
-// the session with the ECU, the controls' panel. Windows receive it by reference.
-class Terminal : public QObject
+// the session with the ECU, the controls' panel. Windows receive it by reference. It carries
+// out what the keys and the live display start in the console and the logs.
+class Terminal : public QObject, public KeyActions, public LiveDisplayListener
 {
     Q_OBJECT
 public:
@@ -66,6 +67,23 @@ public:
     void start();
     // The main window closes: "q" goes out before the port closes.
     void closeLink();
+    // The main window became the active window, or stopped being it.
+    void mainWindowActivated(bool active);
+    // "Load ECU Log": the ECU is asked for its log.
+    void loadEcuLog();
+
+    // KeyActions
+    void clearCaptures() override { m_captures.clear(); }
+    void clearTrail() override { m_table.clearTrail(); }
+    void takeCapture() override { m_captures.capture(); }
+    void showChart() override { m_chartLoader.showOnMainWindow(m_mainChart); }
+    void toggleQuickLog() override { m_quickLog.toggle(); }
+    void openTableView() override { m_table.open(); }
+
+    // LiveDisplayListener
+    void selectedPointMoved(int sample) override { m_captures.cursorMoved(sample); }
+    void pageShown() override;
+    void quickLogRecord() override { m_quickLog.appendRecord(); }
 
     // The entries to the programmer windows; true when the window is to open. "Save Maps" and
     // the hidden "Pause" (maps window), "Screen Shots" (capture window), the hidden "F"
@@ -75,9 +93,6 @@ public:
     bool enterFirmwareWindow();
 
 private:
-    // The console's features on the keys, the display chain and the strip chart.
-    void wireConsole();
-
     SerialLine &m_line;
     Operator &m_operator;
     Clock &m_clock;

@@ -1,7 +1,7 @@
 #include "Captures.h"
 
-#include "common/MainControls.h"
 #include "common/ControlPanel.h"
+#include "common/MainControls.h"
 #include "common/NumberFormat.h"
 #include "link/LinkSession.h"
 #include "live/LiveDisplay.h"
@@ -14,22 +14,31 @@ constexpr struct
 {
     const char *live, *capture;
 } capturePairs[] = {
-    {MainControls::runningRefLabel, MainControls::refCapture}, {MainControls::rpmLabel, MainControls::rpmCapture},
-    {MainControls::loadLabel, MainControls::loadCapture},     {MainControls::fuelPressLabel, MainControls::fuelPressCapture},
-    {MainControls::tpsLabel, MainControls::tpsCapture},       {MainControls::oilLabel, MainControls::oilCapture},
-    {MainControls::flexLabel, MainControls::flexCapture},     {MainControls::afrLabel, MainControls::afrCapture},
-    {MainControls::alarmsLabel, MainControls::alarmCapture},  {MainControls::auxAirLabel, MainControls::auxAirCapture},
-    {MainControls::pwmLabel, MainControls::pwmCapture},       {MainControls::auxPortLabel, MainControls::auxPortCapture},
-    {MainControls::auxInjLabel, MainControls::auxInjCapture}, {MainControls::currentStatus, MainControls::statusCapture},
+    {MainControls::runningRefLabel, MainControls::refCapture},
+    {MainControls::rpmLabel, MainControls::rpmCapture},
+    {MainControls::loadLabel, MainControls::loadCapture},
+    {MainControls::fuelPressLabel, MainControls::fuelPressCapture},
+    {MainControls::tpsLabel, MainControls::tpsCapture},
+    {MainControls::oilLabel, MainControls::oilCapture},
+    {MainControls::flexLabel, MainControls::flexCapture},
+    {MainControls::afrLabel, MainControls::afrCapture},
+    {MainControls::alarmsLabel, MainControls::alarmCapture},
+    {MainControls::auxAirLabel, MainControls::auxAirCapture},
+    {MainControls::pwmLabel, MainControls::pwmCapture},
+    {MainControls::auxPortLabel, MainControls::auxPortCapture},
+    {MainControls::auxInjLabel, MainControls::auxInjCapture},
+    {MainControls::currentStatus, MainControls::statusCapture},
     {MainControls::errorsLabel, MainControls::errorsCapture},
 };
 
 // The order a clear empties the capture labels in (OUTput_Capture is only ever emptied).
 constexpr const char *clearOrder[] = {
-    MainControls::rpmCapture,    MainControls::loadCapture,   MainControls::fuelPressCapture, MainControls::tpsCapture,
-    MainControls::oilCapture,    MainControls::flexCapture,   MainControls::afrCapture,   MainControls::alarmCapture,
-    MainControls::outputCapture, MainControls::auxAirCapture, MainControls::pwmCapture,   MainControls::auxPortCapture,
-    MainControls::auxInjCapture, MainControls::statusCapture, MainControls::refCapture,   MainControls::errorsCapture,
+    MainControls::rpmCapture,    MainControls::loadCapture,   MainControls::fuelPressCapture,
+    MainControls::tpsCapture,    MainControls::oilCapture,    MainControls::flexCapture,
+    MainControls::afrCapture,    MainControls::alarmCapture,  MainControls::outputCapture,
+    MainControls::auxAirCapture, MainControls::pwmCapture,    MainControls::auxPortCapture,
+    MainControls::auxInjCapture, MainControls::statusCapture, MainControls::refCapture,
+    MainControls::errorsCapture,
 };
 
 // The caption mode a capture and a clear give each gauge, in capture order.

@@ -1,7 +1,7 @@
 #include "KeyMap.h"
 
-#include "common/MainControls.h"
 #include "common/ControlPanel.h"
+#include "common/MainControls.h"
 #include "link/LinkSession.h"
 
 #include <Qt>
@@ -14,48 +14,48 @@ using A = Action;
 using S = Shape;
 
 constexpr Entry table[] = {
-    {8, A::Send, 9},
-    {9, A::Send, 9},
+    {8, A::Send, Key::Tab},
+    {9, A::Send, Key::Tab},
     {16, A::ClearCaptures},
     {17, A::ClearCaptures},
-    {20, A::ToggleTouchKeys, 0, true},
-    {27, A::Send, u'M'},
+    {20, A::ToggleTouchKeys, {}, true},
+    {27, A::Send, Key::MainScreen},
     {32, A::Space},
-    {33, A::Send, u','},
-    {34, A::Send, u'.'},
-    {36, A::Send, u'M'},
-    {37, A::Send, u'D', false, S::Left},
-    {38, A::Send, u'A', false, S::Up},
-    {39, A::Send, u'C', false, S::Right},
-    {40, A::Send, u'B', false, S::Down},
-    {45, A::Send, u'c'},
-    {46, A::Send, 127},
-    {53, A::Send, u'5'},
-    {54, A::Send, u'5'},
-    {65, A::Send, u'a'},
-    {67, A::Send, u'+'},
-    {68, A::Send, u'd'},
-    {69, A::Send, u'e'},
-    {70, A::Send, u'f'},
+    {33, A::Send, Key::PageUp},
+    {34, A::Send, Key::PageDown},
+    {36, A::Send, Key::MainScreen},
+    {37, A::Send, Key::Left, false, S::Left},
+    {38, A::Send, Key::Up, false, S::Up},
+    {39, A::Send, Key::Right, false, S::Right},
+    {40, A::Send, Key::Down, false, S::Down},
+    {45, A::Send, Key::TakeCopy},
+    {46, A::Send, Key::ClearCell},
+    {53, A::Send, Key::Key5},
+    {54, A::Send, Key::Key5},
+    {65, A::Send, Key::AccelPump},
+    {67, A::Send, Key::PasteCopy},
+    {68, A::Send, Key::DataScreens},
+    {69, A::Send, Key::EcuSetup},
+    {70, A::Send, Key::FuelMaps},
     {71, A::Chart},
     {72, A::CellHistory},
-    {73, A::Send, u'i'},
-    {76, A::Send, u't'},
-    {77, A::Send, u'p', false, S::Prog},
-    {79, A::Send, u'o'},
-    {80, A::Send, u'p', false, S::Prog},
-    {82, A::QuickLog, 0, false, S::Rec},
-    {83, A::Send, u's'},
-    {84, A::TableView, 0, true},
-    {87, A::Send, u'w'},
-    {88, A::Send, u'x'},
-    {122, A::Send, u'R'},
-    {123, A::Send, u'~'},
-    {187, A::Send, u'='},
-    {188, A::Send, u'-'},
-    {189, A::Send, u'-'},
-    {190, A::Send, u'='},
-    {191, A::Send, u'/'},
+    {73, A::Send, Key::IgnitionMaps},
+    {76, A::Send, Key::LoadMaps},
+    {77, A::Send, Key::ProgView, false, S::Prog},
+    {79, A::Send, Key::Options},
+    {80, A::Send, Key::ProgView, false, S::Prog},
+    {82, A::QuickLog, {}, false, S::Rec},
+    {83, A::Send, Key::Setup},
+    {84, A::TableView, {}, true},
+    {87, A::Send, Key::TempMaps},
+    {88, A::Send, Key::AuxOutputs},
+    {122, A::Send, Key::KeyR},
+    {123, A::Send, Key::LoadEcuLog},
+    {187, A::Send, Key::Increment},
+    {188, A::Send, Key::Decrement},
+    {189, A::Send, Key::Decrement},
+    {190, A::Send, Key::Increment},
+    {191, A::Send, Key::KeySlash},
 };
 
 } // namespace
@@ -132,8 +132,8 @@ int virtualKeyOf(int qtKey)
 
 using namespace KeyMap;
 
-KeyController::KeyController(LinkSession &session, ControlPanel &panel)
-    : m_session(session), m_panel(panel)
+KeyController::KeyController(LinkSession &session, ControlPanel &panel, KeyActions &actions)
+    : m_session(session), m_panel(panel), m_actions(&actions)
 {
 }
 
@@ -176,34 +176,36 @@ bool KeyController::keyDown(int virtualKey)
     paint(entry->paint);
     switch (entry->action) {
     case Action::Send:
-        m_session.sendKey(QChar(entry->code));
+        m_session.send(entry->key);
         break;
     case Action::ClearCaptures:
-        run(clearCaptures);
+        m_actions->clearCaptures();
         m_cellHistoryMode = false;
-        run(clearTrail);
+        m_actions->clearTrail();
         break;
     case Action::ToggleTouchKeys:
-        m_panel.setVisible(MainControls::touchKeysFrame, !m_panel.isVisible(MainControls::touchKeysFrame));
+        m_panel.setVisible(MainControls::touchKeysFrame,
+                           !m_panel.isVisible(MainControls::touchKeysFrame));
         break;
     case Action::Space:
         space();
         break;
     case Action::Chart:
-        run(showChart);
+        m_actions->showChart();
         break;
     case Action::CellHistory:
         if (m_panel.isVisible(MainControls::table) || m_panel.isVisible(MainControls::tableSpare)) {
             m_cellHistoryMode = !m_cellHistoryMode;
             if (m_cellHistoryMode)
-                m_panel.setText(MainControls::captureHeading, QStringLiteral("Cell History (Shift to Clear)"));
+                m_panel.setText(MainControls::captureHeading,
+                                QStringLiteral("Cell History (Shift to Clear)"));
         }
         break;
     case Action::QuickLog:
-        run(toggleQuickLog);
+        m_actions->toggleQuickLog();
         break;
     case Action::TableView:
-        run(openTableView);
+        m_actions->openTableView();
         break;
     }
     return true;
@@ -212,7 +214,8 @@ bool KeyController::keyDown(int virtualKey)
 void KeyController::keyUp(int)
 {
     if (m_session.linkConnected()) {
-        for (const char *arrow : {MainControls::keypadLeft, MainControls::keypadUp, MainControls::keypadRight, MainControls::keypadDown})
+        for (const char *arrow : {MainControls::keypadLeft, MainControls::keypadUp,
+                                  MainControls::keypadRight, MainControls::keypadDown})
             m_panel.setBack(arrow, Colors::blue);
         m_panel.setBack(MainControls::keypadProg, Colors::red);
         m_panel.setBack(MainControls::keypadRec, Colors::grey);
@@ -224,7 +227,7 @@ void KeyController::space()
 {
     if (m_session.linkConnected()) {
         m_session.send(Key::Capture);
-        run(takeCapture);
+        m_actions->takeCapture();
     } else {
         m_session.connectLink();
     }
@@ -247,9 +250,9 @@ void KeyController::touchFunctions()
     m_panel.focus(MainControls::keyPressed);
 }
 
-void KeyController::touchFunctionKey(char16_t code)
+void KeyController::touchFunctionKey(Key key)
 {
-    m_session.sendKey(QChar(code));
+    m_session.send(key);
     showGauges();
 }
 

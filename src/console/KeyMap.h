@@ -1,7 +1,6 @@
 #pragma once
 
-#include <functional>
-#include <QChar>
+#include "link/KeyCodes.h"
 
 class ControlPanel;
 class LinkSession;
@@ -12,7 +11,7 @@ class LinkSession;
 namespace KeyMap {
 
 enum class Action {
-    Send,            // send `code`
+    Send,            // send `key`
     ClearCaptures,   // Shift, Ctrl: captures cleared, cell trail off and cleared
     ToggleTouchKeys, // Caps Lock: the touch-keys panel
     Space,           // connected: send " " and capture; else connect
@@ -28,7 +27,7 @@ struct Entry
 {
     int virtualKey;
     Action action;
-    char16_t code = 0;
+    Key key = {};
     bool needsConnection = false;
     Shape paint = Shape::None;
 };
@@ -41,12 +40,24 @@ int virtualKeyOf(int qtKey);
 
 } // namespace KeyMap
 
+// What the keys start in other features: the terminal carries these out.
+class KeyActions
+{
+public:
+    virtual ~KeyActions() = default;
+    virtual void clearCaptures() = 0;
+    virtual void clearTrail() = 0;
+    virtual void takeCapture() = 0;
+    virtual void showChart() = 0;
+    virtual void toggleQuickLog() = 0;
+    virtual void openTableView() = 0;
+};
+
 // Runs the key map: key-down and key-up of the main window, its touch keys and panel toggles.
-// Local actions of features that live elsewhere are hooks, left empty until connected.
 class KeyController
 {
 public:
-    KeyController(LinkSession &session, ControlPanel &panel);
+    KeyController(LinkSession &session, ControlPanel &panel, KeyActions &actions);
 
     // A key went down; true when the key map acted on it.
     bool keyDown(int virtualKey);
@@ -57,32 +68,25 @@ public:
     // The touch keys' "Touch Func": gauges panel or touch-functions panel.
     void touchFunctions();
     // The "'D'" and "Space" buttons of the touch-functions panel.
-    void touchFunctionKey(char16_t code);
+    void touchFunctionKey(Key key);
     // A click on the injector dial, or the hidden "Touch Keys" button.
     void toggleTouchDisplay();
     // A click on the Programmer label: the raw screen readouts.
     void toggleRawReadouts();
 
+    // Who carries out the keys' local actions (the terminal; a test's counter).
+    KeyActions &actions() { return *m_actions; }
+    void setActions(KeyActions &actions) { m_actions = &actions; }
+
     bool cellHistoryMode() const { return m_cellHistoryMode; }
     void setCellHistoryMode(bool on) { m_cellHistoryMode = on; }
 
-    std::function<void()> clearCaptures;
-    std::function<void()> clearTrail;
-    std::function<void()> takeCapture;
-    std::function<void()> showChart;
-    std::function<void()> toggleQuickLog;
-    std::function<void()> openTableView;
-
 private:
-    void run(const std::function<void()> &hook)
-    {
-        if (hook)
-            hook();
-    }
     void paint(KeyMap::Shape shape);
     void showGauges();
 
     LinkSession &m_session;
     ControlPanel &m_panel;
+    KeyActions *m_actions;
     bool m_cellHistoryMode = false;
 };

@@ -1,7 +1,7 @@
 #include "MapBlockLoader.h"
 
-#include "common/MainControls.h"
 #include "common/ControlPanel.h"
+#include "common/MainControls.h"
 #include "common/Wait.h"
 #include "link/LinkSession.h"
 #include "link/SerialLine.h"

@@ -1,7 +1,7 @@
 #include "MapChartLoader.h"
 
-#include "common/MainControls.h"
 #include "common/ControlPanel.h"
+#include "common/MainControls.h"
 #include "link/LinkSession.h"
 #include "link/SerialLine.h"
 #include "live/LiveDisplay.h"

@@ -1,5 +1,5 @@
-#include "common/MainControls.h"
 #include "TableView.h"
+#include "common/MainControls.h"
 
 #include "KeyMap.h"
 #include "link/LinkSession.h"
@@ -8,25 +8,15 @@
 #include "MapBlock.h"
 #include "MapLabels.h"
 
-namespace {
-
-QString cellName(int rpmSite, int element)
-{
-    return QStringLiteral("RPM%1_%2").arg(rpmSite).arg(element);
-}
-
-} // namespace
-
 TableView::TableView(ControlPanel &panel, LinkSession &session, LiveDisplay &live,
                      KeyController &keys)
     : m_panel(panel), m_session(session), m_live(live), m_keys(keys), m_loader(session, panel),
-      m_table1(panel.handle(MainControls::table)),
-      m_table2(panel.handle(MainControls::tableSpare))
+      m_table1(panel.handle(MainControls::table)), m_table2(panel.handle(MainControls::tableSpare))
 {
     // Cells start empty on white.
     for (int r = 1; r <= 16; ++r)
         for (int l = 1; l <= 16; ++l) {
-            m_cells[r][l] = panel.handle(cellName(r, l));
+            m_cells[r][l] = panel.handle(MainControls::tableCell(r, l));
             paintCell({r, l}, Colors::white);
         }
 }
@@ -94,12 +84,12 @@ void TableView::open()
     m_live.chooseLoadLabels();
     const QStringList columns = m_live.loadLabels().labels();
     for (int k = 1; k <= 16; ++k)
-        m_panel.setText(QStringLiteral("COL0_%1").arg(k), columns.value(k - 1));
+        m_panel.setText(MainControls::tableHeading(k), columns.value(k - 1));
     const int config = m_live.values().configByte;
     const QStringList rows = MapLabels::tableRows(config);
     for (int r = 1; r <= 16; ++r) {
-        m_panel.setText(cellName(r, 0), rows.value(r - 1));
-        m_panel.setText(cellName(r, 17), MapLabels::tableRowRight(config, r));
+        m_panel.setText(MainControls::tableCell(r, 0), rows.value(r - 1));
+        m_panel.setText(MainControls::tableCell(r, 17), MapLabels::tableRowRight(config, r));
     }
     const MapBlock block(receiver.mapBlockText);
     for (int r = 1; r <= 16; ++r)

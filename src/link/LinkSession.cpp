@@ -1,26 +1,30 @@
 #include "LinkSession.h"
 
-#include "common/MainControls.h"
 #include "common/ControlPanel.h"
+#include "common/MainControls.h"
 #include "common/Operator.h"
 #include "common/TextCodec.h"
 #include "SerialLine.h"
 
 namespace {
 
-
-const QStringList arrowButtons = {MainControls::keypadLeft, MainControls::keypadUp, MainControls::keypadRight, MainControls::keypadDown};
-const QStringList hiddenWhileDisconnected = {MainControls::dataFrame,       MainControls::gaugesFrame, MainControls::refPointsFrame,
-                                             MainControls::table,     MainControls::tableSpare, MainControls::mapChart,
-                                             MainControls::touchFunctionsFrame};
+const QStringList arrowButtons = {MainControls::keypadLeft, MainControls::keypadUp,
+                                  MainControls::keypadRight, MainControls::keypadDown};
+const QStringList hiddenWhileDisconnected = {
+    MainControls::dataFrame,          MainControls::gaugesFrame,
+    MainControls::refPointsFrame,     MainControls::table,
+    MainControls::tableSpare,         MainControls::mapChart,
+    MainControls::touchFunctionsFrame};
 
 } // namespace
 
 LinkSession::LinkSession(SerialLine &line, ControlPanel &panel, Operator &op, QObject *parent)
     : QObject(parent), m_line(line), m_panel(panel), m_operator(op),
-      m_sendLamp(panel.handle(MainControls::sendLamp)), m_receiveLamp(panel.handle(MainControls::receiveLamp)),
+      m_sendLamp(panel.handle(MainControls::sendLamp)),
+      m_receiveLamp(panel.handle(MainControls::receiveLamp)),
       m_rawRef(panel.handle(MainControls::rawRef)), m_rxData(panel.handle(MainControls::rxData)),
-      m_loadLog(panel.handle(MainControls::loadEcuLogEntry)), m_viewLog(panel.handle(MainControls::viewEcuLogEntry)),
+      m_loadLog(panel.handle(MainControls::loadEcuLogEntry)),
+      m_viewLog(panel.handle(MainControls::viewEcuLogEntry)),
       m_saveMaps(panel.handle(MainControls::saveMapsEntry))
 {
     m_timer1.setInterval(statusTickMs);
@@ -53,12 +57,13 @@ void LinkSession::connectLink()
         }
         writeByte(LinkByte::startStream);
         m_panel.setText(MainControls::help3, QStringLiteral("Port Settings: ") + m_line.settings() +
-                                           TextCodec::lineBreak +
-                                           QStringLiteral("Port Status: Com ") +
-                                           QString::number(m_line.commPort()));
+                                                 TextCodec::lineBreak +
+                                                 QStringLiteral("Port Status: Com ") +
+                                                 QString::number(m_line.commPort()));
         m_panel.setEnabled(MainControls::propertiesEntry, false);
         m_linkConnected = true;
-        for (const char *name : {MainControls::displayLine1, MainControls::displayLine2, MainControls::programmerDisplay})
+        for (const char *name : {MainControls::displayLine1, MainControls::displayLine2,
+                                 MainControls::programmerDisplay})
             m_panel.setBack(name, Colors::blue);
         m_operator.beep();
         m_panel.setText(MainControls::connectButton, QStringLiteral("Disconnect"));
@@ -96,13 +101,12 @@ void LinkSession::reportPortNotAvailable()
         why = QStringLiteral("the device could not be opened.");
         break;
     }
-    m_operator.message(QStringLiteral(" COM Port not Avaiable ") + br +
-                           QStringLiteral(" Setup com # port in Properties screen") + br + br +
-                           QStringLiteral("Com %1 (%2): ")
-                               .arg(m_line.commPort())
-                               .arg(m_line.devicePath()) +
-                           why + br + QStringLiteral("(%1)").arg(m_line.errorString()),
-                       Operator::Icon::Error);
+    m_operator.message(
+        QStringLiteral(" COM Port not Avaiable ") + br +
+            QStringLiteral(" Setup com # port in Properties screen") + br + br +
+            QStringLiteral("Com %1 (%2): ").arg(m_line.commPort()).arg(m_line.devicePath()) + why +
+            br + QStringLiteral("(%1)").arg(m_line.errorString()),
+        Operator::Icon::Error);
 }
 
 void LinkSession::portNotAvailable()
@@ -166,14 +170,12 @@ void LinkSession::enterTransferMode()
     m_timer2.stop();
     m_transferMode = true;
     writeByte(LinkByte::enterTransfer);
-    m_line.setInputMode(SerialLine::BinaryInput);
     m_line.setInputLength(1);
     m_line.setReceiveThreshold(1);
 }
 
 void LinkSession::restoreScreenInput()
 {
-    m_line.setInputMode(SerialLine::TextInput);
     m_line.setInputLength(1);
     m_line.setReceiveThreshold(1);
     m_transferMode = false;
@@ -239,7 +241,8 @@ void LinkSession::showDisconnectedLayout()
     m_panel.setEnabled(MainControls::saveMapsEntry, false);
     m_quickLogActive = false;
 
-    for (const char *name : {MainControls::displayLine1, MainControls::displayLine2, MainControls::programmerDisplay})
+    for (const char *name :
+         {MainControls::displayLine1, MainControls::displayLine2, MainControls::programmerDisplay})
         m_panel.setBack(name, Colors::darkGrey);
     for (const QString &name : arrowButtons)
         m_panel.setBack(name, Colors::darkGrey);

@@ -7,7 +7,7 @@
 #include <QString>
 
 // The one line to the ECU. It carries the port number, the line settings string, handshaking,
-// the input mode, input length and receive threshold, and raises commEvent(ReceiveEvent) once
+// the input length and receive threshold, and raises commEvent(ReceiveEvent) once
 // for every `receiveThreshold` characters waiting, again and again while the handler takes
 // them, so a receive handler that reads one character per event sees every character in order.
 //
@@ -18,7 +18,6 @@ class SerialLine : public QObject
 {
     Q_OBJECT
 public:
-    enum InputMode { TextInput = 0, BinaryInput = 1 };
     static constexpr int ReceiveEvent = 2;
     static constexpr int maxPort = 255;
 
@@ -37,8 +36,6 @@ public:
     bool open();
     void close();
 
-    InputMode inputMode() const { return m_inputMode; }
-    void setInputMode(InputMode mode) { m_inputMode = mode; }
     int inputLength() const { return m_inputLength; }
     void setInputLength(int length) { m_inputLength = qMax(0, length); }
     int receiveThreshold() const { return m_receiveThreshold; }
@@ -85,7 +82,6 @@ private:
     PortSettings m_settings;
     int m_handshaking = 0;
     bool m_open = false;
-    InputMode m_inputMode = TextInput;
     int m_inputLength = 1;
     int m_receiveThreshold = 1;
     int m_eventCause = 0;

@@ -1,7 +1,7 @@
 #include "LiveDisplay.h"
 
-#include "common/MainControls.h"
 #include "common/ControlPanel.h"
+#include "common/MainControls.h"
 #include "common/TextCodec.h"
 #include "common/TextNumber.h"
 #include "Conversions.h"
@@ -12,26 +12,6 @@ using namespace PageModel;
 
 namespace {
 
-QString refs(int i)
-{
-    return QStringLiteral("REFS_%1").arg(i);
-}
-
-QString points(int i)
-{
-    return QStringLiteral("points_%1").arg(i);
-}
-
-QString current(int i)
-{
-    return QStringLiteral("current_%1").arg(i);
-}
-
-uint packed(Rgb c)
-{
-    return uint((c.red << 16) | (c.green << 8) | c.blue);
-}
-
 const QString degreeC = QString(TextCodec::degreeSign) + QStringLiteral(" C");
 
 } // namespace
@@ -40,9 +20,9 @@ LiveDisplay::LiveDisplay(ControlPanel &panel, LinkSession &session, StripChartMo
     : m_panel(panel), m_session(session), m_chart(chart)
 {
     for (int i = 1; i <= 16; ++i) {
-        m_refs[i] = m_panel.handle(refs(i));
-        m_points[i] = m_panel.handle(points(i));
-        m_current[i] = m_panel.handle(current(i));
+        m_refs[i] = m_panel.handle(MainControls::refValue(i));
+        m_points[i] = m_panel.handle(MainControls::refSite(i));
+        m_current[i] = m_panel.handle(MainControls::refMarker(i));
     }
     m_lcd1 = h(MainControls::displayLine1);
     m_lcd2 = h(MainControls::displayLine2);
@@ -52,18 +32,23 @@ LiveDisplay::LiveDisplay(ControlPanel &panel, LinkSession &session, StripChartMo
     m_refsFrame = h(MainControls::refPointsFrame);
     m_table1 = h(MainControls::table);
     m_table2 = h(MainControls::tableSpare);
-    const char *labels[] = {MainControls::rpmLabel,   MainControls::loadLabel,  MainControls::oilLabel,     MainControls::tpsLabel,
-                            MainControls::fuelPressLabel, MainControls::flexLabel,  MainControls::afrLabel,     MainControls::alarmsLabel,
-                            MainControls::pageLabel,  MainControls::refLabel,   MainControls::auxPortLabel, MainControls::auxInjLabel,
-                            MainControls::pwmLabel,   MainControls::auxAirLabel};
+    const char *labels[] = {
+        MainControls::rpmLabel, MainControls::loadLabel,      MainControls::oilLabel,
+        MainControls::tpsLabel, MainControls::fuelPressLabel, MainControls::flexLabel,
+        MainControls::afrLabel, MainControls::alarmsLabel,    MainControls::pageLabel,
+        MainControls::refLabel, MainControls::auxPortLabel,   MainControls::auxInjLabel,
+        MainControls::pwmLabel, MainControls::auxAirLabel};
     for (int i = 0; i < 14; ++i)
         m_labels[i] = h(labels[i]);
-    const char *onOff[] = {MainControls::auxInputLabel, MainControls::auxOutputLabel, MainControls::fanLabel, MainControls::auxInput2Label,
+    const char *onOff[] = {MainControls::auxInputLabel, MainControls::auxOutputLabel,
+                           MainControls::fanLabel, MainControls::auxInput2Label,
                            MainControls::memoryLabel};
     for (int i = 0; i < 5; ++i)
         m_onOff[i] = h(onOff[i]);
-    const char *faults[] = {MainControls::mapSensorError, MainControls::rpmSensorError, MainControls::tpsSensorError,   MainControls::waterSensorError,
-                            MainControls::airSensorError, MainControls::batteryError, MainControls::tpsCalError};
+    const char *faults[] = {MainControls::mapSensorError, MainControls::rpmSensorError,
+                            MainControls::tpsSensorError, MainControls::waterSensorError,
+                            MainControls::airSensorError, MainControls::batteryError,
+                            MainControls::tpsCalError};
     for (int i = 0; i < 7; ++i)
         m_faults[i] = h(faults[i]);
     m_runningLabel = h(MainControls::runningRefLabel);
@@ -96,8 +81,7 @@ bool LiveDisplay::displayScreen()
     showPage();
     if (!echoEditedValue())
         return false;
-    if (tableRefresh)
-        tableRefresh();
+    m_listener->pageShown();
     showLiveData();
     return true;
 }
@@ -162,8 +146,7 @@ bool LiveDisplay::showSelectedPoint()
     }
     if (!m_chart.mouseDown() && m_chart.cursor() != selected) {
         m_chart.setCursor(selected);
-        if (cursorMovedHandler)
-            cursorMovedHandler(selected);
+        m_listener->selectedPointMoved(selected);
     }
     return true;
 }
@@ -172,7 +155,7 @@ void LiveDisplay::setModeColours(Rgb colour)
 {
     for (Handle control : {m_lcd1, m_lcd2, m_output, m_table1, m_table2})
         m_panel.setBack(control, colour);
-    m_chart.setBackground(packed(colour));
+    m_chart.setBackground(ControlPanel::pack(colour));
 }
 
 void LiveDisplay::showPage()
@@ -368,8 +351,7 @@ void LiveDisplay::redrawChartFromLabels()
         m_chart.addSample(0, value);
         m_chart.addMarker(value);
     }
-    if (cursorMovedHandler)
-        cursorMovedHandler(m_values.selectedRefPoint);
+    m_listener->selectedPointMoved(m_values.selectedRefPoint);
 }
 
 void LiveDisplay::clearREFLabels()
@@ -506,6 +488,6 @@ void LiveDisplay::showLiveData()
     m_panel.setVisible(m_dials[8], extraDials);
     m_panel.setVisible(m_dials[9], extraDials);
 
-    if (m_session.quickLogActive() && quickLogRecord)
-        quickLogRecord();
+    if (m_session.quickLogActive())
+        m_listener->quickLogRecord();
 }

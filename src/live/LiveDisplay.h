@@ -8,10 +8,22 @@
 #include "LoadLabels.h"
 #include "PageModel.h"
 
-#include <functional>
-
 class ControlPanel;
 class StripChartModel;
+
+// What the features above the live display do as it shows a screen; the terminal carries these
+// out.
+class LiveDisplayListener
+{
+public:
+    virtual ~LiveDisplayListener() = default;
+    // The selected REF point moved the chart's cursor (the captures' readout).
+    virtual void selectedPointMoved(int /*sample*/) {}
+    // The page was drawn: the table view's live cell markers follow.
+    virtual void pageShown() {}
+    // The live data was shown while the quick data log runs: one record.
+    virtual void quickLogRecord() {}
+};
 
 // The live-data layer of the main window: for every complete screen it shows the header and
 // the programmer display, decodes the data fields into the live values, marks the running and
@@ -32,12 +44,8 @@ public:
     void setWindowActive(bool active) { m_windowActive = active; }
     bool progMode() const { return m_progMode; }
 
-    // Runs the chart's cursor-moved handler (the captures' readout); none until one is set.
-    std::function<void(int)> cursorMovedHandler;
-    // Runs after the page display: the table view's live cell markers.
-    std::function<void()> tableRefresh;
-    // Appends a quick data log record (called last, while the quick log runs).
-    std::function<void()> quickLogRecord;
+    // Who hears of the display chain's steps (none until one is set).
+    void setListener(LiveDisplayListener *listener) { m_listener = listener ? listener : &m_none; }
 
     // ScreenConsumer
     bool displayScreen() override;
@@ -96,6 +104,8 @@ private:
     Handle m_dials[10] = {};
     LinkSession &m_session;
     StripChartModel &m_chart;
+    LiveDisplayListener m_none;
+    LiveDisplayListener *m_listener = &m_none;
     LiveValues m_values;
     LoadLabels m_loadLabels;
     bool m_windowActive = true;

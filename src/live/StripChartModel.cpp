@@ -1,9 +1,9 @@
 #include "StripChartModel.h"
 
 #include <algorithm>
+#include <numeric>
 #include <QHash>
 #include <QHashFunctions>
-#include <numeric>
 
 void StripChartModel::clear()
 {

@@ -13,7 +13,7 @@ inline constexpr char throttleDial[] = "Car5";
 inline constexpr char timingDial[] = "Car6";
 inline constexpr char loadDial[] = "Car7";
 inline constexpr char injectorDial[] = "Car8";
-inline constexpr const char *dials[8] = {rpmDial,   airDial,    waterDial, batteryDial,
+inline constexpr const char *dials[8] = {rpmDial,      airDial,    waterDial, batteryDial,
                                          throttleDial, timingDial, loadDial,  injectorDial};
 inline constexpr char afrDisplay[] = "AFR_DISplay";
 inline constexpr char afrBar[] = "LEDafr";

@@ -17,9 +17,9 @@ constexpr QLatin1StringView br = TextCodec::lineBreak;
 const QString tab = QStringLiteral("\t");
 const QChar degree = TextCodec::degreeSign;
 
-const QStringList loggerColumns = {" LOG",   "RPM", "LOAD", "T.P.S.", "Timing", "Output", "Water",
-                                   " Air",   "Battery", "AFR", "Aux 1", "Aux 2", " Status",
-                                   "Errors"};
+const QStringList loggerColumns = {" LOG",   "RPM",   "LOAD",    "T.P.S.",  "Timing",
+                                   "Output", "Water", " Air",    "Battery", "AFR",
+                                   "Aux 1",  "Aux 2", " Status", "Errors"};
 
 QString header(const QString &title, const QStringList &columns, const QDateTime &moment)
 {
@@ -50,8 +50,8 @@ QString ecuHeader(const QDateTime &moment)
 
 QString headerBoxTitles()
 {
-    return QStringList{" LOG",    " RPM",   " LOAD", "T.P.S.", "Timing",  "Output", " Water",
-                       "  Air",   "Battery", " AFR",  "Aux 1",  "Aux 2",   " Status", "Errors"}
+    return QStringList{" LOG",  " RPM",    " LOAD", "T.P.S.", "Timing", "Output",  " Water",
+                       "  Air", "Battery", " AFR",  "Aux 1",  "Aux 2",  " Status", "Errors"}
         .join(tab);
 }
 
@@ -97,9 +97,9 @@ QString statisticsBlock(const StripChartModel &chart, const QDateTime &moment)
 {
     QString block = QStringLiteral("DataLOG STATISTICS - ") + tab + dateStamp(moment) + br;
     for (int c = 0; c < LogChannels::count; ++c)
-        block += LogChannels::statisticsLine(c, chart.maximum(c), chart.minimum(c),
-                                             chart.average(c)) +
-                 br;
+        block +=
+            LogChannels::statisticsLine(c, chart.maximum(c), chart.minimum(c), chart.average(c)) +
+            br;
     return block;
 }
 
@@ -133,7 +133,8 @@ QString csvOf(const QString &logText)
             }
         }
         const QStringView aux = record->field(Aux1).trimmed();
-        csv += u',' + (aux == u"." || aux.isEmpty() ? QString() : shortestText(record->number(Aux1))) +
+        csv += u',' +
+               (aux == u"." || aux.isEmpty() ? QString() : shortestText(record->number(Aux1))) +
                u',' + csvQuoted(record->field(Status).trimmed().toString()) + u',' +
                csvQuoted(record->field(Errors).trimmed().toString()) + br;
     }
@@ -145,8 +146,7 @@ QString convertEcuLog(const QString &ecuLogText, bool halfRate, const QDateTime 
     using namespace Conversions;
     QString text = ecuHeader(moment);
     int count = 0;
-    for (qsizetype at = ecuLogText.indexOf(u'#'); at >= 0;
-         at = ecuLogText.indexOf(u'#', at + 1)) {
+    for (qsizetype at = ecuLogText.indexOf(u'#'); at >= 0; at = ecuLogText.indexOf(u'#', at + 1)) {
         const qsizetype end = ecuLogText.indexOf(u'\'', at);
         if (end < 0)
             break;
@@ -164,8 +164,8 @@ QString convertEcuLog(const QString &ecuLogText, bool halfRate, const QDateTime 
             load + (numberOfText(load) < 1 ? QStringLiteral(" Hg") : QStringLiteral("psi")),
             u' ' + at1(15, 2).toString() + u'%',
             at1(12, 3).toString() + degree,
-            pulseValue(at1(29, 2), halfRate) + ((flags1 & 1) ? QStringLiteral("sT")
-                                                             : QStringLiteral("mS")),
+            pulseValue(at1(29, 2), halfRate) +
+                ((flags1 & 1) ? QStringLiteral("sT") : QStringLiteral("mS")),
             at1(17, 3).toString() + degree + u'c',
             at1(20, 3).toString() + degree + u'c',
             fixedPoint(at1(27, 2)) + u'v',

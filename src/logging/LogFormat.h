@@ -21,8 +21,21 @@ inline constexpr int recordLimit = 500;
 // The logger's record tick and the gauges window's update tick; the blink of their buttons.
 inline constexpr int tickMs = 175;
 inline constexpr int blinkMs = 300;
-enum Field { Rpm = 1, Load, Tps, Timing, Output, Water, Air, Battery, Afr, Aux1, Aux2, Status,
-             Errors };
+enum Field {
+    Rpm = 1,
+    Load,
+    Tps,
+    Timing,
+    Output,
+    Water,
+    Air,
+    Battery,
+    Afr,
+    Aux1,
+    Aux2,
+    Status,
+    Errors
+};
 
 // "hh:mm:ss am/pm   dddd, mmmm d, yyyy"
 QString dateStamp(const QDateTime &moment);
@@ -60,7 +73,10 @@ struct Record
 {
     qsizetype position = -1;
     std::array<QStringView, fieldCount> fields;
-    QStringView field(int k) const { return k >= 1 && k <= fieldCount ? fields[k - 1] : QStringView(); }
+    QStringView field(int k) const
+    {
+        return k >= 1 && k <= fieldCount ? fields[k - 1] : QStringView();
+    }
     double number(int k) const;
     // A status or error word worth a chart marker ("." and nothing are not).
     bool marksStatus() const { return field(Status).size() >= 2; }

@@ -30,9 +30,9 @@ inline constexpr char clearButton[] = "clear";
 inline constexpr char exitButton[] = "Quit";
 
 // The channel boxes, in channel order, and the options below them.
-inline constexpr const char *channelBoxes[9] = {"CheckRPM", "CheckLOAD", "CheckTPS",
+inline constexpr const char *channelBoxes[9] = {"CheckRPM", "CheckLOAD",  "CheckTPS",
                                                 "CheckIGN", "CheckMSout", "CheckWAT",
-                                                "CheckAIR", "CheckBATT", "CheckAFR"};
+                                                "CheckAIR", "CheckBATT",  "CheckAFR"};
 inline constexpr char thinLinesBox[] = "CheckLINE";
 inline constexpr char coloursBox[] = "CheckBACK";
 inline constexpr char aux1Box[] = "CheckAUX1";

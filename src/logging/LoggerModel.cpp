@@ -7,8 +7,8 @@
 #include "link/LinkSession.h"
 #include "live/LiveDisplay.h"
 #include "LogChannels.h"
-#include "LoggerControls.h"
 #include "LogFormat.h"
+#include "LoggerControls.h"
 #include "LogJournal.h"
 
 #include <QDir>
@@ -236,8 +236,8 @@ void LoggerModel::reportFileError(const QString &what, const QString &path, cons
 
 void LoggerModel::save()
 {
-    const QString path = m_operator.saveFileName(QStringLiteral("Save Log"), m_folder, logFilter,
-                                                 true);
+    const QString path =
+        m_operator.saveFileName(QStringLiteral("Save Log"), m_folder, logFilter, true);
     if (path.isEmpty())
         return;
     QString error;

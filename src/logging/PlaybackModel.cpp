@@ -4,11 +4,11 @@
 #include "common/NumberFormat.h"
 #include "common/TextCodec.h"
 #include "common/TextNumber.h"
+#include "GaugesControls.h"
 #include "link/LinkSession.h"
 #include "live/Conversions.h"
 #include "live/LiveDisplay.h"
 #include "LogFormat.h"
-#include "GaugesControls.h"
 #include "LogStore.h"
 
 namespace {
@@ -58,7 +58,7 @@ void PlaybackModel::paintMode(bool playback)
     const Rgb colour = playback ? playbackBlue : liveBlue;
     for (const char *dial : GaugesControls::dials)
         m_panel.setBack(QLatin1String(dial), colour);
-    m_chart.setBackground(uint((colour.red << 16) | (colour.green << 8) | colour.blue));
+    m_chart.setBackground(ControlPanel::pack(colour));
     m_panel.setFore(GaugesControls::afrDisplay, colour);
     m_panel.setFore(GaugesControls::statusLabel, colour);
 }
@@ -166,8 +166,8 @@ void PlaybackModel::live()
                       (v.configByte & 2) ? 40 : 30);
     const double injector = numberOfText(v.injText);
     const double rpm = numberOfText(QString::number(v.rpm / 1000.0));
-    const double samples[7] = {rpm,           double(v.load),  injector,      double(v.timing),
-                               v.tps / 10.0,  double(v.water), double(v.air)};
+    const double samples[7] = {rpm,          double(v.load),  injector,     double(v.timing),
+                               v.tps / 10.0, double(v.water), double(v.air)};
     for (int channel : {0, 1, 2, 4, 5, 6, 3})
         m_chart.addSample(channel, samples[channel]);
 
@@ -186,10 +186,10 @@ void PlaybackModel::live()
         QString afr = v.afrText;
         const int level = Conversions::afrBand(afr);
         v.afrText = afr;
-        m_panel.setNumber(m_panel.handle(GaugesControls::afrBar), ControlPanel::Prop::Value,
-                          level);
-        const char *faults[] = {GaugesControls::mapSensorError, GaugesControls::rpmSensorError, GaugesControls::tpsSensorError, GaugesControls::waterSensorError, GaugesControls::airSensorError,
-                                GaugesControls::batteryError};
+        m_panel.setNumber(m_panel.handle(GaugesControls::afrBar), ControlPanel::Prop::Value, level);
+        const char *faults[] = {GaugesControls::mapSensorError, GaugesControls::rpmSensorError,
+                                GaugesControls::tpsSensorError, GaugesControls::waterSensorError,
+                                GaugesControls::airSensorError, GaugesControls::batteryError};
         for (int bit = 0; bit < 6; ++bit)
             m_panel.setText(QLatin1String(faults[bit]), (v.errorBits & (1 << bit))
                                                             ? QStringLiteral("Error")
@@ -199,7 +199,9 @@ void PlaybackModel::live()
         m_panel.setText(GaugesControls::ecuLabel, v.ecuType);
         m_panel.setText(GaugesControls::loadSourceLabel,
                         (v.statusBits & 4) ? QStringLiteral("T.P.S.") : QStringLiteral("MAP"));
-        const auto onOff = [](bool on) { return on ? QStringLiteral("ON") : QStringLiteral("OFF"); };
+        const auto onOff = [](bool on) {
+            return on ? QStringLiteral("ON") : QStringLiteral("OFF");
+        };
         m_panel.setText(GaugesControls::auxInputLabel, onOff(v.auxInOn));
         m_panel.setText(GaugesControls::auxOutputLabel, onOff(v.auxOutOn));
         m_panel.setText(GaugesControls::fanLabel, onOff(v.fanOn));
@@ -226,7 +228,8 @@ void PlaybackModel::playNextRecord()
         m_chart.addSample(1, n(Load));
         setGauge(GaugesControls::throttleDial, n(Tps), shortestText(n(Tps)) + QStringLiteral(" %"));
         m_chart.addSample(4, n(Tps) / 10);
-        setGauge(GaugesControls::timingDial, n(Timing), shortestText(n(Timing)) + TextCodec::degreeSign);
+        setGauge(GaugesControls::timingDial, n(Timing),
+                 shortestText(n(Timing)) + TextCodec::degreeSign);
         m_chart.addSample(3, n(Timing));
         setGauge(GaugesControls::injectorDial, n(Output), record->field(Output).toString());
         m_chart.addSample(2, n(Output));

@@ -5,19 +5,19 @@
 // named here.
 namespace EcuCommand {
 
-inline constexpr int identity = 254;        // answered by 51 bytes
-inline constexpr int readFlashBlock = 233;  // the 1024 bytes at the address set up before
-inline constexpr int readRamBlock = 196;    // a 256-byte RAM block
-inline constexpr int setAddress = 250;      // four echoed parameter bytes follow
-inline constexpr int armEeprom = 193;       // sent before an erase and before a commit
-inline constexpr int eraseMaps = 195;       // after armEeprom: the map memory erased
-inline constexpr int commitBlock = 194;     // after armEeprom: the block just written kept
-inline constexpr int rawBytesFollow = 249;  // test: 18 raw bytes follow
-inline constexpr int rawBytesEnd = 198;     // test: after those bytes
-inline constexpr int addressTestEnd = 199;  // test: after the address set-up of "4 bytes"
-inline constexpr int pageUp = 237;          // test: the ECU's page up
-inline constexpr int pageDown = 239;        // test: the ECU's page down
-inline constexpr char captureFirst = '$';   // first screen of the first setup page
+inline constexpr int identity = 254;       // answered by 51 bytes
+inline constexpr int readFlashBlock = 233; // the 1024 bytes at the address set up before
+inline constexpr int readRamBlock = 196;   // a 256-byte RAM block
+inline constexpr int setAddress = 250;     // four echoed parameter bytes follow
+inline constexpr int armEeprom = 193;      // sent before an erase and before a commit
+inline constexpr int eraseMaps = 195;      // after armEeprom: the map memory erased
+inline constexpr int commitBlock = 194;    // after armEeprom: the block just written kept
+inline constexpr int rawBytesFollow = 249; // test: 18 raw bytes follow
+inline constexpr int rawBytesEnd = 198;    // test: after those bytes
+inline constexpr int addressTestEnd = 199; // test: after the address set-up of "4 bytes"
+inline constexpr int pageUp = 237;         // test: the ECU's page up
+inline constexpr int pageDown = 239;       // test: the ECU's page down
+inline constexpr char captureFirst = '$';  // first screen of the first setup page
 inline constexpr char captureNextPage = '{';
 inline constexpr char captureNextScreen = '}';
 

@@ -200,8 +200,8 @@ EcuProtocol::readMap(const std::function<void()> &onIdentity,
         onIdentity();
     for (int n = 1; n <= blocks && !failed(); ++n) {
         m_block = n;
-        const BlockAnswer answer = readBlock(EcuCommand::readMapBlock(n), blockSize,
-                                             BlockPurpose::MapRead);
+        const BlockAnswer answer =
+            readBlock(EcuCommand::readMapBlock(n), blockSize, BlockPurpose::MapRead);
         if (!answer.received)
             break;
         read.image += answer.data;
@@ -246,8 +246,8 @@ EcuProtocol::verifyMap(const MapBlocks &source,
     verify.firstDifference.fill(-1);
     for (int n = 1; n <= blocks; ++n) {
         m_block = n;
-        const BlockAnswer answer = readBlock(EcuCommand::readMapBlock(n), blockSize,
-                                             BlockPurpose::VerifyRead);
+        const BlockAnswer answer =
+            readBlock(EcuCommand::readMapBlock(n), blockSize, BlockPurpose::VerifyRead);
         if (!answer.received) {
             verify.allGood = false;
             continue;

@@ -51,10 +51,9 @@ QString dumpRows(const QByteArray &data, int address)
 
 QString checksumVerdict(int checksum, int pcSum)
 {
-    return checksum == pcSum % 256
-               ? QStringLiteral("CheckSum GOOD = ") + hex(checksum)
-               : QStringLiteral("CheckSum BAD !!!! PC= ") + hex(pcSum % 256) +
-                     QStringLiteral(" ECU= ") + hex(checksum);
+    return checksum == pcSum % 256 ? QStringLiteral("CheckSum GOOD = ") + hex(checksum)
+                                   : QStringLiteral("CheckSum BAD !!!! PC= ") + hex(pcSum % 256) +
+                                         QStringLiteral(" ECU= ") + hex(checksum);
 }
 
 } // namespace
@@ -134,14 +133,14 @@ void decodeImage(TransferContext &c)
         c.state.ioBuf[c.state.byteNo++] = char(0); // the block-number byte
         if (!answer.checksumGood)
             c.state.transferFailed = true;
-        c.log.append(QStringLiteral("PCcmd= ") + QString::number(code) + QStringLiteral(" ECUcmd=") +
-                     QString::number(answer.echo) + br + br);
-        c.append(mapText,
-                 QStringLiteral("Block #0\tbyteNo =x") + hex(recordStart) + br +
-                     dumpRows(answer.data, address) + br + QStringLiteral("CheckSum BYTE = ") +
-                     hex(answer.checksum) + QStringLiteral(" CMD BYTE = ") + hex(answer.echo) +
-                     QStringLiteral(" Write BLKno Byte = 0") + br +
-                     checksumVerdict(answer.checksum, c.state.blockSum) + br + br);
+        c.log.append(QStringLiteral("PCcmd= ") + QString::number(code) +
+                     QStringLiteral(" ECUcmd=") + QString::number(answer.echo) + br + br);
+        c.append(mapText, QStringLiteral("Block #0\tbyteNo =x") + hex(recordStart) + br +
+                              dumpRows(answer.data, address) + br +
+                              QStringLiteral("CheckSum BYTE = ") + hex(answer.checksum) +
+                              QStringLiteral(" CMD BYTE = ") + hex(answer.echo) +
+                              QStringLiteral(" Write BLKno Byte = 0") + br +
+                              checksumVerdict(answer.checksum, c.state.blockSum) + br + br);
         c.setEnabled(saveButton, true);
         c.setEnabled(burnButton, true);
         decoded += answer.checksumGood;
@@ -179,12 +178,12 @@ void checkImage(TransferContext &c)
         c.state.byteNo = start + recordSize;
         if (checksum != sum % 256)
             c.state.transferFailed = true;
-        c.append(verifyText,
-                 QStringLiteral("Block #%1\tbyteNo =x").arg(record) + hex(start) + br +
-                     dumpRows(data, address) + br + QStringLiteral("CheckSum BYTE = ") +
-                     hex(checksum) + QStringLiteral("  READ BLKno Byte =") + hex(blockNumber) +
-                     QStringLiteral(" BLKno address =") + hex(start + MapText::blockSize + 1) +
-                     br + checksumVerdict(checksum, sum) + br + br);
+        c.append(verifyText, QStringLiteral("Block #%1\tbyteNo =x").arg(record) + hex(start) + br +
+                                 dumpRows(data, address) + br + QStringLiteral("CheckSum BYTE = ") +
+                                 hex(checksum) + QStringLiteral("  READ BLKno Byte =") +
+                                 hex(blockNumber) + QStringLiteral(" BLKno address =") +
+                                 hex(start + MapText::blockSize + 1) + br +
+                                 checksumVerdict(checksum, sum) + br + br);
         address += MapText::blockSize;
     }
     c.setEnabled(saveButton, true);

@@ -44,8 +44,8 @@ bool verify(TransferContext &c, const MapText::Blocks &burned)
     c.setText(verifyText, MapText::header(MapText::title(c.firmware()), c.clock.now(), true));
     const EcuProtocol::Verify result =
         c.protocol.verifyMap(burned, [&c](int n, const BlockAnswer &answer) {
-            c.append(verifyText, MapText::blockSection(n, answer.data, answer.checksum,
-                                                       answer.checksumGood));
+            c.append(verifyText,
+                     MapText::blockSection(n, answer.data, answer.checksum, answer.checksumGood));
         });
     for (int n = 1; n <= MapText::blocks && !c.protocol.failed(); ++n) {
         const QString marker = MapText::startMarker(n);

@@ -19,8 +19,7 @@ constexpr QLatin1StringView br = TextCodec::lineBreak;
 const QString mapFilter = QStringLiteral("Map files (*.QVM)");
 const QString captureFilter = QStringLiteral("Map files (*.TXT)");
 
-void cancelled(TransferContext &c, const QString &what, const QString &path,
-               const QString &reason)
+void cancelled(TransferContext &c, const QString &what, const QString &path, const QString &reason)
 {
     c.op.beep();
     c.op.message(what + br + path + (reason.isEmpty() ? QString() : br + reason),
@@ -131,8 +130,7 @@ void openCaptureText(TransferContext &c, const QString &folder)
     const auto file = askAndRead(c, folder, captureFilter);
     if (!file)
         return;
-    c.panel.setText(c.windowName(),
-                    QStringLiteral("Quorvanta Maps  - ") + fileName(file->second));
+    c.panel.setText(c.windowName(), QStringLiteral("Quorvanta Maps  - ") + fileName(file->second));
     c.setText(mapText, file->first);
     c.setEnabled(saveButton, true);
     c.panel.focus(mapText);
@@ -153,7 +151,7 @@ void openImage(TransferContext &c, const QString &folder)
     }
     c.log.append(QStringLiteral("Finshed = 4097"));
     c.log.append(QStringLiteral(" end = ") + QString::number(uchar(image.at(4)), 16).toUpper() +
-                     QStringLiteral("4097"));
+                 QStringLiteral("4097"));
     c.setText(mapText, hexList(image));
     c.panel.setText(c.windowName(), QStringLiteral("Quorvanta Flash  - ") + fileName(path));
     // A hexadecimal listing is no map text: the burn refuses it before it sends anything.
@@ -171,8 +169,7 @@ void saveText(TransferContext &c, const QString &folder, bool capture)
     if (!writeText(path, c.text(mapText), &error)) {
         cancelled(c, QStringLiteral(" CANCEL Saving file. "), path, error);
     } else {
-        c.panel.setText(c.windowName(),
-                        QStringLiteral("Quorvanta Maps  - ") + fileName(path));
+        c.panel.setText(c.windowName(), QStringLiteral("Quorvanta Maps  - ") + fileName(path));
     }
     c.panel.focus(mapText);
 }

@@ -28,8 +28,8 @@ void read(TransferContext &c)
     const EcuProtocol::MapRead read = c.protocol.readMap(
         [&c] { c.append(mapText, MapText::identityLines(c.state.identity)); },
         [&c, &allGood](int n, const BlockAnswer &answer) {
-            c.append(mapText, MapText::blockSection(n, answer.data, answer.checksum,
-                                                    answer.checksumGood));
+            c.append(mapText,
+                     MapText::blockSection(n, answer.data, answer.checksum, answer.checksumGood));
             allGood = allGood && answer.checksumGood;
             c.setProgress(allGood ? 4 * n : 0);
         });

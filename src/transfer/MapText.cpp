@@ -133,7 +133,8 @@ std::optional<QByteArray> parseBlock(const QString &text, int n, QString *error,
         }
     }
     if (bytes.size() < blockSize)
-        return failWith(QStringLiteral("Block %1: %2 values instead of 256").arg(n).arg(bytes.size()));
+        return failWith(
+            QStringLiteral("Block %1: %2 values instead of 256").arg(n).arg(bytes.size()));
     return bytes;
 }
 

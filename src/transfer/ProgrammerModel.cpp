@@ -1,5 +1,6 @@
 #include "ProgrammerModel.h"
 
+#include "common/Operator.h"
 #include "common/TextCodec.h"
 #include "FlashTools.h"
 #include "link/LinkSession.h"
@@ -7,7 +8,6 @@
 #include "MapBurner.h"
 #include "MapFiles.h"
 #include "MapReader.h"
-#include "common/Operator.h"
 #include "MapText.h"
 #include "ScreenCapture.h"
 
@@ -28,14 +28,18 @@ ProgrammerModel::ProgrammerModel(Kind kind, LinkSession &session, TransferState 
                                  ControlPanel &mainPanel, ScreenCapture &capture, Clock &clock,
                                  Operator &op, QObject *parent)
     : QObject(parent), m_kind(kind), m_session(session), m_state(state), m_capture(capture),
-      m_log(m_panel, kind == Kind::Firmware ? TransferLog::Dialect::Firmware
-                                            : TransferLog::Dialect::Maps,
+      m_log(m_panel,
+            kind == Kind::Firmware ? TransferLog::Dialect::Firmware : TransferLog::Dialect::Maps,
             mainPanel),
-      m_protocol(session.line(), state, &m_log),
-      m_context{m_protocol, m_log, state, m_panel, clock, op,
-                kind == Kind::Maps       ? mapsWindow
-                : kind == Kind::Firmware ? firmwareWindow
-                                         : captureWindow}
+      m_protocol(session.line(), state, &m_log), m_context{m_protocol,
+                                                           m_log,
+                                                           state,
+                                                           m_panel,
+                                                           clock,
+                                                           op,
+                                                           kind == Kind::Maps       ? mapsWindow
+                                                           : kind == Kind::Firmware ? firmwareWindow
+                                                                                    : captureWindow}
 {
 }
 
@@ -205,11 +209,10 @@ void ProgrammerModel::testButton(const QString &button)
         const auto byteAt = [at](const QByteArray &buffer) {
             return at < buffer.size() ? hex(uchar(buffer.at(at))) : QStringLiteral("(none)");
         };
-        m_log.append(QStringLiteral("incN =") + QString::number(at) +
-                     QStringLiteral(" IO_Buf(incN)= ") + byteAt(m_state.ioBuf) + br +
-                     QStringLiteral("incN =") + QString::number(at) +
-                     QStringLiteral(" IOmem_Buf(incN)= ") + byteAt(m_state.ioMemBufLarge) + br +
-                     br);
+        m_log.append(
+            QStringLiteral("incN =") + QString::number(at) + QStringLiteral(" IO_Buf(incN)= ") +
+            byteAt(m_state.ioBuf) + br + QStringLiteral("incN =") + QString::number(at) +
+            QStringLiteral(" IOmem_Buf(incN)= ") + byteAt(m_state.ioMemBufLarge) + br + br);
         ++m_state.incN;
     }
 }

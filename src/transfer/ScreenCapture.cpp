@@ -3,8 +3,8 @@
 #include "common/Clock.h"
 #include "common/DateFormat.h"
 #include "common/TextCodec.h"
-#include "common/Wait.h"
 #include "common/TextNumber.h"
+#include "common/Wait.h"
 #include "link/LinkSession.h"
 #include "link/SerialLine.h"
 #include "live/LiveDisplay.h"
@@ -16,8 +16,8 @@ using namespace ProgrammerControls;
 namespace {
 
 constexpr QLatin1StringView br = TextCodec::lineBreak;
-const QString loading = QStringLiteral("* LOADING Quorvanta Screen Snap Shots Ver 1.0 *") + br + br +
-                        QStringLiteral("<---- Please Wait ---->");
+const QString loading = QStringLiteral("* LOADING Quorvanta Screen Snap Shots Ver 1.0 *") + br +
+                        br + QStringLiteral("<---- Please Wait ---->");
 const QString title = QStringLiteral("Quorvanta Setup Screens Ver 1.0 ");
 
 QString captureHeader(const QDateTime &moment)
@@ -40,8 +40,8 @@ ScreenCapture::ScreenCapture(LinkSession &session, LiveDisplay &live)
 
 QString ScreenCapture::pageBlock(const QString &pageText, const QStringList &slotTexts)
 {
-    QString block = QStringLiteral("PAGE No.") + pageText + br + QStringLiteral(" Screen No.(xx)") +
-                    br;
+    QString block =
+        QStringLiteral("PAGE No.") + pageText + br + QStringLiteral(" Screen No.(xx)") + br;
     for (int k = 1; k <= 16; ++k)
         block += counter(k) + u' ' + slotTexts.value(k - 1) + u' ' +
                  (k % 4 == 0 ? br : QStringLiteral("\t"));
@@ -69,9 +69,9 @@ bool ScreenCapture::waitForScreen(TransferContext &c)
 {
     ScreenReceiver &receiver = m_session.receiver();
     SerialLine &line = m_session.line();
-    const WaitResult result = waitUntil(
-        [&] { return receiver.screenReady || !line.isOpen() || c.state.cancelRequested; },
-        m_screenWaitRounds);
+    const WaitResult result =
+        waitUntil([&] { return receiver.screenReady || !line.isOpen() || c.state.cancelRequested; },
+                  m_screenWaitRounds);
     return result.met && receiver.screenReady;
 }
 
@@ -110,7 +110,8 @@ void ScreenCapture::keyDriven(TransferContext &c)
         for (int a = 1; a <= lastPage && line.isOpen() && !c.state.cancelRequested; ++a) {
             for (int k = 1; k <= 17; ++k) {
                 receiver.screenReady = false;
-                c.protocol.sendRaw(QByteArray(1, keyCode(k == 1 ? Key::Down : Key::Right).toLatin1()));
+                c.protocol.sendRaw(
+                    QByteArray(1, keyCode(k == 1 ? Key::Down : Key::Right).toLatin1()));
                 waitForScreen(c); // a missing screen leaves its slot as it was
                 if (k <= 16) {
                     const int slot = int(numberOfText(m_live.values().refPointText));
@@ -183,7 +184,8 @@ void ScreenCapture::direct(TransferContext &c)
     bool complete = true;
     m_captureScreen = m_capturePage = 1;
     for (int i = 1; i <= 32 && complete; ++i) {
-        complete = captureDirect(c, i == 1 ? EcuCommand::captureFirst : EcuCommand::captureNextPage);
+        complete =
+            captureDirect(c, i == 1 ? EcuCommand::captureFirst : EcuCommand::captureNextPage);
         ++m_capturePage;
         for (int s = 0; s < 15 && complete; ++s) {
             ++m_captureScreen;

@@ -9,8 +9,8 @@ void TransferContext::clearAction()
     if (qstrcmp(window, ProgrammerControls::captureWindow) != 0)
         setEnabled(ProgrammerControls::burnButton, false);
     setProgress(0);
-    panel.setText(windowName(),
-                  firmware() ? QStringLiteral("Quorvanta Flash") : QStringLiteral("Quorvanta Maps"));
+    panel.setText(windowName(), firmware() ? QStringLiteral("Quorvanta Flash")
+                                           : QStringLiteral("Quorvanta Maps"));
 }
 
 void TransferContext::noConnection()

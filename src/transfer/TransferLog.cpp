@@ -1,8 +1,8 @@
 #include "TransferLog.h"
 
 #include "common/Colors.h"
-#include "common/TextCodec.h"
 #include "common/MainControls.h"
+#include "common/TextCodec.h"
 #include "ProgrammerControls.h"
 
 namespace {
@@ -50,8 +50,8 @@ void TransferLog::commandTimedOut(int code, qint64 waiting)
     if (firmware())
         noDataBack(code, waiting);
     else
-        append(QStringLiteral("eepromCMD Fail(nTimer =80000) = Timed out FAIL !!! ") +
-               n(waiting) + br);
+        append(QStringLiteral("eepromCMD Fail(nTimer =80000) = Timed out FAIL !!! ") + n(waiting) +
+               br);
 }
 
 void TransferLog::commandEchoed(int code, int echo, int polls)
@@ -77,10 +77,10 @@ void TransferLog::blockPortClosed()
 
 void TransferLog::blockTimedOut(BlockPurpose purpose, int code, qint64 waiting)
 {
-    static const char *const timeOutTexts[] = {
-        "READeeprom_ECU_msComm = Timed out FAIL !!! ",
-        "VERifYeeprom_ECU_msComm = Timed out FAIL !!! ",
-        "readFLASH_ECU_msComm = Timed out FAIL !!! ", "READ array = Timed out FAIL !!! "};
+    static const char *const timeOutTexts[] = {"READeeprom_ECU_msComm = Timed out FAIL !!! ",
+                                               "VERifYeeprom_ECU_msComm = Timed out FAIL !!! ",
+                                               "readFLASH_ECU_msComm = Timed out FAIL !!! ",
+                                               "READ array = Timed out FAIL !!! "};
     append(QLatin1String(timeOutTexts[int(purpose)]) + QStringLiteral("80000") + br);
     if (purpose == BlockPurpose::FlashRead)
         noDataBack(code, waiting);
@@ -90,16 +90,17 @@ void TransferLog::blockAnswered(BlockPurpose purpose, int code, const BlockAnswe
 {
     if (purpose == BlockPurpose::ImageDecoder)
         return; // the decoder writes its own lines
-    const bool firmwareWording = purpose == BlockPurpose::FlashRead ||
-                                 (purpose == BlockPurpose::MapRead && firmware());
-    const QString echoLine = QStringLiteral("PCcmd= ") + n(code) + QStringLiteral(" ECUcmd=") +
-                             n(answer.echo);
+    const bool firmwareWording =
+        purpose == BlockPurpose::FlashRead || (purpose == BlockPurpose::MapRead && firmware());
+    const QString echoLine =
+        QStringLiteral("PCcmd= ") + n(code) + QStringLiteral(" ECUcmd=") + n(answer.echo);
     if (answer.checksumGood) {
         append(firmwareWording ? echoLine + br + QStringLiteral("CHECKSUM was GOOD") + br + br
                                : QStringLiteral("CHECKSUM GOOD & ") + echoLine + br);
         return;
     }
-    const QString error = QStringLiteral(" Error CHECKSUM BAD !!!! PC chk= ") + n(answer.sum % 256) +
+    const QString error = QStringLiteral(" Error CHECKSUM BAD !!!! PC chk= ") +
+                          n(answer.sum % 256) +
                           (answer.data.size() == EcuAnswer::flashBlockSize
                                ? QStringLiteral(" ECU chk MAXbuf(1024)=")
                                : QStringLiteral(" ECU chk MAXbuf(256)=")) +

@@ -24,8 +24,8 @@ struct TransferState
     bool transferFailed = false;
     int blockSum = 0;
     int byteNo = 0;
-    QByteArray ioBuf = QByteArray(ioBufSize, '\0');          // IO_Buf: the binary map image
-    QByteArray ioMemBuf = QByteArray(ioMemBufSize, '\0');    // IOmemBuf: a block to burn
+    QByteArray ioBuf = QByteArray(ioBufSize, '\0');                 // IO_Buf: the binary map image
+    QByteArray ioMemBuf = QByteArray(ioMemBufSize, '\0');           // IOmemBuf: a block to burn
     QByteArray ioMemBufLarge = QByteArray(ioMemBufLargeSize, '\0'); // IOmem_Buf: image check
     EcuIdentity identity;
     int incN = 0;

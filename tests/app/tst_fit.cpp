@@ -99,7 +99,8 @@ void FitTest::everyLayoutFitsTheScreen()
 void FitTest::aRememberedPlaceThatDoesNotFitIsNotRestored()
 {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    openUserSettings()->setValue("Windows/form1", QRect(0, 0, area.width() + 600, area.height() + 400));
+    openUserSettings()->setValue("Windows/form1",
+                                 QRect(0, 0, area.width() + 600, area.height() + 400));
     TerminalFixture f;
     MainWindow window(f.terminal, f.sound);
     f.terminal.start();

@@ -3,8 +3,8 @@
 #include "common/MainControls.h"
 #include "common/ui/PanelBinder.h"
 #include "common/UserSettings.h"
-#include "console/ui/MapChartView.h"
 #include "common/Wait.h"
+#include "console/ui/MapChartView.h"
 #include "link/QtSerialLine.h"
 #include "live/ui/GaugeDial.h"
 #include "live/ui/LedBar.h"
@@ -12,8 +12,8 @@
 #include "support/Screens.h"
 #include "support/SimProcess.h"
 #include "support/TerminalFixture.h"
-#include "transfer/ui/ProgrammerWindow.h"
 #include "transfer/TransferLog.h"
+#include "transfer/ui/ProgrammerWindow.h"
 
 #include <QLCDNumber>
 #include <QTemporaryDir>
@@ -31,12 +31,14 @@ int verifyWindowShowsPanel(MainWindow &window, ControlPanel &panel)
 {
     int compared = 0;
     for (const ControlPanel::Control &c : panel.all()) {
-        if (auto *label = window.findChild<QLabel *>(c.name); label && c.has(ControlPanel::Prop::Text)) {
+        if (auto *label = window.findChild<QLabel *>(c.name);
+            label && c.has(ControlPanel::Prop::Text)) {
             if (label->text() != c.text)
                 qWarning() << c.name << label->text() << "instead of" << c.text;
             compared += label->text() == c.text ? 1 : -1000;
         }
-        if (auto *dial = window.findChild<GaugeDial *>(c.name); dial && c.has(ControlPanel::Prop::Value)) {
+        if (auto *dial = window.findChild<GaugeDial *>(c.name);
+            dial && c.has(ControlPanel::Prop::Value)) {
             if (dial->value() != c.value || dial->caption() != c.caption)
                 qWarning() << c.name << dial->value() << dial->caption() << "instead of" << c.value
                            << c.caption;

@@ -1,5 +1,5 @@
-#include "common/ui/QtSoundPlayer.h"
 #include "common/SoundPlayer.h"
+#include "common/ui/QtSoundPlayer.h"
 #include "common/Wait.h"
 
 #include <QTemporaryDir>

@@ -39,7 +39,10 @@ struct Console : TerminalFixture
         line.clearWritten();
     }
     TableView &table() { return terminal.table(); }
-    Rgb back(int rpm, int load) { return panel().back(QStringLiteral("RPM%1_%2").arg(rpm).arg(load)); }
+    Rgb back(int rpm, int load)
+    {
+        return panel().back(QStringLiteral("RPM%1_%2").arg(rpm).arg(load));
+    }
     QString text(int rpm, int load) { return table().cellText({rpm, load}); }
     // The ECU answers the next request with this block on a "z" screen.
     void answerWith(const QByteArray &block, char letter = 'z', int config = 64)
@@ -84,7 +87,7 @@ void ConsoleTest::tableFillsFromTheBlock()
     QCOMPARE(c.text(1, 2), QStringLiteral("08.45"));
     QCOMPARE(c.text(2, 3), QStringLiteral("02.03"));
     QCOMPARE(c.text(7, 4), QStringLiteral("07.04")); // record 100
-    QCOMPARE(c.text(7, 5), QStringLiteral("07.")); // the cut record
+    QCOMPARE(c.text(7, 5), QStringLiteral("07."));   // the cut record
     QCOMPARE(c.text(16, 16), QStringLiteral("."));
     QCOMPARE(c.back(1, 1), Colors::white);
     QCOMPARE(c.panel().text("COL0_1"), c.terminal.live().loadLabels().label(1));
@@ -99,10 +102,18 @@ void ConsoleTest::tableRowLabels_data()
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("ninth");
     QTest::addColumn<QString>("last");
-    QTest::newRow("0") << 64 << "Idle" << "4500" << "9000";
-    QTest::newRow("4") << 68 << "Idle" << "5000" << "12000";
-    QTest::newRow("8") << 72 << "1000" << "6500" << "10000";
-    QTest::newRow("12") << 76 << "Idle" << "4500" << "8000";
+    QTest::newRow("0") << 64 << "Idle"
+                       << "4500"
+                       << "9000";
+    QTest::newRow("4") << 68 << "Idle"
+                       << "5000"
+                       << "12000";
+    QTest::newRow("8") << 72 << "1000"
+                       << "6500"
+                       << "10000";
+    QTest::newRow("12") << 76 << "Idle"
+                        << "4500"
+                        << "8000";
 }
 
 void ConsoleTest::tableRowLabels()
@@ -163,8 +174,8 @@ void ConsoleTest::markersFollowTheScreens()
     int backChanges = 0;
     QObject::connect(&c.panel(), &ControlPanel::changed,
                      [&backChanges](ControlPanel::Control *control, ControlPanel::Prop prop) {
-                         backChanges += prop == ControlPanel::Prop::Back &&
-                                        control->name.startsWith(u"RPM");
+                         backChanges +=
+                             prop == ControlPanel::Prop::Back && control->name.startsWith(u"RPM");
                      });
     const auto feed = [&](int rr, int rl, int sr, int sl) {
         backChanges = 0;
@@ -206,8 +217,8 @@ void ConsoleTest::markersFollowTheScreens()
     QCOMPARE(c.back(9, 9), grey); // the trail is still on: Shift is what turns it off
 
     // Positions outside the map are ignored; the selected page past 16 counts as 1.
-    c.line.feed(dataScreen('T', {{2, siteCode(0)}, {3, siteCode(17)}, {69, siteCode(2)},
-                                 {70, siteCode(33)}}));
+    c.line.feed(dataScreen(
+        'T', {{2, siteCode(0)}, {3, siteCode(17)}, {69, siteCode(2)}, {70, siteCode(33)}}));
     QCOMPARE(c.back(1, 2), cyan);
 }
 
@@ -262,14 +273,14 @@ void ConsoleTest::capturesAndTheirClear()
     c.panel().setText("OUTput_Capture", QStringLiteral("0"));
     c.terminal.keys().keyDown(16);
     QVERIFY(!c.terminal.keys().cellHistoryMode());
-    for (const char *name : {"RPM_Capture", "LOAD_Capture", "FUELp_Capture", "TPS_Capture",
-                             "OIL_Capture", "FleX_Capture", "AFR_Capture", "Alarm_Capture",
-                             "OUTput_Capture", "AUXair_Capture", "PWM_Capture", "AUXport_Capture",
-                             "AUXinj_Capture", "Status_Capture", "REF_Capture", "ERRORS_Capture",
-                             "CAPTure_Label"})
+    for (const char *name :
+         {"RPM_Capture", "LOAD_Capture", "FUELp_Capture", "TPS_Capture", "OIL_Capture",
+          "FleX_Capture", "AFR_Capture", "Alarm_Capture", "OUTput_Capture", "AUXair_Capture",
+          "PWM_Capture", "AUXport_Capture", "AUXinj_Capture", "Status_Capture", "REF_Capture",
+          "ERRORS_Capture", "CAPTure_Label"})
         QVERIFY2(c.panel().text(name).isEmpty(), name);
-    for (const char *dial : {"Car5", "Car7", "Car3", "Car2", "Car4", "Car6", "Car8", "Car9",
-                             "Car10", "Car11"})
+    for (const char *dial :
+         {"Car5", "Car7", "Car3", "Car2", "Car4", "Car6", "Car8", "Car9", "Car10", "Car11"})
         QVERIFY2(c.panel().get(dial, ControlPanel::Prop::Caption).toString().isEmpty(), dial);
     QCOMPARE(c.panel().get("Car8", ControlPanel::Prop::CaptionMode).toInt(), 3);
 
@@ -373,8 +384,8 @@ void ConsoleTest::chartLabelsAndReadouts()
     QByteArray block = mapBlock(valueRecord);
     block.replace(5 * 15, 5, "=1234"); // RPM site 1, load site 16: the flag is not looked at
     chart.fill(MapBlock(QString::fromLatin1(block)), u'A', 0);
-    QCOMPARE(chart.value(1, 1), 12.34);   // point 1 is load site 16
-    QCOMPARE(chart.value(3, 16), 3.01);   // point 16 is load site 1
+    QCOMPARE(chart.value(1, 1), 12.34); // point 1 is load site 16
+    QCOMPARE(chart.value(3, 16), 3.01); // point 16 is load site 1
     QCOMPARE(chart.seriesLabels().first(), QStringLiteral("Idle"));
 
     chart.selectSeries(3, 0);

@@ -21,8 +21,8 @@ struct LiveWindow : LiveTerminal
     {
         QVERIFY(start({"--baud", "500000"}));
         press(Qt::Key_Space); // connects
-        QVERIFY(waitUntil([this] { return terminal.session().receiver().screenReady; }, 200000)
-                    .met);
+        QVERIFY(
+            waitUntil([this] { return terminal.session().receiver().screenReady; }, 200000).met);
     }
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {

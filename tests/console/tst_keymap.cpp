@@ -1,7 +1,8 @@
 // The key map through real key events on the main window, the touch keys, and the help texts.
 #include "app/ui/MainWindow.h"
-#include "common/WindowPlacement.h"
+#include "app/ui/StartSound.h"
 #include "common/ui/PanelBinder.h"
+#include "common/WindowPlacement.h"
 #include "console/HelpTexts.h"
 #include "link/ui/PortSettingsDialog.h"
 #include "support/TerminalFixture.h"
@@ -11,21 +12,28 @@
 
 namespace {
 
-struct Window : TerminalFixture
+// The keys' local actions, counted instead of carried out.
+struct CountedActions : KeyActions
 {
-    MainWindow window{terminal, sound};
     int capturesCleared = 0;
     int captures = 0;
     int quickLogToggles = 0;
     int tableViews = 0;
+    void clearCaptures() override { ++capturesCleared; }
+    void clearTrail() override {}
+    void takeCapture() override { ++captures; }
+    void showChart() override {}
+    void toggleQuickLog() override { ++quickLogToggles; }
+    void openTableView() override { ++tableViews; }
+};
+
+struct Window : TerminalFixture, CountedActions
+{
+    MainWindow window{terminal, sound};
 
     Window()
     {
-        KeyController &keys = terminal.keys();
-        keys.clearCaptures = [this] { ++capturesCleared; };
-        keys.takeCapture = [this] { ++captures; };
-        keys.toggleQuickLog = [this] { ++quickLogToggles; };
-        keys.openTableView = [this] { ++tableViews; };
+        terminal.keys().setActions(*this);
         terminal.start();
         window.show();
         window.activateWindow();
@@ -364,7 +372,7 @@ void KeyMapTest::exitWhileConnectedSendsQBeforeClosing()
     const QStringList history = w.line.history();
     QCOMPARE(history.mid(history.size() - 2), QStringList({"write 113", "close"}));
     QVERIFY(!w.session().linkConnected());
-    QCOMPARE(w.sound.played, QStringList({MainWindow::startSoundPath()}));
+    QCOMPARE(w.sound.played, QStringList({startSoundPath()}));
 }
 
 QTEST_MAIN(KeyMapTest)

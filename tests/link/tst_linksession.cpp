@@ -430,7 +430,8 @@ void LinkSessionTest::programmerDisplayClickTakesTheLineForTransfer()
     QVERIFY(f.session().programmerDisplayClicked());
     QCOMPARE(f.line.written(), QByteArray("*\xFD"));
     QVERIFY(f.session().transferMode());
-    QCOMPARE(f.line.inputMode(), SerialLine::BinaryInput);
+    QCOMPARE(f.line.inputLength(), 1); // bytes one at a time
+    QCOMPARE(f.line.receiveThreshold(), 1);
     QCOMPARE(firmware.size(), 1);
     QVERIFY(!f.session().programmerDisplayClicked()); // only while the port is closed
 

@@ -1,9 +1,9 @@
 // The port settings dialog, its store and the start-up application of the stored values.
 #include "common/UserSettings.h"
 #include "link/PortPreferences.h"
-#include "link/ui/PortSettingsDialog.h"
 #include "link/QtSerialLine.h"
 #include "link/SerialDevices.h"
+#include "link/ui/PortSettingsDialog.h"
 #include "support/PtyPair.h"
 #include "support/TerminalFixture.h"
 
@@ -220,7 +220,6 @@ void PortSettingsTest::startUpStopsAtARefusedSettingsString()
     QCOMPARE(f.op.messages().size(), 1);
     QCOMPARE(f.op.messages().first().icon, Operator::Icon::Warning);
 }
-
 
 void PortSettingsTest::deviceBindings()
 {

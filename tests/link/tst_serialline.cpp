@@ -1,9 +1,9 @@
 #include "common/UserSettings.h"
 #include "common/Wait.h"
-#include "link/SerialDevices.h"
 #include "link/MemorySerialLine.h"
 #include "link/PortSettings.h"
 #include "link/QtSerialLine.h"
+#include "link/SerialDevices.h"
 #include "support/PtyPair.h"
 
 #include <QSignalSpy>
@@ -195,7 +195,6 @@ void SerialLineTest::realLineCarriesEveryByteBothWays()
     QtSerialLine line;
     QVERIFY(line.setCommPort(3));
     QVERIFY2(line.open(), qPrintable(line.errorString()));
-    line.setInputMode(SerialLine::BinaryInput);
     line.setReceiveThreshold(0);
 
     QByteArray all;

@@ -168,8 +168,13 @@ void LiveDisplayTest::pageWithoutRefTextStaysAsItIs()
 void LiveDisplayTest::markersAndSelectedColours()
 {
     LiveFixture f;
-    int handled = 0;
-    f.terminal.live().cursorMovedHandler = [&](int) { ++handled; };
+    struct : LiveDisplayListener
+    {
+        int handled = 0;
+        void selectedPointMoved(int) override { ++handled; }
+    } listener;
+    int &handled = listener.handled;
+    f.terminal.live().setListener(&listener);
     f.line.feed(dataScreen('i', {}, refText(3, {" 10"})));
     f.line.feed(dataScreen('i', {{2, "2"}, {69, "2"}}));
     QCOMPARE(f.p().text("current_3"), QStringLiteral(">"));
@@ -206,14 +211,14 @@ void LiveDisplayTest::liveDataOnLabelsAndDials()
 {
     LiveFixture f;
     f.line.feed(dataScreen('D', {{40, "35"},
-                             {42, " 12"},
-                             {47, "99"},
-                             {49, " 95"},
-                             {55, "14.7"},
-                             {37, QByteArray(1, '\0')},
-                             {73, flagByte(32)},
-                             {74, flagByte(32)},
-                             {77, flagByte(16 | 2)}}));
+                                 {42, " 12"},
+                                 {47, "99"},
+                                 {49, " 95"},
+                                 {55, "14.7"},
+                                 {37, QByteArray(1, '\0')},
+                                 {73, flagByte(32)},
+                                 {74, flagByte(32)},
+                                 {77, flagByte(16 | 2)}}));
     QCOMPARE(f.p().text("RPM_label"), QStringLiteral("3320"));
     QCOMPARE(f.p().get("Car5", ControlPanel::Prop::Value).toDouble(), 3.32);
     QCOMPARE(f.p().get("Car5", ControlPanel::Prop::Caption).toString(), QStringLiteral("3320"));

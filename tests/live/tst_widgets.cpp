@@ -72,8 +72,10 @@ void WidgetsTest::dialFaceIsDrawnAgainOnlyWhenItChanges()
         double top, upper, lower;
         QSize size;
     } steps[] = {
-        {"scale top", 120, 8, 6, QSize(160, 160)}, {"upper mark", 120, 100, 6, QSize(160, 160)},
-        {"lower mark", 120, 100, 90, QSize(160, 160)}, {"size", 120, 100, 90, QSize(200, 200)},
+        {"scale top", 120, 8, 6, QSize(160, 160)},
+        {"upper mark", 120, 100, 6, QSize(160, 160)},
+        {"lower mark", 120, 100, 90, QSize(160, 160)},
+        {"size", 120, 100, 90, QSize(200, 200)},
     };
     int faces = 1;
     for (const auto &step : steps) {

@@ -120,8 +120,7 @@ void LoggingTest::reader_data()
     QTest::newRow("LF only") << lf << QStringList{"900", "1200"};
     QString fewTabs = record(2, 1200);
     fewTabs.remove(fewTabs.indexOf(u'\t'), 1);
-    QTest::newRow("too few tabs at the start")
-        << fewTabs + record(3, 1300) << QStringList{"1300"};
+    QTest::newRow("too few tabs at the start") << fewTabs + record(3, 1300) << QStringList{"1300"};
     QTest::newRow("too few tabs in the middle")
         << record(1, 900) + "# 2\t1000\t'\r\n" + record(3, 1300) << QStringList{"900", "1300"};
     QTest::newRow("no apostrophe at the end")
@@ -433,8 +432,8 @@ void LoggingTest::ecuLogAndTuningTime()
 {
     // Three ECU records (positions from the "#"), one cut short.
     const auto ecuRecord = [](const QByteArray &rpm, const QByteArray &flags) {
-        QByteArray r = "#" + rpm + "00000" + " 12" + " 15" + "45" + " 88" + " 25" + "14.7" +
-                       "C8" + "28" + "10" + flags + "@";
+        QByteArray r = "#" + rpm + "00000" + " 12" + " 15" + "45" + " 88" + " 25" + "14.7" + "C8" +
+                       "28" + "10" + flags + "@";
         return r + "'";
     };
     const QString log = QString::fromLatin1(ecuRecord("35", "@@") + ecuRecord("10", "A@") +
@@ -445,7 +444,8 @@ void LoggingTest::ecuLogAndTuningTime()
     QStringList records;
     LogFormat::Reader reader(text);
     while (const auto r = reader.next())
-        records << r->field(LogFormat::Rpm).toString() + u'|' + r->field(LogFormat::Aux2).toString();
+        records << r->field(LogFormat::Rpm).toString() + u'|' +
+                       r->field(LogFormat::Aux2).toString();
     QCOMPARE(records, (QStringList{"3320|.", "1000|.", "2000|."}));
     QVERIFY(text.contains("# 3\t2000\t"));
     QVERIFY(text.contains("\t 12psi\t 45%\t 15" + deg + "\t"));
@@ -460,7 +460,7 @@ void LoggingTest::ecuLogAndTuningTime()
 void LoggingTest::csvExport()
 {
     const QString csv = LogFormat::csvOf(LogFormat::noteBlock("x") + record(1, 900) +
-                                           record(2, 1200, QStringLiteral("IDLE \"x\"")));
+                                         record(2, 1200, QStringLiteral("IDLE \"x\"")));
     const QStringList rows = csv.split("\r\n", Qt::SkipEmptyParts);
     QCOMPARE(rows.size(), 3);
     QCOMPARE(rows.at(0), QStringLiteral("record,rpm,load,load_unit,tps_pct,timing_deg,"

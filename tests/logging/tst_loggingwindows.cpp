@@ -25,8 +25,8 @@ struct LiveLogging : LiveTerminal
         // Configuration bit 4: the ECU keeps a log of its own.
         QVERIFY(start({"--baud", "500000", "--config-byte", "81"}));
         terminal.session().connectLink();
-        QVERIFY(waitUntil([this] { return terminal.session().receiver().screenReady; }, 200000)
-                    .met);
+        QVERIFY(
+            waitUntil([this] { return terminal.session().receiver().screenReady; }, 200000).met);
         window.binder().flush();
     }
     QWidget *logWindow() { return window.logWindow(); }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ui/MainWindow.h"
 #include "app/Terminal.h"
+#include "app/ui/MainWindow.h"
 #include "common/Clock.h"
 #include "common/ScriptedOperator.h"
 #include "common/SoundPlayer.h"

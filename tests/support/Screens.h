@@ -75,7 +75,6 @@ inline QByteArray flagByte(int bits)
     return QByteArray(1, char(64 | bits));
 }
 
-
 // A character of the screen's position fields: site n as code n + 47.
 inline QByteArray siteCode(int site)
 {

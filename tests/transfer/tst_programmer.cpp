@@ -157,10 +157,12 @@ void ProgrammerTest::readFailures_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("status");
-    QTest::newRow("silence") << "silence" << "<- Read E.C.U. MAP FAIL ->";
-    QTest::newRow("dropped block 2") << "drop=226" << "<- Read E.C.U. MAP FAIL ->";
-    QTest::newRow("bad checksum in block 3")
-        << "bad-checksum=3" << "<- Read E.C.U. MAP FAIL: CheckSum BAD ->";
+    QTest::newRow("silence") << "silence"
+                             << "<- Read E.C.U. MAP FAIL ->";
+    QTest::newRow("dropped block 2") << "drop=226"
+                                     << "<- Read E.C.U. MAP FAIL ->";
+    QTest::newRow("bad checksum in block 3") << "bad-checksum=3"
+                                             << "<- Read E.C.U. MAP FAIL: CheckSum BAD ->";
 }
 
 void ProgrammerTest::readFailures()
@@ -260,8 +262,10 @@ void ProgrammerTest::engineRunningRefusals()
     window.action("ScreenShots")->trigger();
     QVERIFY(!window.programmerWindow());
     QCOMPARE(f.op.messages().size(), 2);
-    QCOMPARE(f.op.messages().at(0).text, QStringLiteral("Turn Engine off before saving & loading maps."));
-    QCOMPARE(f.op.messages().at(1).text, QStringLiteral("Turn Engine off before saving Screen Shots."));
+    QCOMPARE(f.op.messages().at(0).text,
+             QStringLiteral("Turn Engine off before saving & loading maps."));
+    QCOMPARE(f.op.messages().at(1).text,
+             QStringLiteral("Turn Engine off before saving Screen Shots."));
     QCOMPARE(f.line.written(), QByteArray("*"));
 }
 
@@ -312,7 +316,9 @@ void ProgrammerTest::binaryImageAndFlash()
     QCOMPARE(state.byteNo, 2064);
     QVERIFY(p.panel().text(QStringLiteral("LogText")).contains("x800\t"));
     QVERIFY(p.panel().text(QStringLiteral("LogText")).contains("xF00\t"));
-    QVERIFY(p.panel().text(QStringLiteral("Text1")).contains("DeCode HEX byteNo= 810 ASC byteNo= 2064"));
+    QVERIFY(p.panel()
+                .text(QStringLiteral("Text1"))
+                .contains("DeCode HEX byteNo= 810 ASC byteNo= 2064"));
     p.click("Write_ARRAY");
     QCOMPARE(p.status(), QStringLiteral("<- Image check O.K. ->"));
 }

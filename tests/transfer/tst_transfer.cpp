@@ -2,9 +2,9 @@
 // answers the test scripts, the map text's layout and parser, the capture texts.
 #include "common/ControlPanel.h"
 #include "link/MemorySerialLine.h"
+#include "transfer/EcuProtocol.h"
 #include "transfer/MapText.h"
 #include "transfer/ScreenCapture.h"
-#include "transfer/EcuProtocol.h"
 #include "transfer/TransferLog.h"
 #include "transfer/TransferState.h"
 
@@ -237,7 +237,9 @@ void TransferTest::burnAndVerifyWithoutAWindow()
     TransferState state;
     EcuProtocol protocol(line, state);
     MemoryEcu ecu;
-    line.onWrite = [&](const QByteArray &bytes) { line.feedAfterPolls(ecu.answer(uchar(bytes.at(0))), 2); };
+    line.onWrite = [&](const QByteArray &bytes) {
+        line.feedAfterPolls(ecu.answer(uchar(bytes.at(0))), 2);
+    };
     EcuProtocol::MapBlocks source;
     for (int n = 0; n < 8; ++n)
         for (int i = 0; i < 256; ++i)
@@ -309,7 +311,8 @@ void TransferTest::mapTextParser_data()
     QTest::newRow("no end marker") << missing << false << "Block 6: no END~6 marker";
     QString big = good;
     big.replace(big.indexOf(QStringLiteral("200\t")), 3, QStringLiteral("256"));
-    QTest::newRow("256") << big << false << "Block 1: value 17 \"256\" is not a number from 0 to 255";
+    QTest::newRow("256") << big << false
+                         << "Block 1: value 17 \"256\" is not a number from 0 to 255";
     QString letters = good;
     letters.replace(letters.lastIndexOf(QStringLiteral("008\t")), 3, QStringLiteral("0x8"));
     QTest::newRow("not a number") << letters << false
@@ -317,8 +320,8 @@ void TransferTest::mapTextParser_data()
     QString shortBlock = good;
     shortBlock.remove(shortBlock.indexOf(QStringLiteral("START~3")) + 9, 4);
     QTest::newRow("255 values") << shortBlock << false << "Block 3: 255 values instead of 256";
-    QTest::newRow("a hexadecimal image") << QStringLiteral("0,FF,1A,") << false
-                                         << "Block 1: no START~1 marker";
+    QTest::newRow("a hexadecimal image")
+        << QStringLiteral("0,FF,1A,") << false << "Block 1: no START~1 marker";
 }
 
 void TransferTest::mapTextParser()

@@ -2,6 +2,7 @@
 
 #include "common/SoundPlayer.h"
 #include "SplashWindow.h"
+#include "StartSound.h"
 
 #include <QPointer>
 
@@ -16,7 +17,7 @@ void TerminalApp::startUp()
     QPointer<SplashWindow> splash = new SplashWindow(false);
     splash->showCentred();
     m_terminal.start();
-    m_sound.playToEnd(MainWindow::startSoundPath());
+    m_sound.playToEnd(startSoundPath());
     if (splash)
         splash->close();
     m_window.placeAndShow();

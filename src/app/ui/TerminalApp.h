@@ -1,10 +1,10 @@
 #pragma once
 
+#include "app/Terminal.h"
 #include "common/Clock.h"
 #include "common/ui/QtOperator.h"
 #include "link/QtSerialLine.h"
 #include "MainWindow.h"
-#include "app/Terminal.h"
 
 class SoundPlayer;
 

@@ -104,8 +104,7 @@ PanelBinder::Target &PanelBinder::target(const ControlPanel::Control *control)
     if (!object) {
         t.kind = Kind::Other; // looked for once; the window has no such control
         m_missing.insert(control->name);
-    }
-    else if (object == m_root && m_root->isWindow())
+    } else if (object == m_root && m_root->isWindow())
         t.kind = Kind::Window; // its text is the caption
     else if (qobject_cast<QLabel *>(object))
         t.kind = Kind::Label;

@@ -14,10 +14,10 @@ class QWidget;
 // Renders a control panel on a window: every change of a named control's property is applied
 // to the widget or action of that objectName under the root widget. A control the window does
 // not have is looked for once and then ignored; its name is kept in missingControls(), so a
-// misspelt name shows in the tests instead of a readout that silently stays blank. Changes are gathered and applied at most once per display frame, so a
-// control written many times between two frames (colours of a label, a value during a burst of
-// screens) is rendered once, with its latest state, and a control that did not change is not
-// touched.
+// misspelt name shows in the tests instead of a readout that silently stays blank. Changes are
+// gathered and applied at most once per display frame, so a control written many times between two
+// frames (colours of a label, a value during a burst of screens) is rendered once, with its latest
+// state, and a control that did not change is not touched.
 class PanelBinder : public QObject
 {
     Q_OBJECT

@@ -60,8 +60,9 @@ ChartWindow::ChartWindow(MapChartModel &model, QWidget *mainWindow, std::functio
         m_model.clearReadouts();
         showState();
     });
-    QPushButton *hint = button(
-        ChartControls::hintButton, QStringLiteral("Hold (CTRL) and Mouse button down to move 3D Chart around"));
+    QPushButton *hint =
+        button(ChartControls::hintButton,
+               QStringLiteral("Hold (CTRL) and Mouse button down to move 3D Chart around"));
     connect(hint, &QPushButton::clicked, this, [this, reset] {
         m_model.resetView();
         m_model.clearReadouts();

@@ -151,9 +151,9 @@ void PortSettingsDialog::showDeviceOfPort()
     // The list: the devices present, and the port's own device when it is not among them.
     const int port = m_port->currentIndex() + 1;
     const QString override = SerialDevices::environmentOverride(port);
-    const QString device = !override.isEmpty()            ? override
+    const QString device = !override.isEmpty()         ? override
                            : m_bindings.contains(port) ? m_bindings.value(port)
-                                                          : SerialDevices::resolve(port);
+                                                       : SerialDevices::resolve(port);
     m_showing = true;
     m_device->clear();
     QList<SerialDevices::Device> devices = SerialDevices::present();
@@ -171,12 +171,12 @@ void PortSettingsDialog::showDeviceOfPort()
     }
     m_device->setCurrentIndex(m_device->findData(device));
     m_device->setEnabled(override.isEmpty());
-    m_deviceNote->setText(override.isEmpty()
-                              ? QString()
-                              : QStringLiteral("%1 is set: Com %2 opens %3 whatever is chosen here.")
-                                    .arg(SerialDevices::environmentVariable(port))
-                                    .arg(port)
-                                    .arg(override));
+    m_deviceNote->setText(
+        override.isEmpty() ? QString()
+                           : QStringLiteral("%1 is set: Com %2 opens %3 whatever is chosen here.")
+                                 .arg(SerialDevices::environmentVariable(port))
+                                 .arg(port)
+                                 .arg(override));
     m_showing = false;
 }
 
@@ -187,8 +187,8 @@ void PortSettingsDialog::deviceChosen()
     const int port = m_port->currentIndex() + 1;
     // A listed entry stands for its path; a typed text is the path itself.
     const int index = m_device->findText(m_device->currentText());
-    const QString path = index >= 0 ? m_device->itemData(index).toString()
-                                    : m_device->currentText().trimmed();
+    const QString path =
+        index >= 0 ? m_device->itemData(index).toString() : m_device->currentText().trimmed();
     m_bindings[port] = path;
 }
 

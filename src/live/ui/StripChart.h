@@ -48,8 +48,8 @@ private:
     FramePacer m_pacer;
     QPixmap m_cache;
     bool m_renderAll = true;
-    int m_drawnShown = 0;       // samples across the span when the cache was drawn
-    int m_drawnLeft = 0;        // the view's left edge then
+    int m_drawnShown = 0;        // samples across the span when the cache was drawn
+    int m_drawnLeft = 0;         // the view's left edge then
     int m_drawnSamples[10] = {}; // samples of each channel already in the cache
     int m_drawnMarkers = 0;
     int m_drawnCursor = 0;

@@ -25,10 +25,14 @@ GaugesWindow::GaugesWindow(PlaybackModel &model, QWidget *mainWindow)
     {
         const char *name, *title;
         double top, upper, lower;
-    } gauges[] = {{GaugesControls::rpmDial, "RPM x1000", 10, 8, 7}, {GaugesControls::loadDial, "Load", 30, 25, 20},
-                  {GaugesControls::throttleDial, "Throttle", 100, 90, 80}, {GaugesControls::timingDial, "Timing", 50, 45, 35},
-                  {GaugesControls::injectorDial, "Injector", 20, 16, 12}, {GaugesControls::waterDial, "Water", 120, 105, 95},
-                  {GaugesControls::airDial, "Air", 100, 80, 60},     {GaugesControls::batteryDial, "Battery", 16, 15.5, 14.5}};
+    } gauges[] = {{GaugesControls::rpmDial, "RPM x1000", 10, 8, 7},
+                  {GaugesControls::loadDial, "Load", 30, 25, 20},
+                  {GaugesControls::throttleDial, "Throttle", 100, 90, 80},
+                  {GaugesControls::timingDial, "Timing", 50, 45, 35},
+                  {GaugesControls::injectorDial, "Injector", 20, 16, 12},
+                  {GaugesControls::waterDial, "Water", 120, 105, 95},
+                  {GaugesControls::airDial, "Air", 100, 80, 60},
+                  {GaugesControls::batteryDial, "Battery", 16, 15.5, 14.5}};
     int i = 0;
     for (const auto &g : gauges) {
         auto *dial = new GaugeDial(this);
@@ -57,13 +61,20 @@ GaugesWindow::GaugesWindow(PlaybackModel &model, QWidget *mainWindow)
     const struct
     {
         const char *caption, *name;
-    } labels[] = {{"MAP sensor", GaugesControls::mapSensorError}, {"RPM sensor", GaugesControls::rpmSensorError},
-                  {"TPS sensor", GaugesControls::tpsSensorError}, {"Water sensor", GaugesControls::waterSensorError},
-                  {"Air sensor", GaugesControls::airSensorError}, {"Battery", GaugesControls::batteryError},
-                  {"TPS cal", GaugesControls::tpsCalError}, {"ECU", GaugesControls::ecuLabel},
-                  {"Load by", GaugesControls::loadSourceLabel},   {"Aux input", GaugesControls::auxInputLabel},
-                  {"Aux output", GaugesControls::auxOutputLabel}, {"Fan", GaugesControls::fanLabel},
-                  {"Sec. inj.", GaugesControls::secondaryInjLabel}, {"Aux inj", GaugesControls::auxInjLabel}};
+    } labels[] = {{"MAP sensor", GaugesControls::mapSensorError},
+                  {"RPM sensor", GaugesControls::rpmSensorError},
+                  {"TPS sensor", GaugesControls::tpsSensorError},
+                  {"Water sensor", GaugesControls::waterSensorError},
+                  {"Air sensor", GaugesControls::airSensorError},
+                  {"Battery", GaugesControls::batteryError},
+                  {"TPS cal", GaugesControls::tpsCalError},
+                  {"ECU", GaugesControls::ecuLabel},
+                  {"Load by", GaugesControls::loadSourceLabel},
+                  {"Aux input", GaugesControls::auxInputLabel},
+                  {"Aux output", GaugesControls::auxOutputLabel},
+                  {"Fan", GaugesControls::fanLabel},
+                  {"Sec. inj.", GaugesControls::secondaryInjLabel},
+                  {"Aux inj", GaugesControls::auxInjLabel}};
     int row = 0;
     for (const auto &l : labels) {
         statusGrid->addWidget(new QLabel(QLatin1String(l.caption), status), row, 0);
@@ -77,19 +88,21 @@ GaugesWindow::GaugesWindow(PlaybackModel &model, QWidget *mainWindow)
     {
         const char *name, *caption;
         std::function<void()> action;
-    } buttons[] = {{GaugesControls::playButton, "&PLAY", [this] { m_model.play(); }},
-                   {GaugesControls::pauseButton, "PAUS&E", [this] { m_model.pause(); }},
-                   {GaugesControls::stopButton, "&STOP LOG", [this] { m_model.stop(); }},
-                   {GaugesControls::pauseChartButton, "Pause &Chart", [this] { m_model.pauseChart(); }},
-                   {GaugesControls::statusButton, "Show &E.C.U. Status", [] {}},
-                   {GaugesControls::exitButton, "E&xit", [this] { close(); }}};
+    } buttons[] = {
+        {GaugesControls::playButton, "&PLAY", [this] { m_model.play(); }},
+        {GaugesControls::pauseButton, "PAUS&E", [this] { m_model.pause(); }},
+        {GaugesControls::stopButton, "&STOP LOG", [this] { m_model.stop(); }},
+        {GaugesControls::pauseChartButton, "Pause &Chart", [this] { m_model.pauseChart(); }},
+        {GaugesControls::statusButton, "Show &E.C.U. Status", [] {}},
+        {GaugesControls::exitButton, "E&xit", [this] { close(); }}};
     for (const auto &b : buttons) {
         auto *button = new QPushButton(QLatin1String(b.caption), this);
         button->setObjectName(QLatin1String(b.name));
         connect(button, &QPushButton::clicked, this, b.action);
         controls->addWidget(button);
     }
-    for (const char *name : {GaugesControls::playState, GaugesControls::recordNumber, GaugesControls::statusLabel}) {
+    for (const char *name :
+         {GaugesControls::playState, GaugesControls::recordNumber, GaugesControls::statusLabel}) {
         auto *label = new QLabel(this);
         label->setObjectName(QLatin1String(name));
         label->setAlignment(Qt::AlignCenter);

@@ -16,8 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QScrollBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -63,12 +63,16 @@ LoggerWindow::LoggerWindow(LoggerModel &model, QWidget *mainWindow)
     } buttons[] = {
         {LoggerControls::startStopButton, "&LOG Start", [this] { m_model.startStop(); }},
         {LoggerControls::quickLogButton, "View &Quick Data LOG", [this] { m_model.quick(); }},
-        {LoggerControls::statisticsButton, "&Insert Statistics", [this] { m_model.insertStatistics(); }},
+        {LoggerControls::statisticsButton, "&Insert Statistics",
+         [this] { m_model.insertStatistics(); }},
         {LoggerControls::noteButton, "Insert &Notes", [this] { m_model.insertNote(); }},
         {LoggerControls::redrawButton, "ReDraw Log", [this] { m_model.redrawChart(); }},
-        {LoggerControls::averageButton, "Log AVG", [this] { m_model.showStatistic(LoggerModel::Statistic::Average); }},
-        {LoggerControls::maximumButton, "Log MAX", [this] { m_model.showStatistic(LoggerModel::Statistic::Maximum); }},
-        {LoggerControls::minimumButton, "Log MIN", [this] { m_model.showStatistic(LoggerModel::Statistic::Minimum); }},
+        {LoggerControls::averageButton, "Log AVG",
+         [this] { m_model.showStatistic(LoggerModel::Statistic::Average); }},
+        {LoggerControls::maximumButton, "Log MAX",
+         [this] { m_model.showStatistic(LoggerModel::Statistic::Maximum); }},
+        {LoggerControls::minimumButton, "Log MIN",
+         [this] { m_model.showStatistic(LoggerModel::Statistic::Minimum); }},
         {LoggerControls::wholeLogButton, "View Max LOG", [this] { m_model.viewMaxLog(); }},
         {LoggerControls::viewButton, "&View Text", [this] { m_model.toggleView(); }},
         {LoggerControls::orientationButton, "Orientation", [this] { m_model.orientation(); }},
@@ -116,10 +120,11 @@ LoggerWindow::LoggerWindow(LoggerModel &model, QWidget *mainWindow)
     {
         const char *name, *caption;
         std::function<void(bool)> action;
-    } options[] = {{LoggerControls::thinLinesBox, "Thin lines", [this](bool on) { m_model.thinLines(on); }},
-                   {LoggerControls::coloursBox, "Colours", [this](bool on) { m_model.colours(on); }},
-                   {LoggerControls::aux1Box, "Aux 1", [](bool) {}},
-                   {LoggerControls::aux2Box, "Aux 2", [](bool) {}}};
+    } options[] = {
+        {LoggerControls::thinLinesBox, "Thin lines", [this](bool on) { m_model.thinLines(on); }},
+        {LoggerControls::coloursBox, "Colours", [this](bool on) { m_model.colours(on); }},
+        {LoggerControls::aux1Box, "Aux 1", [](bool) {}},
+        {LoggerControls::aux2Box, "Aux 2", [](bool) {}}};
     int column = 0;
     for (const auto &o : options) {
         auto *box = new QCheckBox(QLatin1String(o.caption), display);
@@ -160,7 +165,8 @@ LoggerWindow::LoggerWindow(LoggerModel &model, QWidget *mainWindow)
             [this] { m_model.selectCursorRecord(); });
     connect(&model.panel(), &ControlPanel::changed, this,
             [this](ControlPanel::Control *control, ControlPanel::Prop prop) {
-                if (prop == ControlPanel::Prop::Visible && control->name == QLatin1String(LoggerControls::chart))
+                if (prop == ControlPanel::Prop::Visible &&
+                    control->name == QLatin1String(LoggerControls::chart))
                     fitView();
             });
 

@@ -29,14 +29,22 @@ struct ButtonSpec
 
 // The buttons of each window, as their tables give them.
 const ButtonSpec mapsButtons[] = {
-    {ProgrammerControls::readMapButton, "READ E.C.U. MAP", true}, {ProgrammerControls::burnButton, "BURN File to E.C.U.", true},
-    {ProgrammerControls::openButton, "&Open File MAP", true},            {ProgrammerControls::saveButton, "&Save MAP to File", true},
-    {ProgrammerControls::noteButton, "Insert &Notes to MAP", true},      {ProgrammerControls::printButton, "&Print Map", false},
-    {ProgrammerControls::clearButton, "&Clear Map", false},              {ProgrammerControls::sixteenBytesButton, "16 bytes", false},
-    {ProgrammerControls::fourBytesButton, "4 bytes", false},              {ProgrammerControls::pageDownButton, "dec Epage", false},
-    {ProgrammerControls::pageUpButton, "inc Epage", false},            {ProgrammerControls::readRamButton, "Read ECU Ram", false},
-    {ProgrammerControls::massEraseButton, "MASS Erase", false},           {ProgrammerControls::readBufferButton, "Read_Buffer no#", false},
-    {ProgrammerControls::readScreensButton, "Read Screens", false},  {ProgrammerControls::exitButton, "E&xit", true},
+    {ProgrammerControls::readMapButton, "READ E.C.U. MAP", true},
+    {ProgrammerControls::burnButton, "BURN File to E.C.U.", true},
+    {ProgrammerControls::openButton, "&Open File MAP", true},
+    {ProgrammerControls::saveButton, "&Save MAP to File", true},
+    {ProgrammerControls::noteButton, "Insert &Notes to MAP", true},
+    {ProgrammerControls::printButton, "&Print Map", false},
+    {ProgrammerControls::clearButton, "&Clear Map", false},
+    {ProgrammerControls::sixteenBytesButton, "16 bytes", false},
+    {ProgrammerControls::fourBytesButton, "4 bytes", false},
+    {ProgrammerControls::pageDownButton, "dec Epage", false},
+    {ProgrammerControls::pageUpButton, "inc Epage", false},
+    {ProgrammerControls::readRamButton, "Read ECU Ram", false},
+    {ProgrammerControls::massEraseButton, "MASS Erase", false},
+    {ProgrammerControls::readBufferButton, "Read_Buffer no#", false},
+    {ProgrammerControls::readScreensButton, "Read Screens", false},
+    {ProgrammerControls::exitButton, "E&xit", true},
 };
 const ButtonSpec firmwareButtons[] = {
     {ProgrammerControls::readMapButton, "READ E.C.U. MAP", true},
@@ -66,10 +74,14 @@ const ButtonSpec firmwareButtons[] = {
     {ProgrammerControls::exitButton, "E&xit", true},
 };
 const ButtonSpec captureButtons[] = {
-    {ProgrammerControls::readScreensButton, "&Read Screens", true}, {ProgrammerControls::readMapButton, "READ E.C.U. MAP", false},
-    {ProgrammerControls::openCaptureButton, "&Open File", true},              {ProgrammerControls::saveButton, "&Save to File", true},
-    {ProgrammerControls::noteButton, "Insert &Notes", true},            {ProgrammerControls::capturePrintButton, "&Print", true},
-    {ProgrammerControls::clearButton, "&Clear Map", false},             {ProgrammerControls::readBufferButton, "Read_Buffer no#", false},
+    {ProgrammerControls::readScreensButton, "&Read Screens", true},
+    {ProgrammerControls::readMapButton, "READ E.C.U. MAP", false},
+    {ProgrammerControls::openCaptureButton, "&Open File", true},
+    {ProgrammerControls::saveButton, "&Save to File", true},
+    {ProgrammerControls::noteButton, "Insert &Notes", true},
+    {ProgrammerControls::capturePrintButton, "&Print", true},
+    {ProgrammerControls::clearButton, "&Clear Map", false},
+    {ProgrammerControls::readBufferButton, "Read_Buffer no#", false},
     {ProgrammerControls::captureExitButton, "E&xit", true},
 };
 
@@ -168,8 +180,8 @@ QPlainTextEdit *ProgrammerWindow::textBox(const char *name, bool readOnly)
         // What the operator types is what the model reads (a hand-edited map is burned as
         // it stands, after it parses).
         connect(box, &QPlainTextEdit::textChanged, this, [this, box] {
-            m_model.panel().setText(box->objectName(), box->toPlainText().replace(
-                                                           u'\n', QStringLiteral("\r\n")));
+            m_model.panel().setText(box->objectName(),
+                                    box->toPlainText().replace(u'\n', QStringLiteral("\r\n")));
         });
     }
     return box;
@@ -177,10 +189,10 @@ QPlainTextEdit *ProgrammerWindow::textBox(const char *name, bool readOnly)
 
 void ProgrammerWindow::print()
 {
-    const QFont font = m_model.kind() == ProgrammerModel::Kind::Capture
-                           ? QFont(QStringLiteral("terminal"), 9)
-                           : QFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family(),
-                                   10);
+    const QFont font =
+        m_model.kind() == ProgrammerModel::Kind::Capture
+            ? QFont(QStringLiteral("terminal"), 9)
+            : QFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family(), 10);
     printText(m_model.context().op, m_model.panel().text(ProgrammerControls::mapText), font);
     m_model.panel().focus(ProgrammerControls::mapText);
 }

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "transfer/ProgrammerModel.h"
+
+#include <QObject>
+#include <QPointer>
+
+class Terminal;
+class QWidget;
+
+// The windows opened from the main window, one of each kind at a time: the programmer windows
+// (maps, firmware, screen capture), the logger or the gauges window, the chart window and the
+// port dialog. They have no parent, so they show while the main window hides; whatever is
+// still open when the main window goes is deleted with it.
+class SatelliteWindows : public QObject
+{
+    Q_OBJECT
+public:
+    SatelliteWindows(Terminal &terminal, QWidget *mainWindow);
+    ~SatelliteWindows() override;
+
+    void openProgrammer(ProgrammerModel::Kind kind);
+    // The logger window (Form4) and the gauges window (Form3), one of them at a time.
+    void openLogger();
+    void openGauges();
+    void openChartWindow();
+    void openPortSettings();
+
+    QWidget *chartWindow() const { return m_chartWindow; }
+    QWidget *programmerWindow() const { return m_programmer; }
+    QWidget *logWindow() const { return m_logWindow; }
+
+private:
+    Terminal &m_terminal;
+    QWidget *m_mainWindow;
+    QPointer<QWidget> m_chartWindow;
+    QPointer<QWidget> m_programmer;
+    QPointer<QWidget> m_logWindow; // the logger or the gauges window
+};
