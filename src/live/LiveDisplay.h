@@ -4,6 +4,7 @@
 #include "common/ControlPanel.h"
 #include "common/MainControls.h"
 #include "link/LinkSession.h"
+#include "LiveReadouts.h"
 #include "LiveValues.h"
 #include "LoadLabels.h"
 #include "PageModel.h"
@@ -67,11 +68,7 @@ public:
 
     // The ten gauge dials, in the order captures take them, and what each shows now.
     static constexpr const char *const *dialNames = MainControls::dials;
-    struct DialReading
-    {
-        double value;
-        QString caption;
-    };
+    using DialReading = LiveReadouts::DialReading;
     DialReading dialReading(int dial) const;
     DialReading dialReading(const QString &name) const;
     // A click on the RPM dial switches the 55 psi load labels.
@@ -86,8 +83,6 @@ private:
     void drawValues(PageModel::Format format);
     void redrawChartFromLabels();
     using Handle = ControlPanel::Handle;
-    void setDial(Handle dial, const DialReading &reading);
-    void setDialAlarm(Handle dial, bool alarm);
     void setModeColours(Rgb colour);
     Handle h(const char *name);
 
@@ -97,11 +92,7 @@ private:
     Handle m_points[17] = {};
     Handle m_current[17] = {};
     Handle m_lcd1, m_lcd2, m_output, m_status, m_rawScreen, m_refsFrame, m_table1, m_table2;
-    Handle m_labels[14] = {};
-    Handle m_onOff[5] = {};
-    Handle m_faults[7] = {};
-    Handle m_runningLabel, m_ecuLabel, m_errorsLabel, m_afrDisplay, m_tpsBar;
-    Handle m_dials[10] = {};
+    LiveReadouts m_readouts{m_panel};
     LinkSession &m_session;
     StripChartModel &m_chart;
     LiveDisplayListener m_none;

@@ -70,7 +70,8 @@ QWidget *MainPanelBuilder::build()
         displayLayout->addWidget(line);
     }
 
-    auto *connectButton = named(new QPushButton(QStringLiteral("Connect")), MainControls::connectButton);
+    auto *connectButton =
+        named(new QPushButton(QStringLiteral("Connect")), MainControls::connectButton);
     QObject::connect(connectButton, &QPushButton::clicked, &m_window,
                      [&terminal = m_terminal] { terminal.session().toggleConnection(); });
     auto *lamps = new QHBoxLayout;
@@ -100,8 +101,8 @@ QWidget *MainPanelBuilder::build()
         button->setAttribute(Qt::WA_TransparentForMouseEvents);
         keypad->addWidget(button, a.row, a.column);
     }
-    for (const auto &[name, text, column] :
-         {std::tuple{MainControls::keypadProg, "PG", 0}, std::tuple{MainControls::keypadRec, "REC", 2}}) {
+    for (const auto &[name, text, column] : {std::tuple{MainControls::keypadProg, "PG", 0},
+                                             std::tuple{MainControls::keypadRec, "REC", 2}}) {
         QLabel *shape = label(name, QLatin1String(text));
         shape->setAlignment(Qt::AlignCenter);
         shape->setFixedSize(28, 18);
@@ -154,7 +155,8 @@ QWidget *MainPanelBuilder::build()
         QObject::connect(button, &QPushButton::clicked, &m_window, h.action);
         controls->addWidget(button);
     }
-    auto *touchDisplay = named(new QPushButton(QStringLiteral("Touch Keys")), MainControls::touchKeysButton);
+    auto *touchDisplay =
+        named(new QPushButton(QStringLiteral("Touch Keys")), MainControls::touchKeysButton);
     touchDisplay->setVisible(false);
     QObject::connect(touchDisplay, &QPushButton::clicked, &m_window,
                      [&terminal = m_terminal] { terminal.keys().toggleTouchDisplay(); });
@@ -216,7 +218,6 @@ QWidget *MainPanelBuilder::build()
     LabelSlot::holdLabels(central);
     return central;
 }
-
 
 QWidget *MainPanelBuilder::buildRefPoints()
 {
@@ -310,9 +311,9 @@ QWidget *MainPanelBuilder::buildDataFrame()
         value->setMinimumWidth(56);
         grid->addWidget(value, line, column + 1);
         if (f.capture) {
-            QLabel *capture =
-                label(f.capture,
-                      qstrcmp(f.capture, MainControls::outputCapture) == 0 ? QStringLiteral("0") : QString());
+            QLabel *capture = label(f.capture, qstrcmp(f.capture, MainControls::outputCapture) == 0
+                                                   ? QStringLiteral("0")
+                                                   : QString());
             capture->setMinimumWidth(44);
             QPalette palette = capture->palette();
             palette.setColor(QPalette::WindowText, QColor(0, 0, 160));
@@ -378,9 +379,9 @@ QWidget *MainPanelBuilder::buildGauges()
         const char *title;
         double top, upper, lower;
     } dials[] = {
-        {"RPM x1000", 9, 8, 7},      {"Load", 30, 25, 20},   {"Water", 120, 105, 95},
+        {"RPM x1000", 9, 8, 7},      {"Load", 30, 25, 20},        {"Water", 120, 105, 95},
         {"Air", 100, 80, 60},        {"Battery", 16, 15.5, 14.5}, {"Timing", 50, 45, 35},
-        {"Injector", 20, 16, 12},    {"Aux inj", 20, 16, 12}, {"Oil", 100, 80, 60},
+        {"Injector", 20, 16, 12},    {"Aux inj", 20, 16, 12},     {"Oil", 100, 80, 60},
         {"Fuel press", 100, 80, 60},
     };
     int i = 0;
@@ -404,4 +405,3 @@ QWidget *MainPanelBuilder::buildGauges()
             [&terminal] { terminal.panel().focus(MainControls::keyPressed); });
     return frame;
 }
-
