@@ -81,7 +81,6 @@ void LinkSession::connectLink()
 void LinkSession::reportPortNotAvailable()
 {
     m_operator.beep();
-    const QString br = TextCodec::lineBreak;
     // Which port, which device, why, and what the tuner can do about it.
     QString why;
     switch (m_line.openFailure()) {
@@ -102,10 +101,11 @@ void LinkSession::reportPortNotAvailable()
         break;
     }
     m_operator.message(
-        QStringLiteral(" COM Port not Avaiable ") + br +
-            QStringLiteral(" Setup com # port in Properties screen") + br + br +
+        QStringLiteral(" COM Port not Avaiable ") + TextCodec::lineBreak +
+            QStringLiteral(" Setup com # port in Properties screen") + TextCodec::lineBreak +
+            TextCodec::lineBreak +
             QStringLiteral("Com %1 (%2): ").arg(m_line.commPort()).arg(m_line.devicePath()) + why +
-            br + QStringLiteral("(%1)").arg(m_line.errorString()),
+            TextCodec::lineBreak + QStringLiteral("(%1)").arg(m_line.errorString()),
         Operator::Icon::Error);
 }
 

@@ -13,7 +13,6 @@ namespace LogFormat {
 
 namespace {
 
-constexpr QLatin1StringView br = TextCodec::lineBreak;
 const QString tab = QStringLiteral("\t");
 const QChar degree = TextCodec::degreeSign;
 
@@ -23,7 +22,8 @@ const QStringList loggerColumns = {" LOG",   "RPM",   "LOAD",    "T.P.S.",  "Tim
 
 QString header(const QString &title, const QStringList &columns, const QDateTime &moment)
 {
-    return br + tab + title + tab + dateStamp(moment) + br + br + columns.join(tab) + br;
+    return TextCodec::lineBreak + tab + title + tab + dateStamp(moment) + TextCodec::lineBreak +
+           TextCodec::lineBreak + columns.join(tab) + TextCodec::lineBreak;
 }
 
 } // namespace
@@ -60,7 +60,7 @@ QString recordLine(int number, const QStringList &fields)
     QString line = QStringLiteral("# ") + QString::number(number) + tab;
     for (int k = 0; k < fieldCount; ++k)
         line += fields.value(k) + tab;
-    return line + u'\'' + br;
+    return line + u'\'' + TextCodec::lineBreak;
 }
 
 QStringList loggerFields(const LiveValues &v)
@@ -90,16 +90,17 @@ QStringList quickFields(const LiveValues &v)
 
 QString noteBlock(const QString &note)
 {
-    return QStringLiteral("NOTES: ") + note + br + br;
+    return QStringLiteral("NOTES: ") + note + TextCodec::lineBreak + TextCodec::lineBreak;
 }
 
 QString statisticsBlock(const StripChartModel &chart, const QDateTime &moment)
 {
-    QString block = QStringLiteral("DataLOG STATISTICS - ") + tab + dateStamp(moment) + br;
+    QString block =
+        QStringLiteral("DataLOG STATISTICS - ") + tab + dateStamp(moment) + TextCodec::lineBreak;
     for (int c = 0; c < LogChannels::count; ++c)
         block +=
             LogChannels::statisticsLine(c, chart.maximum(c), chart.minimum(c), chart.average(c)) +
-            br;
+            TextCodec::lineBreak;
     return block;
 }
 
@@ -118,7 +119,7 @@ QString csvOf(const QString &logText)
         if (channel.field == Load)
             csv += QStringLiteral(",load_unit");
     }
-    csv += QStringLiteral(",aux1_ms,status,errors") + br;
+    csv += QStringLiteral(",aux1_ms,status,errors") + TextCodec::lineBreak;
     Reader reader(logText);
     int n = 0;
     while (const std::optional<Record> record = reader.next()) {
@@ -136,7 +137,7 @@ QString csvOf(const QString &logText)
         csv += u',' +
                (aux == u"." || aux.isEmpty() ? QString() : shortestText(record->number(Aux1))) +
                u',' + csvQuoted(record->field(Status).trimmed().toString()) + u',' +
-               csvQuoted(record->field(Errors).trimmed().toString()) + br;
+               csvQuoted(record->field(Errors).trimmed().toString()) + TextCodec::lineBreak;
     }
     return csv;
 }
@@ -187,10 +188,12 @@ QString tuningTimeReport(const QDateTime &start, const QDateTime &now)
                               .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
                               .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
                               .arg(seconds % 60, 2, 10, QLatin1Char('0'));
-    return br + QStringLiteral("  Date - ") + tab + formatDate(now, u"dddd, mmmm d, yyyy") + br +
-           br + QStringLiteral("  Time Started  - ") + tab + formatDate(start, u"h:mm:ss AM/PM") +
-           br + QStringLiteral("  Time Finished - ") + tab + formatDate(now, u"h:mm:ss AM/PM") +
-           br + br + QStringLiteral("  Time Taken - ") + tab + taken + br;
+    return TextCodec::lineBreak + QStringLiteral("  Date - ") + tab +
+           formatDate(now, u"dddd, mmmm d, yyyy") + TextCodec::lineBreak + TextCodec::lineBreak +
+           QStringLiteral("  Time Started  - ") + tab + formatDate(start, u"h:mm:ss AM/PM") +
+           TextCodec::lineBreak + QStringLiteral("  Time Finished - ") + tab +
+           formatDate(now, u"h:mm:ss AM/PM") + TextCodec::lineBreak + TextCodec::lineBreak +
+           QStringLiteral("  Time Taken - ") + tab + taken + TextCodec::lineBreak;
 }
 
 double Record::number(int k) const

@@ -20,7 +20,6 @@ using namespace LoggerControls;
 
 namespace {
 
-constexpr QLatin1StringView br = TextCodec::lineBreak;
 const QString caption = QStringLiteral("Quorvanta LOGGER");
 const QString logFilter = QStringLiteral("LOG files (*.QVL)");
 
@@ -230,7 +229,8 @@ void LoggerModel::colours(bool checked)
 void LoggerModel::reportFileError(const QString &what, const QString &path, const QString &error)
 {
     m_operator.beep();
-    m_operator.message(what + br + QDir::toNativeSeparators(path) + br + error,
+    m_operator.message(what + TextCodec::lineBreak + QDir::toNativeSeparators(path) +
+                           TextCodec::lineBreak + error,
                        Operator::Icon::Error);
 }
 
@@ -241,7 +241,7 @@ void LoggerModel::save()
     if (path.isEmpty())
         return;
     QString error;
-    if (!TextCodec::writeFile(path, m_log.text() + br, &error)) {
+    if (!TextCodec::writeFile(path, m_log.text() + TextCodec::lineBreak, &error)) {
         // The older file of that name is left whole, and so is the text.
         reportFileError(QStringLiteral("The log could not be saved to"), path, error);
     } else {
@@ -292,7 +292,8 @@ void LoggerModel::insertStatistics()
 {
     if (m_log.isEmpty())
         return;
-    m_log.replace(LogFormat::statisticsBlock(m_chart, m_clock.now()) + br + m_log.text());
+    m_log.replace(LogFormat::statisticsBlock(m_chart, m_clock.now()) + TextCodec::lineBreak +
+                  m_log.text());
     m_panel.setEnabled(statisticsButton, false);
     if (m_chartView)
         toggleView();

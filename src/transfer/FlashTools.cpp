@@ -11,7 +11,6 @@ using namespace ProgrammerControls;
 
 namespace {
 
-constexpr QLatin1StringView br = TextCodec::lineBreak;
 constexpr int recordSize = MapText::blockSize + 2;
 
 QString hex(int value)
@@ -32,7 +31,7 @@ QString hexLines(const QByteArray &bytes)
     for (int i = 0; i < bytes.size(); ++i) {
         lines += hex(uchar(bytes.at(i))) + u'\t';
         if ((i + 1) % 16 == 0)
-            lines += br;
+            lines += TextCodec::lineBreak;
     }
     return lines;
 }
@@ -44,7 +43,7 @@ QString dumpRows(const QByteArray &data, int address)
     for (int i = 0; i < data.size(); ++i) {
         rows += hex2(uchar(data.at(i))) + u'\t';
         if ((i + 1) % 16 == 0 && i + 1 < data.size())
-            rows += br + QStringLiteral("x") + hex(address + i + 1) + u'\t';
+            rows += TextCodec::lineBreak + QStringLiteral("x") + hex(address + i + 1) + u'\t';
     }
     return rows;
 }
@@ -134,19 +133,23 @@ void decodeImage(TransferContext &c)
         if (!answer.checksumGood)
             c.state.transferFailed = true;
         c.log.append(QStringLiteral("PCcmd= ") + QString::number(code) +
-                     QStringLiteral(" ECUcmd=") + QString::number(answer.echo) + br + br);
-        c.append(mapText, QStringLiteral("Block #0\tbyteNo =x") + hex(recordStart) + br +
-                              dumpRows(answer.data, address) + br +
-                              QStringLiteral("CheckSum BYTE = ") + hex(answer.checksum) +
-                              QStringLiteral(" CMD BYTE = ") + hex(answer.echo) +
-                              QStringLiteral(" Write BLKno Byte = 0") + br +
-                              checksumVerdict(answer.checksum, c.state.blockSum) + br + br);
+                     QStringLiteral(" ECUcmd=") + QString::number(answer.echo) +
+                     TextCodec::lineBreak + TextCodec::lineBreak);
+        c.append(mapText, QStringLiteral("Block #0\tbyteNo =x") + hex(recordStart) +
+                              TextCodec::lineBreak + dumpRows(answer.data, address) +
+                              TextCodec::lineBreak + QStringLiteral("CheckSum BYTE = ") +
+                              hex(answer.checksum) + QStringLiteral(" CMD BYTE = ") +
+                              hex(answer.echo) + QStringLiteral(" Write BLKno Byte = 0") +
+                              TextCodec::lineBreak +
+                              checksumVerdict(answer.checksum, c.state.blockSum) +
+                              TextCodec::lineBreak + TextCodec::lineBreak);
         c.setEnabled(saveButton, true);
         c.setEnabled(burnButton, true);
         decoded += answer.checksumGood;
     }
     c.log.append(QStringLiteral("DeCode HEX byteNo= ") + hex(c.state.byteNo) +
-                 QStringLiteral(" ASC byteNo= ") + QString::number(c.state.byteNo) + br + br);
+                 QStringLiteral(" ASC byteNo= ") + QString::number(c.state.byteNo) +
+                 TextCodec::lineBreak + TextCodec::lineBreak);
     if (decoded == MapText::blocks) {
         c.status(QStringLiteral("<- DeCode O.K. ->"), false);
     } else {
@@ -162,7 +165,7 @@ void checkImage(TransferContext &c)
     c.setText(verifyText, QString());
     c.state.byteNo = 0;
     const QByteArray image = c.state.ioBuf;
-    c.log.append(QStringLiteral("Write_Array UBound(MAXbuf) =4096") + br);
+    c.log.append(QStringLiteral("Write_Array UBound(MAXbuf) =4096") + TextCodec::lineBreak);
     int address = 2048;
     int record = 0;
     for (; record < MapText::blocks && !c.state.transferFailed; ++record) {
@@ -178,19 +181,22 @@ void checkImage(TransferContext &c)
         c.state.byteNo = start + recordSize;
         if (checksum != sum % 256)
             c.state.transferFailed = true;
-        c.append(verifyText, QStringLiteral("Block #%1\tbyteNo =x").arg(record) + hex(start) + br +
-                                 dumpRows(data, address) + br + QStringLiteral("CheckSum BYTE = ") +
+        c.append(verifyText, QStringLiteral("Block #%1\tbyteNo =x").arg(record) + hex(start) +
+                                 TextCodec::lineBreak + dumpRows(data, address) +
+                                 TextCodec::lineBreak + QStringLiteral("CheckSum BYTE = ") +
                                  hex(checksum) + QStringLiteral("  READ BLKno Byte =") +
                                  hex(blockNumber) + QStringLiteral(" BLKno address =") +
-                                 hex(start + MapText::blockSize + 1) + br +
-                                 checksumVerdict(checksum, sum) + br + br);
+                                 hex(start + MapText::blockSize + 1) + TextCodec::lineBreak +
+                                 checksumVerdict(checksum, sum) + TextCodec::lineBreak +
+                                 TextCodec::lineBreak);
         address += MapText::blockSize;
     }
     c.setEnabled(saveButton, true);
     c.setEnabled(burnButton, true);
     c.log.append(QStringLiteral(" WriTe HEX byteNo= ") + hex(c.state.byteNo) +
-                 QStringLiteral(" ASC byteNo= ") + QString::number(c.state.byteNo) + br +
-                 QStringLiteral("   ASC BLKno= 7") + br + br);
+                 QStringLiteral(" ASC byteNo= ") + QString::number(c.state.byteNo) +
+                 TextCodec::lineBreak + QStringLiteral("   ASC BLKno= 7") + TextCodec::lineBreak +
+                 TextCodec::lineBreak);
     if (c.state.transferFailed) {
         c.log.setRed(true);
         c.log.append(QStringLiteral("<- Image check FAIL ->"));

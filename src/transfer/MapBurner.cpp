@@ -13,8 +13,6 @@ using namespace ProgrammerControls;
 
 namespace {
 
-constexpr QLatin1StringView br = TextCodec::lineBreak;
-
 // Progress levels per block: after loading, after its data (-1: not shown), after committing.
 constexpr struct
 {
@@ -52,10 +50,11 @@ bool verify(TransferContext &c, const MapText::Blocks &burned)
         const int difference = result.firstDifference[n - 1];
         if (difference >= 0)
             c.log.append(QStringLiteral("Block Verify ERROR !!!!!! ") + marker +
-                         QStringLiteral(" Byte # = ") + QString::number(difference) + br);
+                         QStringLiteral(" Byte # = ") + QString::number(difference) +
+                         TextCodec::lineBreak);
         else
             c.log.append(QStringLiteral("Verify Program Block ") + marker +
-                         QStringLiteral(" = O.K. !!!!!!") + br);
+                         QStringLiteral(" = O.K. !!!!!!") + TextCodec::lineBreak);
     }
     c.setEnabled(readMapButton, true);
     return result.allGood;

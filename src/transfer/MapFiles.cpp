@@ -15,14 +15,14 @@ using namespace ProgrammerControls;
 
 namespace {
 
-constexpr QLatin1StringView br = TextCodec::lineBreak;
 const QString mapFilter = QStringLiteral("Map files (*.QVM)");
 const QString captureFilter = QStringLiteral("Map files (*.TXT)");
 
 void cancelled(TransferContext &c, const QString &what, const QString &path, const QString &reason)
 {
     c.op.beep();
-    c.op.message(what + br + path + (reason.isEmpty() ? QString() : br + reason),
+    c.op.message(what + TextCodec::lineBreak + path +
+                     (reason.isEmpty() ? QString() : TextCodec::lineBreak + reason),
                  Operator::Icon::Question);
 }
 
@@ -44,7 +44,7 @@ bool readText(const QString &path, QString &text, QString *error)
 
 bool writeText(const QString &path, const QString &text, QString *error)
 {
-    return TextCodec::writeFile(path, text + br, error);
+    return TextCodec::writeFile(path, text + TextCodec::lineBreak, error);
 }
 
 bool writeImage(const QString &path, const QByteArray &image, QString *error)
@@ -194,7 +194,8 @@ void insertNote(TransferContext &c, bool withDescription, const QString &prompt)
     const std::optional<QString> note = c.op.inputBox(prompt);
     if (!note || note->isEmpty())
         return;
-    const QString block = QStringLiteral("NOTES: ") + *note + br + br;
+    const QString block =
+        QStringLiteral("NOTES: ") + *note + TextCodec::lineBreak + TextCodec::lineBreak;
     c.setText(mapText, block + c.text(mapText));
     if (withDescription)
         c.setText(description, block + c.text(description));

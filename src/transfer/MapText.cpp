@@ -9,8 +9,6 @@ namespace MapText {
 
 namespace {
 
-constexpr QLatin1StringView br = TextCodec::lineBreak;
-
 QString three(int value)
 {
     return formatMask(value, u"000");
@@ -36,17 +34,18 @@ QString endMarker(int n)
 
 QString header(const QString &title, const QDateTime &moment, bool tabBeforeDate)
 {
-    return title + br + br + QStringLiteral("Date Created -") +
-           (tabBeforeDate ? QStringLiteral("\t") : QString(br)) +
-           formatDate(moment, u"dddd, mmmm d, yyyy   hh:mm:ss am/pm ") + br + br;
+    return title + TextCodec::lineBreak + TextCodec::lineBreak + QStringLiteral("Date Created -") +
+           (tabBeforeDate ? QStringLiteral("\t") : QString(TextCodec::lineBreak)) +
+           formatDate(moment, u"dddd, mmmm d, yyyy   hh:mm:ss am/pm ") + TextCodec::lineBreak +
+           TextCodec::lineBreak;
 }
 
 QString identityLines(const EcuIdentity &identity)
 {
-    return QStringLiteral("E.C.U. Description= ") + identity.description + br +
-           QStringLiteral(" Setup Type= ") + identity.setupType + br +
-           QStringLiteral("  Program Type= ") + identity.programType + br +
-           QStringLiteral("   E.C.U. ID= ") + identity.ecuId + br;
+    return QStringLiteral("E.C.U. Description= ") + identity.description + TextCodec::lineBreak +
+           QStringLiteral(" Setup Type= ") + identity.setupType + TextCodec::lineBreak +
+           QStringLiteral("  Program Type= ") + identity.programType + TextCodec::lineBreak +
+           QStringLiteral("   E.C.U. ID= ") + identity.ecuId + TextCodec::lineBreak;
 }
 
 QString valueLines(const QByteArray &bytes, int perLine)
@@ -57,7 +56,7 @@ QString valueLines(const QByteArray &bytes, int perLine)
         lines += three(uchar(bytes.at(i)));
         lines += u'\t';
         if ((i + 1) % perLine == 0)
-            lines += br;
+            lines += TextCodec::lineBreak;
     }
     return lines;
 }
@@ -67,7 +66,7 @@ QString checksumLine(int pcSum, int ecuSum, bool good)
     return QStringLiteral("CheckSum File=") + three(pcSum) + QStringLiteral("\tCheckSum ECU=") +
            three(ecuSum) +
            (good ? QStringLiteral("\t<CheckSum GOOD>") : QStringLiteral("\t<CheckSum BAD !!!!!>")) +
-           br;
+           TextCodec::lineBreak;
 }
 
 QString blockSection(int n, const QByteArray &data, int checksum, bool good)
@@ -75,8 +74,9 @@ QString blockSection(int n, const QByteArray &data, int checksum, bool good)
     int sum = 0;
     for (const char byte : data)
         sum += uchar(byte);
-    return br + QStringLiteral("Program Details") + br + startMarker(n) + br + valueLines(data) +
-           endMarker(n) + br + checksumLine(sum % 256, checksum, good);
+    return TextCodec::lineBreak + QStringLiteral("Program Details") + TextCodec::lineBreak +
+           startMarker(n) + TextCodec::lineBreak + valueLines(data) + endMarker(n) +
+           TextCodec::lineBreak + checksumLine(sum % 256, checksum, good);
 }
 
 std::optional<QString> description(const QString &text)

@@ -15,8 +15,6 @@ using namespace ProgrammerControls;
 
 namespace {
 
-constexpr QLatin1StringView br = TextCodec::lineBreak;
-
 QString hex(int value)
 {
     return QString::number(value, 16).toUpper();
@@ -56,13 +54,13 @@ void ProgrammerModel::load()
     m_context.setEnabled(saveButton, false);
     if (m_kind == Kind::Capture) {
         m_panel.setText(windowName(), QStringLiteral("Quorvanta Maps"));
-        m_panel.setText(mapText, QStringLiteral("Screen Description") + br);
+        m_panel.setText(mapText, QStringLiteral("Screen Description") + TextCodec::lineBreak);
         m_panel.setVisible(readScreensButton, true);
         m_panel.setVisible(readMapButton, false);
         return;
     }
     m_context.setEnabled(burnButton, false);
-    m_panel.setText(description, QStringLiteral("MAP Description") + br);
+    m_panel.setText(description, QStringLiteral("MAP Description") + TextCodec::lineBreak);
     m_panel.setText(windowName(), m_kind == Kind::Firmware
                                       ? QStringLiteral("Quorvanta Firmware Updater")
                                       : QStringLiteral("Quorvanta Maps"));
@@ -209,10 +207,11 @@ void ProgrammerModel::testButton(const QString &button)
         const auto byteAt = [at](const QByteArray &buffer) {
             return at < buffer.size() ? hex(uchar(buffer.at(at))) : QStringLiteral("(none)");
         };
-        m_log.append(
-            QStringLiteral("incN =") + QString::number(at) + QStringLiteral(" IO_Buf(incN)= ") +
-            byteAt(m_state.ioBuf) + br + QStringLiteral("incN =") + QString::number(at) +
-            QStringLiteral(" IOmem_Buf(incN)= ") + byteAt(m_state.ioMemBufLarge) + br + br);
+        m_log.append(QStringLiteral("incN =") + QString::number(at) +
+                     QStringLiteral(" IO_Buf(incN)= ") + byteAt(m_state.ioBuf) +
+                     TextCodec::lineBreak + QStringLiteral("incN =") + QString::number(at) +
+                     QStringLiteral(" IOmem_Buf(incN)= ") + byteAt(m_state.ioMemBufLarge) +
+                     TextCodec::lineBreak + TextCodec::lineBreak);
         ++m_state.incN;
     }
 }

@@ -15,15 +15,17 @@ using namespace ProgrammerControls;
 
 namespace {
 
-constexpr QLatin1StringView br = TextCodec::lineBreak;
-const QString loading = QStringLiteral("* LOADING Quorvanta Screen Snap Shots Ver 1.0 *") + br +
-                        br + QStringLiteral("<---- Please Wait ---->");
+const QString loading = QStringLiteral("* LOADING Quorvanta Screen Snap Shots Ver 1.0 *") +
+                        TextCodec::lineBreak + TextCodec::lineBreak +
+                        QStringLiteral("<---- Please Wait ---->");
 const QString title = QStringLiteral("Quorvanta Setup Screens Ver 1.0 ");
 
 QString captureHeader(const QDateTime &moment)
 {
-    return title + br + br + QStringLiteral("Date Created -\t") +
-           formatDate(moment, u"dddd, mmmm d, yyyy   hh:mm:ss am/pm ") + br + br;
+    return title + TextCodec::lineBreak + TextCodec::lineBreak +
+           QStringLiteral("Date Created -\t") +
+           formatDate(moment, u"dddd, mmmm d, yyyy   hh:mm:ss am/pm ") + TextCodec::lineBreak +
+           TextCodec::lineBreak;
 }
 
 QString counter(int k)
@@ -40,19 +42,19 @@ ScreenCapture::ScreenCapture(LinkSession &session, LiveDisplay &live)
 
 QString ScreenCapture::pageBlock(const QString &pageText, const QStringList &slotTexts)
 {
-    QString block =
-        QStringLiteral("PAGE No.") + pageText + br + QStringLiteral(" Screen No.(xx)") + br;
+    QString block = QStringLiteral("PAGE No.") + pageText + TextCodec::lineBreak +
+                    QStringLiteral(" Screen No.(xx)") + TextCodec::lineBreak;
     for (int k = 1; k <= 16; ++k)
         block += counter(k) + u' ' + slotTexts.value(k - 1) + u' ' +
-                 (k % 4 == 0 ? br : QStringLiteral("\t"));
-    return block + br;
+                 (k % 4 == 0 ? TextCodec::lineBreak : QStringLiteral("\t"));
+    return block + TextCodec::lineBreak;
 }
 
 QString ScreenCapture::directEntry(int k, const QString &description)
 {
     return counter(k) + (k % 4 == 0 ? QString() : QStringLiteral(" ")) + description +
-           QStringLiteral("  ") + (k % 4 == 0 ? br : QStringLiteral("\t")) +
-           (k == 16 ? br : QString());
+           QStringLiteral("  ") + (k % 4 == 0 ? TextCodec::lineBreak : QStringLiteral("\t")) +
+           (k == 16 ? TextCodec::lineBreak : QString());
 }
 
 QString ScreenCapture::directAnswerText(const QByteArray &answer, int screen)
@@ -61,7 +63,8 @@ QString ScreenCapture::directAnswerText(const QByteArray &answer, int screen)
     const QString page = text.mid(25, 2);
     QString entry;
     if (screen == 1)
-        entry = QStringLiteral("PAGE No.") + page + br + QStringLiteral(" Screen No.(xx)") + br;
+        entry = QStringLiteral("PAGE No.") + page + TextCodec::lineBreak +
+                QStringLiteral(" Screen No.(xx)") + TextCodec::lineBreak;
     return entry + directEntry(screen, text.mid(3, 16));
 }
 
@@ -104,8 +107,9 @@ void ScreenCapture::keyDriven(TransferContext &c)
     int pages = 0;
     if (first) {
         m_captureText = captureHeader(c.clock.now()) + QStringLiteral("E.C.U. Description= ") +
-                        description() + br + QStringLiteral(" Setup Type= ") +
-                        receiver.lastScreen().mid(20, 9) + br + br;
+                        description() + TextCodec::lineBreak + QStringLiteral(" Setup Type= ") +
+                        receiver.lastScreen().mid(20, 9) + TextCodec::lineBreak +
+                        TextCodec::lineBreak;
         const int lastPage = int(numberOfText(m_live.values().pageText)) - 1;
         for (int a = 1; a <= lastPage && line.isOpen() && !c.state.cancelRequested; ++a) {
             for (int k = 1; k <= 17; ++k) {
@@ -156,7 +160,8 @@ bool ScreenCapture::captureDirect(TransferContext &c, char command)
         return false;
     const std::optional<QByteArray> answer = c.protocol.screenAnswer(command);
     if (!answer) {
-        c.append(description, QStringLiteral(" ECU_ID_CMD = Timed out FAIL !!! 80000") + br);
+        c.append(description,
+                 QStringLiteral(" ECU_ID_CMD = Timed out FAIL !!! 80000") + TextCodec::lineBreak);
         return false;
     }
     m_captureText += directAnswerText(*answer, m_captureScreen);
@@ -176,7 +181,7 @@ void ScreenCapture::direct(TransferContext &c)
     m_captureText.clear();
     c.status(QStringLiteral("<- Reading Quorvanta Screens ->"), false);
     c.protocol.readIdentity();
-    const QString identity = MapText::identityLines(c.state.identity) + br;
+    const QString identity = MapText::identityLines(c.state.identity) + TextCodec::lineBreak;
     c.append(description, identity);
 
     // A screen that does not come ends the capture: 512 screens of silence would otherwise

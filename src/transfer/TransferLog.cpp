@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr QLatin1StringView br = TextCodec::lineBreak;
-
 QString n(qint64 value)
 {
     return QString::number(value);
@@ -40,9 +38,10 @@ void TransferLog::setRed(bool red)
 void TransferLog::noDataBack(int code, qint64 waiting)
 {
     setRed(true);
-    append(QStringLiteral("NO DATA BACK from ECU= Timed out FAIL !!!") + br +
-           QStringLiteral("inBufferCount was ") + n(waiting) + br +
-           QStringLiteral("EEprom_CMD was to ECU=") + n(code) + br + br);
+    append(QStringLiteral("NO DATA BACK from ECU= Timed out FAIL !!!") + TextCodec::lineBreak +
+           QStringLiteral("inBufferCount was ") + n(waiting) + TextCodec::lineBreak +
+           QStringLiteral("EEprom_CMD was to ECU=") + n(code) + TextCodec::lineBreak +
+           TextCodec::lineBreak);
 }
 
 void TransferLog::commandTimedOut(int code, qint64 waiting)
@@ -51,16 +50,18 @@ void TransferLog::commandTimedOut(int code, qint64 waiting)
         noDataBack(code, waiting);
     else
         append(QStringLiteral("eepromCMD Fail(nTimer =80000) = Timed out FAIL !!! ") + n(waiting) +
-               br);
+               TextCodec::lineBreak);
 }
 
 void TransferLog::commandEchoed(int code, int echo, int polls)
 {
-    const QString tail = firmware() ? br + br : QString(br);
+    const QString tail =
+        firmware() ? TextCodec::lineBreak + TextCodec::lineBreak : QString(TextCodec::lineBreak);
     if (echo == code) {
         append(QStringLiteral("EEprom_CMD to ECU=") + n(code) + QStringLiteral(" <-----> PASS. ") +
-               (firmware() ? QString(br) : QString()) + QStringLiteral("CMD back from ECU= ") +
-               n(echo) + QStringLiteral(" nTimer= ") + n(polls) + tail);
+               (firmware() ? QString(TextCodec::lineBreak) : QString()) +
+               QStringLiteral("CMD back from ECU= ") + n(echo) + QStringLiteral(" nTimer= ") +
+               n(polls) + tail);
         return;
     }
     if (firmware())
@@ -81,7 +82,8 @@ void TransferLog::blockTimedOut(BlockPurpose purpose, int code, qint64 waiting)
                                                "VERifYeeprom_ECU_msComm = Timed out FAIL !!! ",
                                                "readFLASH_ECU_msComm = Timed out FAIL !!! ",
                                                "READ array = Timed out FAIL !!! "};
-    append(QLatin1String(timeOutTexts[int(purpose)]) + QStringLiteral("80000") + br);
+    append(QLatin1String(timeOutTexts[int(purpose)]) + QStringLiteral("80000") +
+           TextCodec::lineBreak);
     if (purpose == BlockPurpose::FlashRead)
         noDataBack(code, waiting);
 }
@@ -95,8 +97,10 @@ void TransferLog::blockAnswered(BlockPurpose purpose, int code, const BlockAnswe
     const QString echoLine =
         QStringLiteral("PCcmd= ") + n(code) + QStringLiteral(" ECUcmd=") + n(answer.echo);
     if (answer.checksumGood) {
-        append(firmwareWording ? echoLine + br + QStringLiteral("CHECKSUM was GOOD") + br + br
-                               : QStringLiteral("CHECKSUM GOOD & ") + echoLine + br);
+        append(firmwareWording
+                   ? echoLine + TextCodec::lineBreak + QStringLiteral("CHECKSUM was GOOD") +
+                         TextCodec::lineBreak + TextCodec::lineBreak
+                   : QStringLiteral("CHECKSUM GOOD & ") + echoLine + TextCodec::lineBreak);
         return;
     }
     const QString error = QStringLiteral(" Error CHECKSUM BAD !!!! PC chk= ") +
@@ -104,13 +108,14 @@ void TransferLog::blockAnswered(BlockPurpose purpose, int code, const BlockAnswe
                           (answer.data.size() == EcuAnswer::flashBlockSize
                                ? QStringLiteral(" ECU chk MAXbuf(1024)=")
                                : QStringLiteral(" ECU chk MAXbuf(256)=")) +
-                          n(answer.checksum) + br;
+                          n(answer.checksum) + TextCodec::lineBreak;
     if (firmwareWording) {
         setRed(true);
-        append(br + QStringLiteral(" CMD out was = ") + n(code) + QStringLiteral(" ECUcmd=") +
-               n(answer.echo) + br + error);
+        append(TextCodec::lineBreak + QStringLiteral(" CMD out was = ") + n(code) +
+               QStringLiteral(" ECUcmd=") + n(answer.echo) + TextCodec::lineBreak + error);
     } else {
-        append(error + br + QStringLiteral(" ") + echoLine + br);
+        append(error + TextCodec::lineBreak + QStringLiteral(" ") + echoLine +
+               TextCodec::lineBreak);
     }
     m_window.setNumber(m_window.handle(ProgrammerControls::progressBar), ControlPanel::Prop::Value,
                        0);
@@ -119,17 +124,18 @@ void TransferLog::blockAnswered(BlockPurpose purpose, int code, const BlockAnswe
 void TransferLog::dataByteTimedOut(int index, qint64 waiting)
 {
     append(QStringLiteral("WRITE_to_eepromECU = Timed out FAIL!!! InBuf = ") + n(waiting) +
-           QStringLiteral(" A=") + n(index) + br);
+           QStringLiteral(" A=") + n(index) + TextCodec::lineBreak);
 }
 
 void TransferLog::dataByteWrongEcho(int)
 {
-    append(QStringLiteral("IOmemBuf(A) <> Byte_EEprom = FAIL !!!") + br);
+    append(QStringLiteral("IOmemBuf(A) <> Byte_EEprom = FAIL !!!") + TextCodec::lineBreak);
 }
 
 void TransferLog::blockWritten(int mostPolls)
 {
-    append(QStringLiteral("* FINISHED 256 LOOP *  nTimer= ") + n(mostPolls) + br + br);
+    append(QStringLiteral("* FINISHED 256 LOOP *  nTimer= ") + n(mostPolls) + TextCodec::lineBreak +
+           TextCodec::lineBreak);
 }
 
 void TransferLog::toggleLamp(const QString &lamp)
