@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <QString>
+#include <QStringList>
 
 class QPrinter;
 
@@ -18,6 +19,13 @@ public:
     virtual void message(const QString &text, Icon icon, const QString &title = {}) = 0;
     // A Yes/No question; true for Yes.
     virtual bool question(const QString &text, const QString &title = {}) = 0;
+    // A choice between two buttons (for example "Burn" and "Cancel"); true for the first.
+    // Enter takes the default one.
+    virtual bool confirm(const QString &text, const QString &acceptText, const QString &rejectText,
+                         bool acceptIsDefault, const QString &title = {}) = 0;
+    // One of `items`, by its index, or nothing when cancelled.
+    virtual std::optional<int> chooseItem(const QString &prompt, const QStringList &items,
+                                          const QString &title = {}) = 0;
     // The entered text, or nothing when cancelled.
     virtual std::optional<QString> inputBox(const QString &prompt, const QString &title = {},
                                             const QString &defaultText = {}) = 0;

@@ -12,6 +12,23 @@ bool ScriptedOperator::question(const QString &text, const QString &)
     return questionAnswers.isEmpty() ? false : questionAnswers.dequeue();
 }
 
+bool ScriptedOperator::confirm(const QString &text, const QString &acceptText,
+                               const QString &rejectText, bool acceptIsDefault, const QString &)
+{
+    m_asked << QStringLiteral("confirm: ") + text + QStringLiteral(" [") + acceptText +
+                   QStringLiteral("/") + rejectText + u']';
+    confirmDefaults << acceptIsDefault;
+    return questionAnswers.isEmpty() ? false : questionAnswers.dequeue();
+}
+
+std::optional<int> ScriptedOperator::chooseItem(const QString &prompt, const QStringList &items,
+                                                const QString &)
+{
+    m_asked << QStringLiteral("choose: ") + prompt;
+    lastItems = items;
+    return choiceAnswers.isEmpty() ? std::nullopt : choiceAnswers.dequeue();
+}
+
 std::optional<QString> ScriptedOperator::inputBox(const QString &prompt, const QString &,
                                                   const QString &)
 {
@@ -43,6 +60,7 @@ bool ScriptedOperator::printDialog(QPrinter &printer)
 void ScriptedOperator::clear()
 {
     m_beeps = 0;
+    confirmDefaults.clear();
     m_messages.clear();
     m_asked.clear();
 }

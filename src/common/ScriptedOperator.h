@@ -23,6 +23,10 @@ public:
     void beep() override { ++m_beeps; }
     void message(const QString &text, Icon icon, const QString &title = {}) override;
     bool question(const QString &text, const QString &title = {}) override;
+    bool confirm(const QString &text, const QString &acceptText, const QString &rejectText,
+                 bool acceptIsDefault, const QString &title = {}) override;
+    std::optional<int> chooseItem(const QString &prompt, const QStringList &items,
+                                  const QString &title = {}) override;
     std::optional<QString> inputBox(const QString &prompt, const QString &title = {},
                                     const QString &defaultText = {}) override;
     QString openFileName(const QString &title, const QString &folder,
@@ -31,7 +35,13 @@ public:
                          bool promptOverwrite = true) override;
     bool printDialog(QPrinter &printer) override;
 
+    // Answers to questions and confirmations alike.
     QQueue<bool> questionAnswers;
+    QQueue<std::optional<int>> choiceAnswers;
+    // What each confirmation offered as its default (true: the accepting button).
+    QList<bool> confirmDefaults;
+    // The items of the last list offered.
+    QStringList lastItems;
     QQueue<std::optional<QString>> inputAnswers;
     QQueue<QString> fileAnswers;
     QQueue<bool> printAnswers;

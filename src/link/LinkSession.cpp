@@ -181,6 +181,13 @@ void LinkSession::restoreScreenInput()
     m_transferMode = false;
 }
 
+void LinkSession::dropLine()
+{
+    m_line.close();
+    m_timer2.stop();
+    showDisconnectedLayout();
+}
+
 void LinkSession::resumeStream(bool mainScreen)
 {
     restoreScreenInput();

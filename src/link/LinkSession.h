@@ -81,6 +81,9 @@ public:
     void enterTransferMode();
     // The line back to the screen stream's text input; nothing is written.
     void restoreScreenInput();
+    // The session ends without a byte more (the ECU would take any as block data): the port
+    // closes without "q".
+    void dropLine();
     // Leaves transfer mode and restarts the stream: 252 (and "M" when asked), the watchdog on
     // its longer interval.
     void resumeStream(bool mainScreen);

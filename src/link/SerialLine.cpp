@@ -61,6 +61,7 @@ bool SerialLine::open()
 
 void SerialLine::close()
 {
+    m_writesHeld = false;
     if (!m_open)
         return;
     m_open = false;
@@ -80,6 +81,10 @@ bool SerialLine::write(const QByteArray &bytes)
 {
     if (!m_open) {
         m_errorString = tr("Port is closed");
+        return false;
+    }
+    if (m_writesHeld) {
+        m_errorString = tr("Writes are held: the ECU is waiting for the rest of a block");
         return false;
     }
     return writeDevice(bytes);

@@ -27,6 +27,7 @@ public:
     bool setCommPort(int port);
 
     QString settings() const { return m_settings.toString(); }
+    int speed() const { return m_settings.speed; }
     bool setSettings(const QString &text);
 
     int handshaking() const { return m_handshaking; }
@@ -45,8 +46,12 @@ public:
     virtual qint64 bytesWaiting() const = 0;
     // Takes up to inputLength() waiting characters (all of them when it is 0).
     QByteArray read();
-    // Sends every byte as it stands; fails on a closed port.
+    // Sends every byte as it stands; fails on a closed port and while writes are held.
     bool write(const QByteArray &bytes);
+    // The ECU is in the middle of a block and takes whatever comes next as block data: nothing
+    // more is written on this line until it is closed.
+    void holdWrites() { m_writesHeld = true; }
+    bool writesHeld() const { return m_writesHeld; }
     // Sends a text, one byte per character (character codes 0 to 255).
     bool writeText(const QString &text);
 
@@ -87,4 +92,5 @@ private:
     int m_eventCause = 0;
     QString m_errorString;
     OpenFailure m_openFailure = OpenFailure::None;
+    bool m_writesHeld = false;
 };

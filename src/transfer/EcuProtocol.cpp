@@ -3,6 +3,8 @@
 #include "common/Wait.h"
 #include "link/SerialLine.h"
 
+#include <QElapsedTimer>
+
 EcuProtocol::EcuProtocol(SerialLine &line, TransferState &state, ProtocolObserver *observer)
     : m_line(line), m_state(state), m_observer(observer ? observer : &m_silent)
 {
@@ -18,7 +20,41 @@ void EcuProtocol::fail(TransferFailure::Kind kind, int code, int byte)
 {
     m_state.transferFailed = true;
     if (!m_failure)
-        m_failure = {kind, code, m_block, byte};
+        m_failure = {kind, code, m_block, byte, m_insideBlock};
+    if (m_insideBlock && m_line.isOpen())
+        m_line.holdWrites();
+}
+
+QString TransferFailure::describe() const
+{
+    QString where;
+    if (command == EcuCommand::identity)
+        where = QStringLiteral("asking for the E.C.U.'s identity");
+    else if (command >= EcuCommand::readMapBlock(1) && command <= EcuCommand::readMapBlock(8))
+        where = QStringLiteral("reading block %1").arg(block);
+    else if (insideBlock || (command == 0 && block > 0))
+        where = byte >= 0
+                    ? QStringLiteral("writing block %1 at byte %2 of 256").arg(block).arg(byte + 1)
+                    : QStringLiteral("starting to write block %1").arg(block);
+    else if (block > 0)
+        where = QStringLiteral("keeping block %1 (after its 256 bytes)").arg(block);
+    else if (command == EcuCommand::armEeprom || command == EcuCommand::eraseMaps)
+        where = QStringLiteral("erasing the map memory");
+    else
+        where = QStringLiteral("command %1").arg(command);
+    switch (kind) {
+    case Kind::NoAnswer:
+        return where + QStringLiteral(": the E.C.U. did not answer");
+    case Kind::WrongEcho:
+        return where + QStringLiteral(": the E.C.U. echoed a different byte");
+    case Kind::LineClosed:
+        return where + QStringLiteral(": the connection to the E.C.U. was lost");
+    case Kind::Cancelled:
+        return where + QStringLiteral(": cancelled");
+    case Kind::None:
+        break;
+    }
+    return QString();
 }
 
 void EcuProtocol::discardInput()
@@ -134,7 +170,10 @@ bool EcuProtocol::writeBlock(const QByteArray &data)
             return false;
         }
         const char byte = data.at(a);
-        m_line.write(QByteArray(1, byte));
+        if (!m_line.write(QByteArray(1, byte))) {
+            fail(TransferFailure::Kind::LineClosed, 0, a);
+            return false;
+        }
         int polls = 0;
         if (!waitFor(1, &polls)) {
             m_observer->dataByteTimedOut(a, m_line.bytesWaiting());
@@ -150,14 +189,36 @@ bool EcuProtocol::writeBlock(const QByteArray &data)
             return false;
         }
     }
+    m_insideBlock = false; // the ECU has its 256 bytes
     m_observer->blockWritten(mostPolls);
     return true;
+}
+
+void EcuProtocol::settle()
+{
+    const qint64 quietNs = qMax<qint64>(2000000, 200LL * 1000000000 / qMax(1, m_line.speed()));
+    QElapsedTimer quiet;
+    quiet.start();
+    QElapsedTimer total;
+    total.start();
+    waitUntil(
+        [&] {
+            if (!m_line.isOpen() || m_state.cancelRequested)
+                return true;
+            if (m_line.bytesWaiting() > 0) {
+                discardInput();
+                quiet.restart();
+            }
+            return quiet.nsecsElapsed() >= quietNs || total.elapsed() >= 1000;
+        },
+        0);
 }
 
 bool EcuProtocol::readIdentity()
 {
     if (!m_line.isOpen())
         return false;
+    settle();
     discardInput();
     expectBytes(EcuAnswer::identitySize);
     m_line.write(QByteArray(1, char(EcuCommand::identity)));
@@ -196,6 +257,8 @@ EcuProtocol::readMap(const std::function<void()> &onIdentity,
 {
     MapRead read;
     read.identityReceived = readIdentity();
+    if (!read.identityReceived && m_line.isOpen() && !failed())
+        fail(missingAnswer(m_line, m_state), EcuCommand::identity);
     if (onIdentity)
         onIdentity();
     for (int n = 1; n <= blocks && !failed(); ++n) {
@@ -227,8 +290,11 @@ bool EcuProtocol::burnMap(const MapBlocks &source,
         m_state.ioMemBuf.replace(0, blockSize, block);
         report(n, BurnStage::Loaded);
         m_block = n;
+        // From the write command on, the ECU may be waiting for this block's data.
+        m_insideBlock = !failed();
         command(EcuCommand::writeMapBlock(n));
         writeBlock(block);
+        m_insideBlock = false;
         report(n, BurnStage::Written);
         command(EcuCommand::armEeprom);
         command(EcuCommand::commitBlock);

@@ -27,7 +27,8 @@ struct BlockAnswer
 };
 
 // What ended an exchange, and where: the command, the map block (1..8, 0 when none) and the
-// data byte (-1 when none).
+// data byte (-1 when none). `insideBlock`: the burn stopped after a block's write command and
+// before its last data byte, so the ECU still waits for the rest of that block's 256 bytes.
 struct TransferFailure
 {
     enum class Kind { None, NoAnswer, WrongEcho, LineClosed, Cancelled };
@@ -35,8 +36,11 @@ struct TransferFailure
     int command = 0;
     int block = 0;
     int byte = -1;
+    bool insideBlock = false;
 
     explicit operator bool() const { return kind != Kind::None; }
+    // "writing block 3 at byte 11: the E.C.U. did not answer" and the like.
+    QString describe() const;
 };
 
 // What the protocol tells the transfer log as it goes. Every hook has an empty default: a
@@ -108,6 +112,9 @@ public:
     std::optional<QByteArray> screenAnswer(char command);
     // Waits for exactly `count` bytes; true when they came within the poll budget.
     bool waitFor(int count, int *polls = nullptr);
+    // Discards what still arrives (the tail of a screen the ECU was sending when it was told
+    // to listen) until the line has been quiet for twenty byte times, at most a second.
+    void settle();
 
     // --- Operations ---
     struct MapRead
@@ -118,14 +125,15 @@ public:
         bool complete() const { return image.size() == blocks * blockSize; }
     };
     // The identity (then `onIdentity`), then blocks 1..8 until one does not come; `onBlock`
-    // sees each answer.
+    // sees each answer. An identity that does not come fails the read: no block is asked for.
     MapRead readMap(const std::function<void()> &onIdentity,
                     const std::function<void(int block, const BlockAnswer &)> &onBlock);
 
     // Where a burn has got to: block n's data loaded, sent, committed.
     enum class BurnStage { Loaded, Written, Committed };
     // Erase, then each block: its write command, its 256 bytes, then armEeprom and commit.
-    // False when it failed (failure() says where).
+    // False when it failed (failure() says where). When it stops inside a block, the line's
+    // writes are held: the ECU would take any further byte as block data.
     bool burnMap(const MapBlocks &source,
                  const std::function<void(int block, BurnStage)> &progress);
 
@@ -157,5 +165,6 @@ private:
     Silent m_silent;
     ProtocolObserver *m_observer;
     TransferFailure m_failure;
-    int m_block = 0; // the map block being burned or read, for the failure record
+    int m_block = 0;            // the map block being burned or read, for the failure record
+    bool m_insideBlock = false; // a block's write command went out, its 256th byte not yet
 };

@@ -143,10 +143,11 @@ void decodeImage(TransferContext &c)
                               TextCodec::lineBreak +
                               checksumVerdict(answer.checksum, c.state.blockSum) +
                               TextCodec::lineBreak + TextCodec::lineBreak);
-        c.setEnabled(saveButton, true);
-        c.setEnabled(burnButton, true);
         decoded += answer.checksumGood;
     }
+    // Only an image whose every block came good may be saved or burned.
+    c.setEnabled(saveButton, decoded == MapText::blocks);
+    c.setEnabled(burnButton, decoded == MapText::blocks);
     c.log.append(QStringLiteral("DeCode HEX byteNo= ") + hex(c.state.byteNo) +
                  QStringLiteral(" ASC byteNo= ") + QString::number(c.state.byteNo) +
                  TextCodec::lineBreak + TextCodec::lineBreak);
@@ -191,8 +192,8 @@ void checkImage(TransferContext &c)
                                  TextCodec::lineBreak);
         address += MapText::blockSize;
     }
-    c.setEnabled(saveButton, true);
-    c.setEnabled(burnButton, true);
+    c.setEnabled(saveButton, !c.state.transferFailed);
+    c.setEnabled(burnButton, !c.state.transferFailed);
     c.log.append(QStringLiteral(" WriTe HEX byteNo= ") + hex(c.state.byteNo) +
                  QStringLiteral(" ASC byteNo= ") + QString::number(c.state.byteNo) +
                  TextCodec::lineBreak + QStringLiteral("   ASC BLKno= 7") + TextCodec::lineBreak +

@@ -5,7 +5,10 @@
 #include "common/TextCodec.h"
 #include "link/SerialLine.h"
 #include "MapText.h"
+#include "SafeBurn.h"
 #include "TransferContext.h"
+
+#include <QDir>
 
 namespace MapBurner {
 
@@ -34,20 +37,63 @@ int progressLevel(int block, EcuProtocol::BurnStage stage)
     return -1;
 }
 
-// Reads the eight blocks back into LogText_Verify and compares them with what was burned;
-// false when a block could not be read whole and good or differs.
-bool verify(TransferContext &c, const MapText::Blocks &burned)
+// The burn as the window shows it: dialogs for the decisions, the progress bar, the read-back
+// in LogText_Verify.
+class WindowBurn : public SafeBurn::Delegate
 {
-    c.setEnabled(readMapButton, false);
-    c.setText(verifyText, MapText::header(MapText::title(c.firmware()), c.clock.now(), true));
-    const EcuProtocol::Verify result =
-        c.protocol.verifyMap(burned, [&c](int n, const BlockAnswer &answer) {
-            c.append(verifyText,
-                     MapText::blockSection(n, answer.data, answer.checksum, answer.checksumGood));
-        });
-    for (int n = 1; n <= MapText::blocks && !c.protocol.failed(); ++n) {
+public:
+    explicit WindowBurn(TransferContext &c) : m_c(c) {}
+
+    void phaseChanged(SafeBurn::Phase phase) override
+    {
+        m_c.state.burnWriting = phase == SafeBurn::Phase::Write || phase == SafeBurn::Phase::Verify;
+        if (phase == SafeBurn::Phase::Write)
+            m_c.status(QStringLiteral("<- Programming E.C.U. ->"), false);
+        if (phase == SafeBurn::Phase::Verify) {
+            m_c.setEnabled(readMapButton, false);
+            m_c.setText(verifyText,
+                        MapText::header(MapText::title(m_c.firmware()), m_c.clock.now(), true));
+        }
+    }
+    bool burnWithoutBackup(const QString &reason) override
+    {
+        m_c.op.beep();
+        return m_c.op.confirm(
+            QStringLiteral("No backup of the map the E.C.U. holds now could be made: %1.\r\n"
+                           "Without it, that map cannot be burned back.\r\n\r\nBurn without a "
+                           "backup?")
+                .arg(reason),
+            QStringLiteral("Burn without backup"), QStringLiteral("Cancel"), false);
+    }
+    bool confirmDifference(const MapDifference &difference) override
+    {
+        return m_c.op.confirm(difference.report(), QStringLiteral("Burn"), QStringLiteral("Cancel"),
+                              !difference.large(), QStringLiteral("Burn to E.C.U."));
+    }
+    void burnProgress(int block, EcuProtocol::BurnStage stage) override
+    {
+        const int level = progressLevel(block, stage);
+        if (level >= 0)
+            m_c.setProgress(level);
+    }
+    void verifyBlock(int block, const BlockAnswer &answer) override
+    {
+        m_c.append(verifyText,
+                   MapText::blockSection(block, answer.data, answer.checksum, answer.checksumGood));
+    }
+
+private:
+    TransferContext &m_c;
+};
+
+// The verify's line for each block, when the read-back was compared.
+void logVerify(TransferContext &c, const SafeBurn::Result &result)
+{
+    if (!result.verifyCompared)
+        return;
+    for (int n = 1; n <= MapText::blocks; ++n) {
         const QString marker = MapText::startMarker(n);
-        const int difference = result.firstDifference[n - 1];
+        const int difference = result.verify.firstDifference[n - 1];
         if (difference >= 0)
             c.log.append(QStringLiteral("Block Verify ERROR !!!!!! ") + marker +
                          QStringLiteral(" Byte # = ") + QString::number(difference) +
@@ -56,8 +102,42 @@ bool verify(TransferContext &c, const MapText::Blocks &burned)
             c.log.append(QStringLiteral("Verify Program Block ") + marker +
                          QStringLiteral(" = O.K. !!!!!!") + TextCodec::lineBreak);
     }
-    c.setEnabled(readMapButton, true);
-    return result.allGood;
+}
+
+// One box that says why the burn failed and what the tuner does now.
+void reportFailure(TransferContext &c, const SafeBurn::Result &result)
+{
+    const QLatin1StringView br = TextCodec::lineBreak;
+    const QString backup = result.backupPath.isEmpty()
+                               ? QString()
+                               : br + br +
+                                     QStringLiteral("The map the E.C.U. held before is "
+                                                    "kept in ") +
+                                     QDir::toNativeSeparators(result.backupPath) + u'.';
+    QString text;
+    if (result.failure.insideBlock) {
+        const TransferFailure &f = result.failure;
+        text = (f.byte >= 0
+                    ? QStringLiteral("The burn stopped inside block %1 at byte %2 of 256")
+                          .arg(f.block)
+                          .arg(f.byte + 1)
+                    : QStringLiteral("The burn stopped at the start of block %1").arg(f.block)) +
+               QStringLiteral(": %1.").arg(f.describe()) + br + br +
+               QStringLiteral("The E.C.U.'s map is now incomplete: do not start the engine "
+                              "with it.") +
+               br + br +
+               QStringLiteral("Switch the E.C.U. off and on, connect again and burn the map "
+                              "again. Nothing more is sent to the E.C.U. on this connection: it "
+                              "would take any byte as part of the block.") +
+               backup;
+    } else {
+        text = QStringLiteral("Programming FAIL: %1.").arg(result.reason()) + br + br +
+               QStringLiteral("The E.C.U. may not hold the whole map: burn again before starting "
+                              "the engine.") +
+               backup;
+    }
+    c.op.beep();
+    c.op.message(text, Operator::Icon::Error, QStringLiteral("Burn to E.C.U."));
 }
 
 } // namespace
@@ -90,24 +170,37 @@ void burn(TransferContext &c)
     }
 
     c.log.set(QString());
-    c.protocol.burnMap(*blocks, [&c](int n, EcuProtocol::BurnStage stage) {
-        const int level = progressLevel(n, stage);
-        if (level >= 0)
-            c.setProgress(level);
-    });
-    const bool verified = verify(c, *blocks);
-    c.setProgress(26);
+    c.status(QStringLiteral("<- Reading the E.C.U.'s map for a backup ->"), false);
+    WindowBurn window(c);
+    const SafeBurn::Result result = SafeBurn(c.protocol, c.clock).run(*blocks, window);
+    c.state.burnWriting = false;
+    c.setEnabled(readMapButton, true);
+    if (!result.backupPath.isEmpty())
+        c.log.append(QStringLiteral("Backup of the E.C.U.'s map: ") +
+                     QDir::toNativeSeparators(result.backupPath) + TextCodec::lineBreak);
 
-    if (c.protocol.failed() || !verified) {
-        c.log.append(QStringLiteral("Programming FAIL !!!!"));
-        c.status(QStringLiteral("Programming FAIL !!!!"), true);
+    switch (result.outcome) {
+    case SafeBurn::Result::Outcome::NotBurned:
+        c.status(QStringLiteral("<- MAP not burned: the E.C.U. is unchanged ->"), false);
         c.setProgress(0);
-    } else {
+        break;
+    case SafeBurn::Result::Outcome::Burned:
+        c.setProgress(26);
+        logVerify(c, result);
         c.log.append(QStringLiteral("Programming O.K."));
         c.status(QStringLiteral("<- Programming O.K. ->"), false);
         c.setProgress(32);
+        break;
+    case SafeBurn::Result::Outcome::Failed:
+    case SafeBurn::Result::Outcome::VerifyFailed:
+        logVerify(c, result);
+        c.log.append(QStringLiteral("Programming FAIL !!!!"));
+        c.status(QStringLiteral("Programming FAIL !!!!"), true);
+        c.setProgress(0);
+        reportFailure(c, result);
+        break;
     }
-    c.setEnabled(burnButton, true);
+    c.setEnabled(burnButton, !c.line().writesHeld());
 }
 
 } // namespace MapBurner

@@ -2,12 +2,14 @@
 
 struct TransferContext;
 
-// "BURN File to E.C.U." of the maps and firmware windows: the map text in LogText written back
-// into the ECU (erase, eight blocks of 256 bytes each echoed, each committed) and read back
-// into LogText_Verify for a block-by-block comparison. All eight blocks are parsed before the
-// first byte goes out: a map text that does not hold eight whole blocks of values 0..255 sends
-// nothing at all. Any time-out, wrong echo, bad checksum on the read-back or difference is
-// "Programming FAIL !!!!", and after the first failure nothing more is written.
+// "BURN File to E.C.U." of the maps and firmware windows: the safe burn of the map text in
+// LogText. All eight blocks are parsed before the first byte goes out (a text that does not
+// hold eight whole blocks of values 0..255 sends nothing at all); then the ECU's own map is
+// read and kept in backups/, the difference is shown for the operator's go-ahead, and the map
+// is erased, written block by block (each byte echoed) and read back into LogText_Verify for a
+// block-by-block comparison. Any time-out, wrong echo, bad checksum on the read-back or
+// difference is "Programming FAIL !!!!" with one message box saying why; after the first
+// failure nothing more is written, and after a stop inside a block nothing at all.
 namespace MapBurner {
 void burn(TransferContext &c);
 }

@@ -5,6 +5,7 @@
 #include "MapText.h"
 #include "TransferContext.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -102,12 +103,11 @@ std::optional<std::pair<QString, QString>> askAndRead(TransferContext &c, const 
 
 } // namespace
 
-void openTextMap(TransferContext &c, const QString &folder)
+namespace {
+
+// A text map file read and shown, as opening it does.
+Opened showTextMap(TransferContext &c, const QString &text, const QString &path)
 {
-    const auto file = askAndRead(c, folder, mapFilter);
-    if (!file)
-        return;
-    const auto &[text, path] = *file;
     c.panel.setText(c.windowName(), QStringLiteral("Quorvanta Maps  - ") + fileName(path));
     c.setText(mapText, text);
     c.panel.focus(mapText);
@@ -116,13 +116,74 @@ void openTextMap(TransferContext &c, const QString &folder)
         // Not a map text: shown, but never offered to burn.
         cancelled(c, QStringLiteral(" CANCEL opening file. "), path,
                   QStringLiteral("The file holds no map (no START~1)."));
-        return;
+        return Opened::Failed;
     }
     c.setEnabled(saveButton, true);
-    c.setEnabled(burnButton, true);
     c.log.set(*found);
     c.setText(description, *found);
+    if (text.contains(QStringLiteral("<CheckSum BAD"))) {
+        // A map read with a bad block: it may hold bytes the ECU never had.
+        c.op.beep();
+        c.op.message(QStringLiteral("This map file holds a block whose checksum was bad when it "
+                                    "was read:\r\n%1\r\n\r\nIt cannot be burned as it is. "
+                                    "Correct the values of that block in the map text; burning "
+                                    "is possible again once the edited text holds eight whole "
+                                    "blocks.")
+                         .arg(QDir::toNativeSeparators(path)),
+                     Operator::Icon::Warning);
+        c.status(QStringLiteral("<- MAP File has a BAD CheckSum: not burned as it is ->"), true);
+        return Opened::BadChecksum;
+    }
+    c.setEnabled(burnButton, true);
     c.status(QStringLiteral("<- Load MAP File O.K. ->"), false);
+    return Opened::Ok;
+}
+
+} // namespace
+
+Opened openTextMap(TransferContext &c, const QString &folder)
+{
+    const auto file = askAndRead(c, folder, mapFilter);
+    if (!file)
+        return Opened::Failed;
+    return showTextMap(c, file->first, file->second);
+}
+
+Opened openBackup(TransferContext &c, const QString &folder)
+{
+    QDir dir(folder);
+    const QStringList names =
+        dir.entryList({QStringLiteral("*.QVM")}, QDir::Files, QDir::Name | QDir::Reversed);
+    if (names.isEmpty()) {
+        c.op.message(QStringLiteral("There is no backup yet. Every burn first keeps the map the "
+                                    "E.C.U. held in\r\n%1")
+                         .arg(QDir::toNativeSeparators(folder)),
+                     Operator::Icon::Information);
+        return Opened::Failed;
+    }
+    // "2026-12-13_14-05-22_QV-0001.QVM": newest first, as date, time and identity.
+    QStringList items;
+    for (const QString &name : names) {
+        const QString stem = QFileInfo(name).completeBaseName();
+        items << (stem.size() > 20 ? stem.left(10) + u' ' + stem.mid(11, 8).replace(u'-', u':') +
+                                         QStringLiteral("   ") + stem.mid(20)
+                                   : stem);
+    }
+    const std::optional<int> chosen =
+        c.op.chooseItem(QStringLiteral("Backups of the E.C.U.'s map, newest first (in %1):")
+                            .arg(QDir::toNativeSeparators(folder)),
+                        items, QStringLiteral("Backups"));
+    if (!chosen || *chosen < 0 || *chosen >= names.size())
+        return Opened::Failed;
+    const QString path = dir.filePath(names.at(*chosen));
+    c.log.set(QString());
+    c.clearAction();
+    QString text, error;
+    if (!readText(path, text, &error)) {
+        cancelled(c, QStringLiteral(" CANCEL opening file. "), path, error);
+        return Opened::Failed;
+    }
+    return showTextMap(c, text, path);
 }
 
 void openCaptureText(TransferContext &c, const QString &folder)

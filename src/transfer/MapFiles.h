@@ -24,7 +24,11 @@ bool readImage(const QString &path, QByteArray &image, QString *error);
 QString hexList(const QByteArray &bytes);
 
 // The window operations (dialogs through the operator; a cancelled dialog changes nothing).
-void openTextMap(TransferContext &c, const QString &folder);
+enum class Opened { Failed, Ok, BadChecksum };
+// A map file that holds a "<CheckSum BAD" line opens with a warning and is not burnable.
+Opened openTextMap(TransferContext &c, const QString &folder);
+// One of the backups in `folder`, chosen from the list of them (newest first).
+Opened openBackup(TransferContext &c, const QString &folder);
 void openCaptureText(TransferContext &c, const QString &folder);
 void openImage(TransferContext &c, const QString &folder);
 void saveText(TransferContext &c, const QString &folder, bool capture);

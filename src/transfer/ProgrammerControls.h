@@ -27,6 +27,8 @@ inline constexpr char clearButton[] = "clear";
 inline constexpr char readBufferButton[] = "READ_Buffer";
 inline constexpr char readScreensButton[] = "READ_ECUscreens";
 inline constexpr char exitButton[] = "EXIT";
+// The maps window's list of the backups made before each burn.
+inline constexpr char backupsButton[] = "Backups";
 
 // The firmware window's tools and single-command test buttons.
 inline constexpr char openTextMapButton[] = "Command9";

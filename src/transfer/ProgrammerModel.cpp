@@ -9,6 +9,7 @@
 #include "MapFiles.h"
 #include "MapReader.h"
 #include "MapText.h"
+#include "SafeBurn.h"
 #include "ScreenCapture.h"
 
 using namespace ProgrammerControls;
@@ -76,9 +77,13 @@ void ProgrammerModel::run(const std::function<void()> &operation)
     }
     m_state.busy = true;
     m_state.cancelRequested = false;
+    emit busyChanged(true);
     operation();
     m_state.busy = false;
     m_state.cancelRequested = false;
+    emit busyChanged(false);
+    if (m_session.line().writesHeld())
+        holdToExit();
     if (m_leavePending) {
         m_leavePending = false;
         leave();
@@ -98,16 +103,36 @@ void ProgrammerModel::press(const QString &button)
     TransferContext &c = m_context;
     const bool firmware = m_kind == Kind::Firmware;
     const auto is = [&button](const char *name) { return button == QLatin1String(name); };
+    const bool needsNoEcu = is(openButton) || is(openTextMapButton) || is(openCaptureButton) ||
+                            is(saveButton) || is(noteButton) || is(printButton) ||
+                            is(capturePrintButton) || is(clearButton) || is(backupsButton);
+    if (m_session.line().writesHeld() && !needsNoEcu) {
+        c.op.beep();
+        c.status(QStringLiteral("<- Nothing more goes to the E.C.U.: switch it off and on, then "
+                                "connect again ->"),
+                 true);
+        return;
+    }
     if (is(readMapButton))
         run([&c] { MapReader::read(c); });
     else if (is(burnButton))
         run([&c] { MapBurner::burn(c); });
     else if (is(openButton))
         run([this, &c, firmware] {
-            firmware ? MapFiles::openImage(c, m_folder) : MapFiles::openTextMap(c, m_folder);
+            if (firmware)
+                MapFiles::openImage(c, m_folder);
+            else
+                m_burnHeld = MapFiles::openTextMap(c, m_folder) == MapFiles::Opened::BadChecksum;
         });
     else if (is(openTextMapButton) && firmware)
-        run([this, &c] { MapFiles::openTextMap(c, m_folder); });
+        run([this, &c] {
+            m_burnHeld = MapFiles::openTextMap(c, m_folder) == MapFiles::Opened::BadChecksum;
+        });
+    else if (is(backupsButton) && m_kind == Kind::Maps)
+        run([this, &c] {
+            m_burnHeld = MapFiles::openBackup(c, SafeBurn::defaultBackupFolder()) ==
+                         MapFiles::Opened::BadChecksum;
+        });
     else if (is(openCaptureButton))
         run([this, &c] { MapFiles::openCaptureText(c, m_folder); });
     else if (is(saveButton))
@@ -176,10 +201,12 @@ void ProgrammerModel::testButton(const QString &button)
                   addressTestEnd});
     } else if (is(setupAddressButton)) {
         commands({setAddress, setupBlockSelector, 0, addressEnd1, addressEnd2});
-    } else if (is(pageDownButton)) {
-        commands({pageDown}, false);
-    } else if (is(pageUpButton)) {
-        commands({pageUp}, false);
+    } else if (is(pageDownButton) || is(pageUpButton)) {
+        // The log stays; the failure of an earlier command does not silence these.
+        run([&protocol, code = is(pageUpButton) ? pageUp : pageDown] {
+            protocol.clearFailure();
+            protocol.command(code);
+        });
     } else if (is(readRamButton)) {
         run([this, &protocol] {
             m_log.set(QString());
@@ -216,6 +243,26 @@ void ProgrammerModel::testButton(const QString &button)
     }
 }
 
+void ProgrammerModel::holdToExit()
+{
+    using namespace ProgrammerControls;
+    for (const char *button :
+         {readMapButton, burnButton, readScreensButton, readFlashButton, decodeImageButton,
+          resetButton, readBufferButton, sixteenBytesButton, fourBytesButton, setupAddressButton,
+          pageDownButton, pageUpButton, readRamButton, blockReadButton, massEraseButton})
+        m_context.setEnabled(button, false);
+}
+
+void ProgrammerModel::textEdited(const QString &box)
+{
+    if (!m_burnHeld || m_state.busy || box != QLatin1String(mapText))
+        return;
+    if (MapText::parseAll(m_panel.text(mapText))) {
+        m_burnHeld = false;
+        m_context.setEnabled(burnButton, true);
+    }
+}
+
 void ProgrammerModel::toggleDescription()
 {
     const QString box = m_kind == Kind::Capture ? mapText : description;
@@ -224,6 +271,14 @@ void ProgrammerModel::toggleDescription()
 
 bool ProgrammerModel::requestLeave()
 {
+    if (m_state.busy && m_state.burnWriting) {
+        // Leaving now would leave the ECU with part of a map.
+        m_context.op.beep();
+        m_context.status(QStringLiteral("<- The burn must finish first: the E.C.U. is being "
+                                        "written ->"),
+                         true);
+        return false;
+    }
     if (m_state.busy) {
         m_state.cancelRequested = true;
         m_leavePending = true;
@@ -235,6 +290,10 @@ bool ProgrammerModel::requestLeave()
 
 void ProgrammerModel::leave()
 {
+    if (m_session.line().writesHeld()) {
+        m_session.dropLine();
+        return;
+    }
     switch (m_kind) {
     case Kind::Maps:
         m_session.resumeStream(true);

@@ -43,6 +43,9 @@ public:
     void press(const QString &button);
     // The status line was double-clicked: the box under the description shows.
     void toggleDescription();
+    // The operator changed a text box (not the model): a map opened with a bad checksum may
+    // be burned once its edited text parses.
+    void textEdited(const QString &box);
     // The leave button or the close box. True when the window may close now; false when an
     // operation is being cancelled (left() follows when it has ended).
     bool requestLeave();
@@ -52,6 +55,8 @@ public:
 signals:
     // A leave asked for during an operation can now be carried out.
     void leaveReady();
+    // An operation on the line started or ended (the map text is read-only meanwhile).
+    void busyChanged(bool busy);
     // The operator asked to print LogText (the window owns the printer).
     void printRequested();
 
@@ -60,6 +65,8 @@ private:
     void leave();
     void emptyLog();
     void testButton(const QString &button);
+    // After a burn stopped inside a block: only what needs no ECU stays.
+    void holdToExit();
 
     Kind m_kind;
     LinkSession &m_session;
@@ -71,4 +78,5 @@ private:
     TransferContext m_context;
     QString m_folder;
     bool m_leavePending = false;
+    bool m_burnHeld = false; // a map file with a bad checksum line, not yet edited
 };

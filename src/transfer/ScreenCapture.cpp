@@ -104,19 +104,27 @@ void ScreenCapture::keyDriven(TransferContext &c)
     const auto description = [&receiver] { return receiver.lastScreen().mid(4, 16); };
 
     const bool first = waitForScreen(c);
-    int pages = 0;
+    int pagesWhole = 0;
+    int lastPage = 0;
+    bool stopped = false;
     if (first) {
         m_captureText = captureHeader(c.clock.now()) + QStringLiteral("E.C.U. Description= ") +
                         description() + TextCodec::lineBreak + QStringLiteral(" Setup Type= ") +
                         receiver.lastScreen().mid(20, 9) + TextCodec::lineBreak +
                         TextCodec::lineBreak;
-        const int lastPage = int(numberOfText(m_live.values().pageText)) - 1;
-        for (int a = 1; a <= lastPage && line.isOpen() && !c.state.cancelRequested; ++a) {
+        lastPage = int(numberOfText(m_live.values().pageText)) - 1;
+        for (int a = 1; a <= lastPage && !stopped; ++a) {
+            bool whole = true;
             for (int k = 1; k <= 17; ++k) {
+                // A cancel or a lost line stops the keys at once.
+                stopped = !line.isOpen() || c.state.cancelRequested;
+                if (stopped)
+                    break;
                 receiver.screenReady = false;
                 c.protocol.sendRaw(
                     QByteArray(1, keyCode(k == 1 ? Key::Down : Key::Right).toLatin1()));
-                waitForScreen(c); // a missing screen leaves its slot as it was
+                // A missing screen leaves its slot as it was, and the page is not whole.
+                whole = waitForScreen(c) && whole;
                 if (k <= 16) {
                     const int slot = int(numberOfText(m_live.values().refPointText));
                     if (slot >= 1 && slot <= 16)
@@ -126,8 +134,10 @@ void ScreenCapture::keyDriven(TransferContext &c)
                 }
                 ++m_captureScreen;
             }
+            if (stopped)
+                break;
             m_captureText += pageBlock(m_live.values().pageText, m_slots);
-            ++pages;
+            pagesWhole += whole;
             m_captureScreen = 1;
             ++m_capturePage;
             const int page = int(numberOfText(m_live.values().pageText));
@@ -149,8 +159,17 @@ void ScreenCapture::keyDriven(TransferContext &c)
         c.setProgress(0);
         return;
     }
-    c.status(QStringLiteral("<- Quorvanta E.C.U. Screens ->"), false);
     c.setEnabled(saveButton, true);
+    if (stopped || pagesWhole < lastPage) {
+        // What came is kept and may be saved, but it is not the whole setup.
+        c.status(QStringLiteral("<- Capture FAIL: %1 of %2 pages came whole ->")
+                     .arg(pagesWhole)
+                     .arg(lastPage),
+                 true);
+        c.setProgress(0);
+        return;
+    }
+    c.status(QStringLiteral("<- Quorvanta E.C.U. Screens ->"), false);
     c.setProgress(33);
 }
 
@@ -180,7 +199,13 @@ void ScreenCapture::direct(TransferContext &c)
     c.log.set(QString());
     m_captureText.clear();
     c.status(QStringLiteral("<- Reading Quorvanta Screens ->"), false);
-    c.protocol.readIdentity();
+    if (!c.protocol.readIdentity()) {
+        // Without the identity the capture would carry the last ECU's: it fails here.
+        c.setText(description, QString());
+        c.status(QStringLiteral("<- NO identity from E.C.U. - Capture FAIL ->"), true);
+        c.setEnabled(readScreensButton, true);
+        return;
+    }
     const QString identity = MapText::identityLines(c.state.identity) + TextCodec::lineBreak;
     c.append(description, identity);
 

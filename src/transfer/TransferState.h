@@ -34,4 +34,6 @@ struct TransferState
     // but start nothing on the line. A cancel (the window closing) ends the running one.
     bool busy = false;
     bool cancelRequested = false;
+    // A burn is erasing, writing or verifying the ECU: it is not cancelled, it ends.
+    bool burnWriting = false;
 };

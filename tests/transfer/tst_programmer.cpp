@@ -6,7 +6,7 @@
 #include "common/ui/PanelBinder.h"
 #include "common/Wait.h"
 #include "link/QtSerialLine.h"
-#include "support/LiveTerminal.h"
+#include "support/ProgrammerFixture.h"
 #include "support/TerminalFixture.h"
 #include "transfer/MapText.h"
 #include "transfer/ui/ProgrammerWindow.h"
@@ -16,73 +16,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-
-struct Programmer : LiveTerminal
-{
-    explicit Programmer(const QStringList &faults = {})
-    {
-        QStringList arguments{"--baud", "500000", "--memory", dir.filePath("ecu.bin")};
-        for (const QString &fault : faults)
-            arguments << "--fault" << fault;
-        QVERIFY(start(arguments));
-        sim.command(QStringLiteral("rpm 0")); // maps are read and burned with the engine off
-        terminal.session().connectLink();
-        QVERIFY(waitUntil(
-                    [this] {
-                        return terminal.session().receiver().screenReady &&
-                               terminal.live().values().rpm == 0;
-                    },
-                    400000)
-                    .met);
-    }
-    ProgrammerWindow *open(const char *entry)
-    {
-        window.binder().flush(); // the menu shows the entry enabled from the next frame on
-        window.action(QLatin1String(entry))->trigger();
-        auto *programmer = qobject_cast<ProgrammerWindow *>(window.programmerWindow());
-        if (programmer)
-            (void)QTest::qWaitForWindowExposed(programmer);
-        return programmer;
-    }
-    ProgrammerWindow *programmer()
-    {
-        return qobject_cast<ProgrammerWindow *>(window.programmerWindow());
-    }
-    ControlPanel &panel() { return programmer()->model().panel(); }
-    void click(const char *button)
-    {
-        auto *b = programmer()->findChild<QPushButton *>(QLatin1String(button));
-        QVERIFY2(b && b->isVisible(), button);
-        programmer()->findChild<PanelBinder *>()->flush();
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
-    QString status() { return panel().text(QStringLiteral("Label_Message")); }
-    bool statusRed() { return panel().fore(QStringLiteral("Label_Message")) == Colors::red; }
-    // The bytes received after the last `code`.
-    QList<int> after(int code)
-    {
-        const QList<int> all = received();
-        return all.mid(all.lastIndexOf(code) + 1);
-    }
-};
-
-// The data bytes the ECU received for each written block: the 256 bytes after 241..248.
-QList<QByteArray> burnedBlocks(const QList<int> &bytes)
-{
-    QList<QByteArray> blocks;
-    for (int n = 1; n <= 8; ++n) {
-        const qsizetype at = bytes.indexOf(240 + n);
-        QByteArray block;
-        for (qsizetype i = at + 1; at >= 0 && i < bytes.size() && block.size() < 256; ++i)
-            block += char(bytes.at(i));
-        blocks << block;
-    }
-    return blocks;
-}
-
-} // namespace
-
 class ProgrammerTest : public QObject
 {
     Q_OBJECT
@@ -90,8 +23,6 @@ private slots:
     void readSaveOpenBurnVerify();
     void readFailures_data();
     void readFailures();
-    void burnFailuresWriteNothingMore_data();
-    void burnFailuresWriteNothingMore();
     void aMapThatDoesNotParseSendsNothing();
     void closeBoxLeavesAsTheLeaveButton();
     void engineRunningRefusals();
@@ -133,7 +64,9 @@ void ProgrammerTest::readSaveOpenBurnVerify()
     QCOMPARE(p.panel().text(QStringLiteral("LogText")), map + "\r\n");
     QCOMPARE(p.status(), QStringLiteral("<- Load MAP File O.K. ->"));
 
-    // Burn what was opened: the ECU receives exactly the bytes that were read.
+    // Burn what was opened (after its backup and the go-ahead): the ECU receives exactly the
+    // bytes that were read.
+    p.op.questionAnswers << true;
     p.click("SENDecu_FILE");
     QCOMPARE(p.status(), QStringLiteral("<- Programming O.K. ->"));
     QVERIFY(p.panel().text(QStringLiteral("Text1")).endsWith("Programming O.K."));
@@ -182,34 +115,6 @@ void ProgrammerTest::readFailures()
         QVERIFY(!p.panel().text(QStringLiteral("Text1")).isEmpty());
 }
 
-void ProgrammerTest::burnFailuresWriteNothingMore_data()
-{
-    QTest::addColumn<QString>("fault");
-    QTest::addColumn<int>("lastCode"); // the last byte the ECU may have received
-    QTest::addColumn<int>("dataAfterIt");
-    QTest::newRow("wrong echo of 242") << "wrong-echo=242" << 242 << 0;
-    QTest::newRow("wrong echo of data byte 10 of block 2") << "wrong-data-echo=2:10" << 242 << 11;
-    QTest::newRow("no echo of 193 after block 1") << "drop=193:2" << 193 << 0;
-}
-
-void ProgrammerTest::burnFailuresWriteNothingMore()
-{
-    QFETCH(QString, fault);
-    QFETCH(int, lastCode);
-    QFETCH(int, dataAfterIt);
-    Programmer p({fault});
-    QVERIFY(p.open("Save_Maps"));
-    p.click("READecu_EEPROM");
-    QCOMPARE(p.status(), QStringLiteral("<- Read E.C.U. MAP O.K. ->"));
-    p.click("SENDecu_FILE");
-    QCOMPARE(p.status(), QStringLiteral("Programming FAIL !!!!"));
-    QVERIFY(p.statusRed());
-    QCOMPARE(p.panel().get(QStringLiteral("Bar32"), ControlPanel::Prop::Value).toInt(), 0);
-    QVERIFY(p.panel().text(QStringLiteral("Text1")).endsWith("Programming FAIL !!!!"));
-    QTest::qWait(100);
-    QCOMPARE(p.after(lastCode).size(), dataAfterIt);
-}
-
 void ProgrammerTest::aMapThatDoesNotParseSendsNothing()
 {
     Programmer p;
@@ -232,12 +137,13 @@ void ProgrammerTest::closeBoxLeavesAsTheLeaveButton()
     Programmer p;
     QVERIFY(p.open("Save_Maps"));
     p.programmer()->close();
+    // The watchdog runs again, on its longer interval. (Each screen that comes afterwards
+    // stops it until the next status tick re-arms it: it is looked at before any comes.)
+    QVERIFY(p.terminal.session().watchdogTimer().isActive());
+    QCOMPARE(p.terminal.session().watchdogTimer().interval(), 2000);
     QTRY_VERIFY(p.window.isVisible());
     QTRY_COMPARE(p.after(253), (QList<int>{252, 'M'}));
     QVERIFY(!p.terminal.session().transferMode());
-    // Each received screen stops the watchdog until the next status tick re-arms it.
-    QTRY_VERIFY(p.terminal.session().watchdogTimer().isActive());
-    QCOMPARE(p.terminal.session().watchdogTimer().interval(), 2000);
 
     // The firmware window's close box: input restored, transfer mode left, nothing written.
     p.window.findChild<QPushButton *>("Flash")->click();

@@ -5,6 +5,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPushButton>
 
 namespace {
 
@@ -47,6 +48,29 @@ bool QtOperator::question(const QString &text, const QString &title)
 {
     return QMessageBox::question(m_parent, titleOr(title), text,
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+bool QtOperator::confirm(const QString &text, const QString &acceptText, const QString &rejectText,
+                         bool acceptIsDefault, const QString &title)
+{
+    QMessageBox box(QMessageBox::Warning, titleOr(title), text, QMessageBox::NoButton, m_parent);
+    QPushButton *accept = box.addButton(acceptText, QMessageBox::AcceptRole);
+    QPushButton *reject = box.addButton(rejectText, QMessageBox::RejectRole);
+    box.setDefaultButton(acceptIsDefault ? accept : reject);
+    box.setEscapeButton(reject);
+    box.exec();
+    return box.clickedButton() == accept;
+}
+
+std::optional<int> QtOperator::chooseItem(const QString &prompt, const QStringList &items,
+                                          const QString &title)
+{
+    bool ok = false;
+    const QString chosen =
+        QInputDialog::getItem(m_parent, titleOr(title), prompt, items, 0, false, &ok);
+    if (!ok || items.isEmpty())
+        return std::nullopt;
+    return int(items.indexOf(chosen));
 }
 
 std::optional<QString> QtOperator::inputBox(const QString &prompt, const QString &title,

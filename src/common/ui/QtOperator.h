@@ -14,6 +14,10 @@ public:
     void beep() override;
     void message(const QString &text, Icon icon, const QString &title = {}) override;
     bool question(const QString &text, const QString &title = {}) override;
+    bool confirm(const QString &text, const QString &acceptText, const QString &rejectText,
+                 bool acceptIsDefault, const QString &title = {}) override;
+    std::optional<int> chooseItem(const QString &prompt, const QStringList &items,
+                                  const QString &title = {}) override;
     std::optional<QString> inputBox(const QString &prompt, const QString &title = {},
                                     const QString &defaultText = {}) override;
     QString openFileName(const QString &title, const QString &folder,

@@ -6,8 +6,10 @@
 #include "live/ui/LedBar.h"
 #include "transfer/ProgrammerControls.h"
 #include "transfer/ProgrammerModel.h"
+#include "transfer/SafeBurn.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QLabel>
@@ -31,6 +33,7 @@ struct ButtonSpec
 const ButtonSpec mapsButtons[] = {
     {ProgrammerControls::readMapButton, "READ E.C.U. MAP", true},
     {ProgrammerControls::burnButton, "BURN File to E.C.U.", true},
+    {ProgrammerControls::backupsButton, "&Backups...", true},
     {ProgrammerControls::openButton, "&Open File MAP", true},
     {ProgrammerControls::saveButton, "&Save MAP to File", true},
     {ProgrammerControls::noteButton, "Insert &Notes to MAP", true},
@@ -123,6 +126,10 @@ ProgrammerWindow::ProgrammerWindow(ProgrammerModel &model, QWidget *mainWindow)
             else
                 m_model.press(name);
         });
+        if (name == QLatin1String(ProgrammerControls::backupsButton))
+            button->setToolTip(QStringLiteral("Every burn first keeps the map the E.C.U. held in "
+                                              "%1. Opens one of them, ready to burn.")
+                                   .arg(QDir::toNativeSeparators(SafeBurn::defaultBackupFolder())));
         if (entry.shown)
             buttonGrid->addWidget(button, shown / 2, shown % 2), ++shown;
     }
@@ -180,9 +187,14 @@ QPlainTextEdit *ProgrammerWindow::textBox(const char *name, bool readOnly)
         // What the operator types is what the model reads (a hand-edited map is burned as
         // it stands, after it parses).
         connect(box, &QPlainTextEdit::textChanged, this, [this, box] {
-            m_model.panel().setText(box->objectName(),
-                                    box->toPlainText().replace(u'\n', QStringLiteral("\r\n")));
+            // The panel's own text coming back from the box changes nothing.
+            if (m_model.panel().setText(box->objectName(),
+                                        box->toPlainText().replace(u'\n', QStringLiteral("\r\n"))))
+                m_model.textEdited(box->objectName());
         });
+        // Nothing typed may land in a text the running transfer is writing.
+        connect(&m_model, &ProgrammerModel::busyChanged, box,
+                [box](bool busy) { box->setReadOnly(busy); });
     }
     return box;
 }

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "MapText.h"
+
+#include <QList>
+#include <QString>
+
+#include <array>
+
+// What changes from one map to another, block by block: how many of the 256 values differ,
+// the largest change, and the first few differing cells with their old and new values. The
+// burn shows it before it erases the ECU (old: what the ECU holds, new: what is burned).
+struct MapDifference
+{
+    struct Cell
+    {
+        int block;  // 1..8
+        int row;    // 1..16
+        int column; // 1..16
+        int oldValue;
+        int newValue;
+    };
+    struct Block
+    {
+        int changed = 0;
+        int largestChange = 0;  // the largest |new - old|
+        QList<Cell> firstCells; // at most cellsShown
+    };
+    static constexpr int cellsShown = 4;
+
+    std::array<Block, MapText::blocks> blocks;
+
+    static MapDifference between(const MapText::Blocks &oldMap, const MapText::Blocks &newMap);
+    int changed() const;
+    bool none() const { return changed() == 0; }
+    // More than a quarter of all values change: the burn asks with Cancel as its default.
+    bool large() const { return changed() * 4 > MapText::blocks * MapText::blockSize; }
+    // The report in a tuner's words: a line a block, then a summary.
+    QString report() const;
+};

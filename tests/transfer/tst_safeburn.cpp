@@ -1,0 +1,396 @@
+// The safe burn and the transfer faults mended with it, through the programmer windows over the
+// virtual ECU: a backup and a difference report before the erase, nothing written after a
+// stop inside a block, no cancel while the ECU is being written, one box saying why a burn
+// failed, identity time-outs and partial captures as failures, bad reads never burnable.
+#include "support/ProgrammerFixture.h"
+#include "transfer/MapText.h"
+#include "transfer/SafeBurn.h"
+
+#include "common/TextCodec.h"
+
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QtTest>
+
+namespace {
+
+// The map memory the virtual ECU holds now (its --memory file starts with it).
+QByteArray ecuMemory(const Programmer &p)
+{
+    QFile file(p.dir.filePath(QStringLiteral("ecu.bin")));
+    return file.open(QIODevice::ReadOnly) ? file.read(8 * 256) : QByteArray();
+}
+
+MapText::Blocks blocksOf(const QByteArray &image)
+{
+    MapText::Blocks blocks;
+    for (int n = 0; n < 8; ++n)
+        blocks[n] = image.mid(n * 256, 256);
+    return blocks;
+}
+
+QByteArray imageOf(const MapText::Blocks &blocks)
+{
+    QByteArray image;
+    for (const QByteArray &block : blocks)
+        image += block;
+    return image;
+}
+
+// The maps window open with the ECU's map read into it.
+bool openAndRead(Programmer &p)
+{
+    if (!p.open("Save_Maps"))
+        return false;
+    p.click("READecu_EEPROM");
+    return p.status() == u"<- Read E.C.U. MAP O.K. ->";
+}
+
+// Runs `action` once, the first time `condition` holds while the test waits.
+void whenever(QObject *context, std::function<bool()> condition, std::function<void()> action)
+{
+    auto *timer = new QTimer(context);
+    timer->setInterval(0);
+    QObject::connect(timer, &QTimer::timeout, context, [timer, condition, action] {
+        if (!condition())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        action();
+    });
+    timer->start();
+}
+
+QStringList backups()
+{
+    return QDir(SafeBurn::defaultBackupFolder()).entryList({"*.QVM"}, QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+class SafeBurnTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void failuresHoldEveryByteAfterThem_data();
+    void failuresHoldEveryByteAfterThem();
+    void backupAndDifferenceBeforeTheErase();
+    void aFailedBackupReadAsks_data();
+    void aFailedBackupReadAsks();
+    void theCloseBoxWaitsWhileTheEcuIsWritten();
+    void identityTimeOutsFail();
+    void partialAndCancelledCaptures();
+    void badReadsAreNotBurned();
+    void transfersLockTheMapTextAndPageCommandsRecover();
+};
+
+void SafeBurnTest::failuresHoldEveryByteAfterThem_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("lastCode"); // the last command the ECU received
+    QTest::addColumn<int>("dataAfterIt");
+    QTest::addColumn<bool>("insideBlock");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("wrong echo of 242")
+        << "wrong-echo=242" << 242 << 0 << true << "stopped at the start of block 2";
+    QTest::newRow("wrong echo of data byte 10 of block 2")
+        << "wrong-data-echo=2:10" << 242 << 11 << true << "inside block 2 at byte 11 of 256";
+    // "*", 253, a read (254, 225..232), the backup read (the same), the erase (193, 195), block
+    // 1 (241, 256 bytes, 193, 194), 242 and 20 of its bytes: then the cable goes.
+    QTest::newRow("cable pulled in block 2")
+        << "hangup-after=302" << 242 << 20 << true << "connection to the E.C.U. was lost";
+    QTest::newRow("no echo of 193 after block 1")
+        << "drop=193:2" << 193 << 0 << false << "keeping block 1";
+}
+
+void SafeBurnTest::failuresHoldEveryByteAfterThem()
+{
+    QFETCH(QString, fault);
+    QFETCH(int, lastCode);
+    QFETCH(int, dataAfterIt);
+    QFETCH(bool, insideBlock);
+    QFETCH(QString, says);
+    Programmer p({fault});
+    QVERIFY(openAndRead(p));
+    p.op.questionAnswers << true;
+    p.click("SENDecu_FILE");
+    QCOMPARE(p.status(), QStringLiteral("Programming FAIL !!!!"));
+    QVERIFY(p.statusRed());
+    QVERIFY(p.panel().text(QStringLiteral("Text1")).endsWith("Programming FAIL !!!!"));
+    // One box from the burn says where and why (a pulled cable adds the link's own).
+    QStringList burnBoxes;
+    for (const auto &m : p.op.messages())
+        if (m.text.contains(QStringLiteral("burn")) || m.text.contains(QStringLiteral("FAIL")))
+            burnBoxes << m.text;
+    QCOMPARE(burnBoxes.size(), 1);
+    QVERIFY2(burnBoxes.first().contains(says), qPrintable(burnBoxes.first()));
+    QCOMPARE(burnBoxes.first().contains("must not") || burnBoxes.first().contains("do not start"),
+             insideBlock);
+
+    // Nothing after the failure, not even when the tuner leaves: an ECU in the middle of a
+    // block would store 252 and "M" as map data.
+    QTest::qWait(200);
+    QCOMPARE(p.after(lastCode).size(), dataAfterIt);
+    const qsizetype before = p.received().size();
+    if (p.line.isOpen()) {
+        // Until the line closes, the window offers nothing that would talk to the ECU.
+        QCOMPARE(p.line.writesHeld(), insideBlock);
+        QCOMPARE(p.panel().isEnabled(QStringLiteral("READecu_EEPROM")), !insideBlock);
+    }
+    p.click("EXIT");
+    QTRY_VERIFY(p.window.isVisible());
+    QTest::qWait(200);
+    if (insideBlock) {
+        QCOMPARE(p.received().size(), before);
+        QVERIFY(!p.terminal.session().linkConnected()); // the tuner switches it off and on
+    } else {
+        QTRY_COMPARE(p.received().mid(before), (QList<int>{252, 'M'}));
+    }
+}
+
+void SafeBurnTest::backupAndDifferenceBeforeTheErase()
+{
+    Programmer p;
+    QVERIFY(openAndRead(p));
+    const QByteArray before = ecuMemory(p);
+    QCOMPARE(before.size(), 2048);
+
+    // Three cells of block 2 and one of block 5 change.
+    MapText::Blocks map = blocksOf(before);
+    map[1][0] = char(uchar(map[1][0]) ^ 1);
+    map[1][17] = char(uchar(map[1][17]) + 9);
+    map[1][255] = char(uchar(map[1][255]) ^ 2);
+    map[4][40] = char(uchar(map[4][40]) ^ 4);
+    p.panel().setText(QStringLiteral("LogText"),
+                      SafeBurn::mapFileText(QDateTime::currentDateTime(),
+                                            p.terminal.transfer().identity, imageOf(map)));
+    p.op.questionAnswers << true;
+    p.click("SENDecu_FILE");
+    QCOMPARE(p.status(), QStringLiteral("<- Programming O.K. ->"));
+    const QString report = p.op.asked().last();
+    QVERIFY2(report.startsWith("confirm: This burn changes 4 of the 2048 values"),
+             qPrintable(report));
+    QVERIFY(report.contains("Block 1: unchanged"));
+    QVERIFY(report.contains("Block 2: 3 of 256 values, largest change 9 (row 1 column 1: "));
+    QVERIFY(report.contains("row 2 column 2: "));
+    QVERIFY(report.contains("Block 5: 1 of 256 values"));
+    QVERIFY(report.endsWith("[Burn/Cancel]"));
+    QCOMPARE(p.op.confirmDefaults.last(), true);
+    const QByteArray burned = imageOf(map);
+    QCOMPARE(ecuMemory(p), burned);
+
+    // The backup holds what the ECU held before, named by the moment and the ECU's identity.
+    QCOMPARE(backups().size(), 1);
+    const QString name = backups().first();
+    QVERIFY2(name.contains(QRegularExpression(
+                 "^\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d_[A-Za-z0-9_-]+\\.QVM$")),
+             qPrintable(name));
+    QString backup;
+    QVERIFY(TextCodec::readFile(QDir(SafeBurn::defaultBackupFolder()).filePath(name), backup));
+    QCOMPARE(imageOf(*MapText::parseAll(backup)), before);
+    QVERIFY(backup.startsWith("Quorvanta Vyn Maps Ver 1.0 \r\n"));
+
+    // Burning the same map again changes nothing: said, and still allowed.
+    p.op.questionAnswers << true;
+    p.click("SENDecu_FILE");
+    QVERIFY(p.op.asked().last().contains("changes nothing"));
+    QCOMPARE(p.op.confirmDefaults.last(), true);
+    QCOMPARE(p.status(), QStringLiteral("<- Programming O.K. ->"));
+
+    // More than a quarter of the map changes: Cancel is the default, and Enter writes nothing.
+    for (int n = 0; n < 3; ++n)
+        for (int i = 0; i < 256; ++i)
+            map[n][i] = char(uchar(map[n][i]) + 1);
+    p.panel().setText(QStringLiteral("LogText"),
+                      SafeBurn::mapFileText(QDateTime::currentDateTime(),
+                                            p.terminal.transfer().identity, imageOf(map)));
+    const qsizetype sent = p.received().size();
+    p.click("SENDecu_FILE");
+    QCOMPARE(p.op.confirmDefaults.last(), false);
+    QCOMPARE(p.status(), QStringLiteral("<- MAP not burned: the E.C.U. is unchanged ->"));
+    QVERIFY(!p.received().mid(sent).contains(193));
+    QCOMPARE(ecuMemory(p), burned);
+
+    // "Backups..." lists them newest first and loads the chosen one, ready to burn.
+    p.op.choiceAnswers << 0;
+    p.click("Backups");
+    QCOMPARE(p.op.lastItems.size(), 3);
+    QVERIFY(p.op.lastItems.first() > p.op.lastItems.last());
+    QCOMPARE(p.status(), QStringLiteral("<- Load MAP File O.K. ->"));
+    QVERIFY(p.panel().isEnabled(QStringLiteral("SENDecu_FILE")));
+}
+
+void SafeBurnTest::aFailedBackupReadAsks_data()
+{
+    QTest::addColumn<bool>("goOn");
+    QTest::newRow("cancel") << false;
+    QTest::newRow("burn without backup") << true;
+}
+
+void SafeBurnTest::aFailedBackupReadAsks()
+{
+    QFETCH(bool, goOn);
+    Programmer p({"drop=225:2"}); // the backup read's first block does not come
+    QVERIFY(openAndRead(p));
+    const qsizetype sent = p.received().size();
+    p.op.questionAnswers << goOn;
+    p.click("SENDecu_FILE");
+    QVERIFY(p.op.asked().last().contains("Burn without a backup?"));
+    QCOMPARE(p.op.confirmDefaults.last(), false);
+    QVERIFY(backups().isEmpty());
+    QCOMPARE(p.received().mid(sent).contains(195), goOn);
+    QCOMPARE(p.status(), goOn ? QStringLiteral("<- Programming O.K. ->")
+                              : QStringLiteral("<- MAP not burned: the E.C.U. is unchanged ->"));
+}
+
+void SafeBurnTest::theCloseBoxWaitsWhileTheEcuIsWritten()
+{
+    // While blocks are written the close box says so, beeps, and the burn ends well.
+    Programmer p;
+    QVERIFY(openAndRead(p));
+    QPointer<ProgrammerWindow> window = p.programmer();
+    int refusals = 0;
+    whenever(
+        window, [&] { return p.terminal.transfer().burnWriting; },
+        [&] {
+            const int beeps = p.op.beeps();
+            window->close();
+            refusals += p.op.beeps() > beeps && p.status().contains("must finish first");
+        });
+    p.op.questionAnswers << true;
+    p.click("SENDecu_FILE");
+    QCOMPARE(refusals, 1);
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QCOMPARE(p.status(), QStringLiteral("<- Programming O.K. ->"));
+
+    // While the backup is read the close box cancels: nothing is erased, the window leaves.
+    const qsizetype sent = p.received().size();
+    whenever(
+        window, [&] { return p.status().contains("for a backup"); }, [&] { window->close(); });
+    p.op.questionAnswers << true;
+    p.click("SENDecu_FILE");
+    QTRY_VERIFY(!window);
+    QTRY_VERIFY(p.window.isVisible());
+    const QList<int> after = p.received().mid(sent);
+    QVERIFY(!after.contains(193));
+    QTRY_COMPARE(p.received().mid(p.received().size() - 2), (QList<int>{252, 'M'}));
+}
+
+void SafeBurnTest::identityTimeOutsFail()
+{
+    Programmer p({"drop=254"});
+    QVERIFY(p.open("Save_Maps"));
+    p.click("READecu_EEPROM");
+    QCOMPARE(p.status(), QStringLiteral("<- Read E.C.U. MAP FAIL ->"));
+    QVERIFY(p.after(254).isEmpty()); // no block asked for
+    QVERIFY(p.panel().text(QStringLiteral("Text1")).contains("ECU_ID_CMD = Timed out"));
+    p.click("EXIT");
+    QTRY_VERIFY(p.window.isVisible());
+
+    p.window.findChild<QPushButton *>("Flash")->click();
+    p.click("READ_ECUscreens");
+    QCOMPARE(p.status(), QStringLiteral("<- NO identity from E.C.U. - Capture FAIL ->"));
+    QVERIFY(p.statusRed());
+    QVERIFY(p.after(254).isEmpty()); // no screen asked for
+}
+
+void SafeBurnTest::partialAndCancelledCaptures()
+{
+    Programmer p;
+    QVERIFY(p.open("ScreenShots"));
+    p.terminal.screenCapture().setScreenWaitRounds(20000);
+    // The ECU falls silent for a while on page 2: those screens are missing.
+    whenever(
+        p.programmer(), [&] { return p.received().count('B') >= 2; },
+        [&] { p.sim.command(QStringLiteral("pause 1")); });
+    p.click("READ_ECUscreens");
+    QVERIFY2(p.status().startsWith("<- Capture FAIL: ") &&
+                 p.status().contains(" of 32 pages came whole"),
+             qPrintable(p.status()));
+    QVERIFY(p.statusRed());
+    QVERIFY(p.panel().isEnabled(QStringLiteral("save"))); // what came can be kept
+
+    // Leaving in the middle stops the keys at once.
+    QPointer<ProgrammerWindow> window = p.programmer();
+    qsizetype atClose = 0;
+    whenever(
+        window, [&] { return p.received().count('B') >= 4; },
+        [&] {
+            atClose = p.received().size();
+            window->close();
+        });
+    p.click("READ_ECUscreens");
+    QTRY_VERIFY(!window);
+    QTest::qWait(200);
+    const QList<int> keys = p.received().mid(atClose);
+    QVERIFY2(keys.count('C') + keys.count('B') <= 1, qPrintable(QString::number(keys.size())));
+}
+
+void SafeBurnTest::badReadsAreNotBurned()
+{
+    Programmer p;
+    QVERIFY(openAndRead(p));
+    // A map file that holds a bad checksum line opens with a warning and cannot be burned
+    // until its text is edited and parses.
+    QString map = p.panel().text(QStringLiteral("LogText"));
+    map.replace(map.indexOf("<CheckSum GOOD>"), 15, "<CheckSum BAD !!!!!>");
+    const QString file = p.dir.filePath(QStringLiteral("bad.QVM"));
+    QVERIFY(TextCodec::writeFile(file, map));
+    p.op.fileAnswers << file;
+    p.click("open");
+    QCOMPARE(p.op.messages().last().icon, Operator::Icon::Warning);
+    QVERIFY(p.op.messages().last().text.contains("checksum was bad"));
+    p.programmer()->findChild<PanelBinder *>()->flush();
+    auto *burn = p.programmer()->findChild<QPushButton *>("SENDecu_FILE");
+    QVERIFY(!burn->isEnabled());
+    auto *text = p.programmer()->findChild<QPlainTextEdit *>("LogText");
+    p.programmer()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(p.programmer()));
+    text->setFocus();
+    text->moveCursor(QTextCursor::End);
+    QTest::keyClick(p.programmer()->windowHandle(), Qt::Key_Space);
+    p.programmer()->findChild<PanelBinder *>()->flush();
+    QVERIFY(burn->isEnabled());
+
+    // The firmware window's image check enables save and burn only for a whole, good image.
+    p.click("EXIT");
+    QTRY_VERIFY(p.window.isVisible());
+    p.window.findChild<QPushButton *>("Flash")->click();
+    p.click("READecu_EEPROM");
+    p.click("DeCode_ARRAY");
+    QVERIFY(p.panel().isEnabled(QStringLiteral("save")));
+    TransferState &state = p.terminal.transfer();
+    state.ioBuf[2 * 258 + 256] = char(uchar(state.ioBuf.at(2 * 258 + 256)) + 1); // record 3
+    p.click("Write_ARRAY");
+    QCOMPARE(p.status(), QStringLiteral("<- Image check FAIL ->"));
+    QVERIFY(!p.panel().isEnabled(QStringLiteral("save")));
+    QVERIFY(!p.panel().isEnabled(QStringLiteral("SENDecu_FILE")));
+}
+
+void SafeBurnTest::transfersLockTheMapTextAndPageCommandsRecover()
+{
+    Programmer p({"delay-ms=20", "drop=250"});
+    QVERIFY(p.open("Save_Maps"));
+    auto *text = p.programmer()->findChild<QPlainTextEdit *>("LogText");
+    bool lockedDuringRead = false;
+    whenever(
+        p.programmer(), [&] { return p.received().contains(226); },
+        [&] { lockedDuringRead = text->isReadOnly(); });
+    p.click("READecu_EEPROM");
+    QVERIFY(lockedDuringRead);
+    QVERIFY(!text->isReadOnly());
+    p.click("EXIT");
+    QTRY_VERIFY(p.window.isVisible());
+
+    // A failed command sequence ("4 bytes": 250 has no echo) does not silence inc Epage.
+    p.window.findChild<QPushButton *>("Flash")->click();
+    p.click("Command2");
+    QVERIFY(p.terminal.transfer().transferFailed);
+    p.click("Command5");
+    QTRY_COMPARE(p.received().last(), 237);
+    QVERIFY(!p.terminal.transfer().transferFailed);
+}
+
+QTEST_MAIN(SafeBurnTest)
+#include "tst_safeburn.moc"
