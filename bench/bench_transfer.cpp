@@ -1,5 +1,6 @@
-// A full burn and verify against the virtual ECU paced at 115200 baud, against the line's own
-// minimum for the bytes exchanged (every data byte is a round trip: out, then its echo back);
+// A full safe burn (the backup read, the burn, the verify) against the virtual ECU paced at
+// 115200 baud, against the line's own minimum for the bytes exchanged (every data byte is a
+// round trip: out, then its echo back);
 // and the wall time of one 80000-poll time-out, on an in-memory line and on the real port.
 #include "app/Terminal.h"
 #include "common/Clock.h"
@@ -61,16 +62,19 @@ void burnAndVerify()
         std::printf("burn: the map read failed: %s\n", qPrintable(c.status()));
         return;
     }
+    c.op.questionAnswers << true; // the go-ahead after the difference report
     QElapsedTimer clock;
     clock.start();
     c.maps->press(QStringLiteral("SENDecu_FILE"));
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
-    // Erase 2 commands; per block its command, 256 data bytes, 193 and 194, each echoed;
-    // the verify's eight requests answered by 258 bytes each.
-    const int bytes = 2 * 2 + 8 * (2 + 256 * 2 + 2 * 2) + 8 * (1 + 258);
+    // The backup read: the identity request and its 51 bytes, eight requests answered by 258
+    // bytes each. Erase 2 commands; per block its command, 256 data bytes, 193 and 194, each
+    // echoed; the verify's eight requests answered by 258 bytes each.
+    const int backup = 1 + 51 + 8 * (1 + 258);
+    const int bytes = backup + 2 * 2 + 8 * (2 + 256 * 2 + 2 * 2) + 8 * (1 + 258);
     const double minimum = bytes * 10.0 / baud;
-    std::printf("burn and verify at %d baud: %.2f s (%s); the line's minimum for its %d bytes "
-                "%.2f s; ratio %.2f\n",
+    std::printf("backup, burn and verify at %d baud: %.2f s (%s); the line's minimum for its %d "
+                "bytes %.2f s; ratio %.2f\n",
                 baud, seconds, qPrintable(c.status()), bytes, minimum, seconds / minimum);
 }
 
