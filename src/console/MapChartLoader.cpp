@@ -18,8 +18,6 @@ MapChartLoader::MapChartLoader(ControlPanel &panel, LinkSession &session, LiveDi
 void MapChartLoader::fill(MapChartModel &chart)
 {
     const QString type = m_session.receiver().ecuType;
-    m_live.chooseLoadLabels();
-    chart.setLoadLabels(m_live.loadLabels().labels());
     chart.fill(MapBlock(m_session.receiver().mapBlockText), type.isEmpty() ? QChar() : type.at(0),
                m_live.values().configByte);
 }

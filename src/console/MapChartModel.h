@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class MapBlock;
 
 // What the 3D map chart shows and every decision of its window, without a window: 16 series
@@ -26,9 +28,16 @@ public:
     // Every point from the map block, and the series labels for the ECU type and RPM range.
     void fill(const MapBlock &block, QChar ecuType, int configByte);
     const QStringList &seriesLabels() const { return m_seriesLabels; }
-    // The load-site labels of the points (point p shows load site 17 - p).
-    void setLoadLabels(const QStringList &loadSiteLabels) { m_loadLabels = loadSiteLabels; }
-    QString pointLabel(int point) const { return m_loadLabels.value(16 - point); }
+    // Where the load-site labels come from (the live display's chooser, as it stands when a
+    // label is shown); point p shows load site 17 - p.
+    void setLoadLabels(std::function<QString(int loadSite)> labelOf)
+    {
+        m_loadLabel = std::move(labelOf);
+    }
+    QString pointLabel(int point) const
+    {
+        return m_loadLabel && point >= 1 && point <= sites ? m_loadLabel(17 - point) : QString();
+    }
 
     // View angles in degrees.
     double rotation() const { return m_rotation; }
@@ -74,7 +83,7 @@ signals:
 private:
     double m_values[sites][sites] = {};
     QStringList m_seriesLabels = QStringList(sites, QString());
-    QStringList m_loadLabels;
+    std::function<QString(int)> m_loadLabel;
     double m_rotation = 45;
     double m_elevation = 15;
     QString m_rotateCaption = QStringLiteral("&Rotate Chart");

@@ -97,6 +97,10 @@ void TableView::open()
             paintCell({r, l}, Colors::white);
             setCellText({r, l}, block.cellText(r, l));
         }
+    // Screens that came while the block was awaited painted markers the fill has just
+    // covered: the next screen paints both again.
+    m_previousSelected = {};
+    m_previousRunning = {};
     receiver.mapBlockReady = false;
 }
 

@@ -15,6 +15,34 @@ void StripChartModel::clear()
     emit changed();
 }
 
+void StripChartModel::reset()
+{
+    const StripChartModel fresh;
+    for (auto &channel : m_samples)
+        channel.clear();
+    m_markers.clear();
+    m_position = fresh.m_position;
+    m_cursor = fresh.m_cursor;
+    m_mouseDown = false;
+    m_top = fresh.m_top, m_bottom = fresh.m_bottom, m_upper = fresh.m_upper;
+    m_lower = fresh.m_lower;
+    m_legends = fresh.m_legends;
+    std::copy(std::begin(fresh.m_visible), std::end(fresh.m_visible), std::begin(m_visible));
+    std::copy(std::begin(fresh.m_lineWidth), std::end(fresh.m_lineWidth), std::begin(m_lineWidth));
+    m_span = fresh.m_span;
+    m_viewLeft = m_viewRight = 0;
+    m_frozen = false;
+    m_background = fresh.m_background;
+    m_gridColour = fresh.m_gridColour;
+    m_textColour = fresh.m_textColour;
+    m_markerColour = fresh.m_markerColour;
+    m_markerStyle = fresh.m_markerStyle;
+    m_orientation = fresh.m_orientation;
+    m_displayMode = fresh.m_displayMode;
+    emit changed();
+    emit cursorChanged();
+}
+
 void StripChartModel::setSamplePosition(int position)
 {
     if (position <= 1) {

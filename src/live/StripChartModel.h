@@ -29,6 +29,9 @@ public:
     using QObject::QObject;
 
     void clear();
+    // Everything back as a new chart has it: no samples, markers or legends, the default
+    // scale, lines, colours, orientation and display mode.
+    void reset();
     void addSample(int channel, double value);
     void addMarker(double level);
 

@@ -43,7 +43,7 @@ LoggerModel::LoggerModel(LinkSession &session, LiveDisplay &live, Clock &clock, 
     m_timer2.setInterval(LogFormat::blinkMs);
     connect(&m_timer1, &QTimer::timeout, this, &LoggerModel::tick);
     connect(&m_timer2, &QTimer::timeout, this, &LoggerModel::blink);
-    m_chart.setSpan(50);
+    m_chart.setSpan(LogChartBrowser::page);
     m_chart.setBackground(0x000000);
 }
 
@@ -61,6 +61,23 @@ void LoggerModel::append(const QString &line)
 
 void LoggerModel::load()
 {
+    // The window opens as designed, whatever the last one was left as: chart view, an empty
+    // chart, thin lines and colours off as their boxes are.
+    m_recording = false;
+    m_logLocked = false;
+    m_chartView = true;
+    m_chart.reset();
+    m_chart.setSpan(LogChartBrowser::page);
+    m_chart.setBackground(0x000000);
+    m_panel.setVisible(LoggerControls::chart, true);
+    m_panel.setText(orientationButton, QStringLiteral("Orientation"));
+    m_panel.setText(displayModeButton, QStringLiteral("Display Mode"));
+    m_panel.setText(recordNumber, QString());
+    m_panel.setChecked(thinLinesBox, false);
+    m_panel.setChecked(coloursBox, false);
+    m_panel.setEnabled(statisticsButton, true);
+    m_panel.setEnabled(noteButton, true);
+    m_panel.setBack(quickLogButton, Colors::buttonFace);
     setCaption(caption);
     m_log.clear();
     for (int c = 0; c < LogChannels::count; ++c) {
@@ -143,9 +160,9 @@ void LoggerModel::shiftPressed()
 void LoggerModel::tick()
 {
     if (++m_recordCount > LogFormat::recordLimit) {
+        // Only the stop: a caption naming the file the log was saved to stays.
         stop();
         m_logLocked = true;
-        setCaption(caption);
         return;
     }
     const LiveValues &v = m_live.values();
@@ -217,12 +234,14 @@ void LoggerModel::channelChecked(int channel, bool checked)
 
 void LoggerModel::thinLines(bool checked)
 {
+    m_panel.setChecked(thinLinesBox, checked);
     for (int c = 0; c < LogChannels::count; ++c)
         m_chart.setLineWidth(c, checked ? 1 : 2);
 }
 
 void LoggerModel::colours(bool checked)
 {
+    m_panel.setChecked(coloursBox, checked);
     m_chart.setColours(checked ? 0xFFFFFF : 0xC0C0C0, checked ? 0xC0C0C0 : 0xFFFFFF);
 }
 

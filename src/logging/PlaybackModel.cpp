@@ -168,8 +168,9 @@ void PlaybackModel::live()
     const double rpm = numberOfText(QString::number(v.rpm / 1000.0));
     const double samples[7] = {rpm,          double(v.load),  injector,     double(v.timing),
                                v.tps / 10.0, double(v.water), double(v.air)};
-    for (int channel : {0, 1, 2, 4, 5, 6, 3})
-        m_chart.addSample(channel, samples[channel]);
+    if (!m_chart.frozen()) // "Pause Chart" holds the chart while the dials go on
+        for (int channel : {0, 1, 2, 4, 5, 6, 3})
+            m_chart.addSample(channel, samples[channel]);
 
     setGauge(GaugesControls::rpmDial, v.rpm / 1000.0, v.rpmText);
     setGauge(GaugesControls::loadDial, v.load, v.loadText);
@@ -223,20 +224,19 @@ void PlaybackModel::playNextRecord()
         const auto n = [&](int k) { return record->number(k); };
         const QString number1 = shortestText(n(Rpm));
         setGauge(GaugesControls::rpmDial, n(Rpm) / 1000, number1);
-        m_chart.addSample(0, n(Rpm) / 1000);
         setGauge(GaugesControls::loadDial, n(Load), record->field(Load).toString());
-        m_chart.addSample(1, n(Load));
         setGauge(GaugesControls::throttleDial, n(Tps), shortestText(n(Tps)) + QStringLiteral(" %"));
-        m_chart.addSample(4, n(Tps) / 10);
         setGauge(GaugesControls::timingDial, n(Timing),
                  shortestText(n(Timing)) + TextCodec::degreeSign);
-        m_chart.addSample(3, n(Timing));
         setGauge(GaugesControls::injectorDial, n(Output), record->field(Output).toString());
-        m_chart.addSample(2, n(Output));
         setGauge(GaugesControls::waterDial, n(Water), shortestText(n(Water)) + degreeC);
-        m_chart.addSample(5, n(Water));
         setGauge(GaugesControls::airDial, n(Air), shortestText(n(Air)) + degreeC);
-        m_chart.addSample(6, n(Air));
+        if (!m_chart.frozen()) {
+            const double samples[7] = {n(Rpm) / 1000, n(Load),  n(Output), n(Timing),
+                                       n(Tps) / 10,   n(Water), n(Air)};
+            for (int channel : {0, 1, 4, 3, 2, 5, 6})
+                m_chart.addSample(channel, samples[channel]);
+        }
         setGauge(GaugesControls::batteryDial, n(Battery), shortestText(n(Battery)) + u'v');
         QString afr = record->field(Afr).toString();
         m_panel.setText(GaugesControls::afrDisplay, shortestText(n(Afr)));

@@ -65,11 +65,13 @@ private slots:
     void tableWithoutConnectionShowsPoints();
     void tableGivesUpOnASilentEcu();
     void markersFollowTheScreens();
+    void markersShowAfterScreensDuringTheLoad();
     void editedValueLandsInItsCell();
     void capturesAndTheirClear();
     void cursorReadout();
     void chartViewSteps();
     void chartLabelsAndReadouts();
+    void chartLoadReadoutFollowsTheChooser();
 };
 
 void ConsoleTest::tableFillsFromTheBlock()
@@ -220,6 +222,21 @@ void ConsoleTest::markersFollowTheScreens()
     c.line.feed(dataScreen(
         'T', {{2, siteCode(0)}, {3, siteCode(17)}, {69, siteCode(2)}, {70, siteCode(33)}}));
     QCOMPARE(c.back(1, 2), cyan);
+}
+
+void ConsoleTest::markersShowAfterScreensDuringTheLoad()
+{
+    // While the block is awaited the ECU keeps sending its table frame with the markers'
+    // cells; the fill paints every cell white, and the next screen shows both markers again.
+    Console c;
+    QTimer::singleShot(2, [&c] { c.line.feed(cellScreen(5, 3, 6, 4, " 05.25", 'z')); });
+    QTimer::singleShot(5, [&c] { c.line.feed(cellScreen(5, 3, 6, 4, " 05.25", 'z')); });
+    c.answerWith(mapBlock(valueRecord));
+    c.table().open();
+    QCOMPARE(c.back(5, 3), Colors::white);
+    c.line.feed(cellScreen(5, 3, 6, 4));
+    QCOMPARE(c.back(5, 3), TableView::runningColour);
+    QCOMPARE(c.back(6, 4), TableView::selectedColour);
 }
 
 void ConsoleTest::editedValueLandsInItsCell()
@@ -380,7 +397,7 @@ void ConsoleTest::chartLabelsAndReadouts()
     QStringList loads;
     for (int i = 1; i <= 16; ++i)
         loads << QStringLiteral("L%1").arg(i);
-    chart.setLoadLabels(loads);
+    chart.setLoadLabels([&loads](int site) { return loads.value(site - 1); });
     QByteArray block = mapBlock(valueRecord);
     block.replace(5 * 15, 5, "=1234"); // RPM site 1, load site 16: the flag is not looked at
     chart.fill(MapBlock(QString::fromLatin1(block)), u'A', 0);
@@ -407,6 +424,21 @@ void ConsoleTest::chartLabelsAndReadouts()
     QCOMPARE(chart.runningPoint(), 14);
     chart.setRunningCell(0, 3);
     QCOMPARE(chart.runningSeries(), 0);
+}
+
+void ConsoleTest::chartLoadReadoutFollowsTheChooser()
+{
+    // The LOAD readout is the chooser's label as it stands, also in a chart window opened
+    // without a fill (the port closed), and the fill does not choose by the "Z" screen.
+    Console c;
+    c.line.feed(movingScreen(1)); // a fuel map page: the chooser chooses
+    const LoadLabels &chooser = c.terminal.live().loadLabels();
+    QVERIFY(!chooser.label(16).isEmpty());
+    MapChartModel &chart = c.terminal.windowChart();
+    chart.selectPoint(2, 1);
+    QCOMPARE(chart.loadReadout(), chooser.label(16));
+    chart.selectPoint(2, 16);
+    QCOMPARE(chart.loadReadout(), chooser.label(1));
 }
 
 QTEST_MAIN(ConsoleTest)

@@ -10,6 +10,9 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QtDataVisualization/Q3DCamera>
+#include <QtDataVisualization/Q3DScene>
+#include <QtDataVisualization/QAbstract3DGraph>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -114,6 +117,43 @@ void ConsoleWindowTest::chartOnTheMainWindowAndItsWindow()
     QCOMPARE(rotate->text(), QString("&Rotation = 60") + QChar(0xB0));
     QTest::mouseClick(form5->findChild<QPushButton *>("Command6"), Qt::LeftButton);
     QCOMPARE(rotate->text(), QStringLiteral("&Rotate Chart"));
+
+    // The steps are the model's: 345, 360, 0, 15 on the camera too (it keeps 360 as 0).
+    MapChartModel &model = w.terminal.windowChart();
+    auto *view = form5->findChild<MapChartView *>("MSChart1");
+    model.setView(15, 330);
+    const auto cameraRotation = [view] {
+        return double(view->currentGraph()->scene()->activeCamera()->xRotation());
+    };
+    QList<double> steps, camera;
+    for (int i = 0; i < 4; ++i) {
+        QTest::mouseClick(rotate, Qt::LeftButton);
+        steps << model.rotation();
+        camera << cameraRotation();
+    }
+    QCOMPARE(steps, (QList<double>{345, 360, 0, 15}));
+    QCOMPARE(camera, (QList<double>{-15, 0, 0, 15}));
+
+    // Ctrl and the left button turn the chart (a touchpad has no right button); the next step
+    // goes on from where the mouse left it.
+    QWindow *graph = view->currentGraph();
+    const QPoint middle(graph->width() / 2, graph->height() / 2);
+    QTest::mousePress(graph, Qt::LeftButton, Qt::ControlModifier, middle);
+    for (int x = 1; x <= 8; ++x)
+        QTest::mouseMove(graph, middle - QPoint(10 * x, 0));
+    QTest::mouseRelease(graph, Qt::LeftButton, Qt::ControlModifier, middle - QPoint(80, 0));
+    QTRY_VERIFY(model.rotation() != 15);
+    const double turned = model.rotation();
+    QCOMPARE(cameraRotation(), turned > 180 ? turned - 360 : turned);
+    QTest::mouseClick(rotate, Qt::LeftButton);
+    QCOMPARE(model.rotation(), double(MapChartModel::stepped(turned, 360)));
+
+    // Every chart type labels its axes with the RPM sites and the load sites.
+    QTest::mouseClick(line, Qt::LeftButton);
+    QCOMPARE(view->axisLabel(true, 1), model.seriesLabels().first());
+    QCOMPARE(view->axisLabel(true, 16), model.seriesLabels().last());
+    QCOMPARE(view->axisLabel(false, 1), model.pointLabel(1));
+    QVERIFY(!view->axisLabel(false, 16).isEmpty());
 
     // Closed by its close box, it brings the main window back.
     form5->close();

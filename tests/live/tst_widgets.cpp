@@ -47,7 +47,30 @@ private slots:
     void dialFaceIsDrawnAgainOnlyWhenItChanges();
     void stripChartDrawsOnlyNewSamples();
     void labelSlotLaysOutOnlyWhenTheTextOutgrowsIt();
+    void dialCaptionKeepsClearOfTheScale();
 };
+
+void WidgetsTest::dialCaptionKeepsClearOfTheScale()
+{
+    // The caption sits in the room under the centre at every size a window gives a dial:
+    // inside the face, clear of every scale number, however long it is.
+    GaugeDial dial;
+    dial.setScaleTop(20);
+    for (const QSize size : {QSize(90, 90), QSize(160, 120), QSize(220, 220), QSize(400, 260)})
+        for (const QString &caption : {QStringLiteral("3.29mS"), QStringLiteral("Injector 3.29mS"),
+                                       QStringLiteral("10000")}) {
+            dial.resize(size);
+            dial.setCaption(caption);
+            const QRectF text = dial.captionTextRect();
+            for (const QRectF &number : dial.numberRects())
+                QVERIFY2(!text.intersects(number), qPrintable(caption));
+            const QPointF centre(size.width() / 2.0, size.height() / 2.0);
+            const double face = qMin(size.width(), size.height()) * 96 / 200.0;
+            for (const QPointF corner :
+                 {text.topLeft(), text.topRight(), text.bottomLeft(), text.bottomRight()})
+                QVERIFY(QLineF(centre, corner).length() <= face);
+        }
+}
 
 void WidgetsTest::dialFaceIsDrawnAgainOnlyWhenItChanges()
 {

@@ -194,7 +194,14 @@ void LoggingTest::recordLimitAndNumbering()
         logger.tick();
     QVERIFY(logger.recording());
     QVERIFY(logger.text().contains("# 500\t"));
+    // Saved during the recording: the caption names the file, and the limit leaves it so.
+    QTemporaryDir dir;
+    l.op.fileAnswers << dir.filePath(QStringLiteral("run.QVL"));
+    logger.save();
+    const QString caption = logger.panel().text(QStringLiteral("Form4"));
+    QVERIFY(caption.endsWith(QStringLiteral("run.QVL")));
     logger.tick(); // the 501st tick stops it
+    QCOMPARE(logger.panel().text(QStringLiteral("Form4")), caption);
     QVERIFY(!logger.recording());
     QVERIFY(logger.logLocked());
     QVERIFY(!logger.text().contains("# 501"));

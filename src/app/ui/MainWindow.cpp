@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QStatusBar>
 #include <QWindow>
 
@@ -69,10 +70,17 @@ void MainWindow::showQuickKeys()
 
 void MainWindow::showAbout()
 {
+    if (m_about) {
+        // One About at a time: a second one brings it to the front.
+        m_about->raise();
+        m_about->activateWindow();
+        return;
+    }
     m_terminal.keys().actions().toggleQuickLog();
-    auto *about = new SplashWindow(true, this);
-    about->setWindowModality(Qt::NonModal);
-    about->showCentred();
+    m_about = new SplashWindow(true, this);
+    m_about->setWindowModality(Qt::NonModal);
+    m_about->showCentred();
+    m_sound.playToEnd(startSoundPath());
 }
 
 void MainWindow::placeAndShow()
@@ -111,10 +119,13 @@ void MainWindow::closeEvent(QCloseEvent *event)
     m_terminal.closeLink();
     m_terminal.journal().discard(); // a clean end: nothing to offer back next time
     hide();
-    auto *farewell = new SplashWindow(true);
+    // The farewell deletes itself when closed, and its picture and Exit button close it: a
+    // click during the sound must not leave a pointer to a window that is gone.
+    QPointer<SplashWindow> farewell = new SplashWindow(true);
     farewell->showCentred();
     m_sound.playToEnd(startSoundPath());
-    farewell->close();
+    if (farewell)
+        farewell->close();
     event->accept();
     QApplication::closeAllWindows();
 }

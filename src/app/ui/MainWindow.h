@@ -3,8 +3,10 @@
 #include "SatelliteWindows.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 class PanelBinder;
+class SplashWindow;
 class SoundPlayer;
 class Terminal;
 class QAction;
@@ -51,6 +53,7 @@ private:
     SoundPlayer &m_sound;
     SatelliteWindows *m_satellites;
     PanelBinder *m_binder = nullptr;
+    QPointer<SplashWindow> m_about;
     bool m_keyPreview = true;
     bool m_closing = false;
 };

@@ -118,7 +118,7 @@ QPushButton *ChartWindow::button(const char *name, const QString &caption)
 
 void ChartWindow::stepView(bool rotate)
 {
-    m_view->takeViewIntoModel(); // the operator may have turned the chart with the mouse
+    // The model holds the angles: the view reports a turn by the mouse as it ends.
     if (rotate)
         m_model.rotateStep();
     else

@@ -9,6 +9,7 @@
 #include <QStackedLayout>
 #include <QtDataVisualization/Q3DBars>
 #include <QtDataVisualization/Q3DCamera>
+#include <QtDataVisualization/Q3DInputHandler>
 #include <QtDataVisualization/Q3DScene>
 #include <QtDataVisualization/Q3DSurface>
 #include <QtDataVisualization/QBar3DSeries>
@@ -18,6 +19,12 @@
 #include <QtDataVisualization/QSurface3DSeries>
 #include <QtDataVisualization/QSurfaceDataProxy>
 #include <QtDataVisualization/QValue3DAxis>
+#include <QtDataVisualization/QValue3DAxisFormatter>
+
+#include <QMouseEvent>
+
+#include <cmath>
+#include <functional>
 
 namespace {
 
@@ -31,6 +38,54 @@ double modelRotation(float camera)
 {
     return camera < 0 ? camera + 360.0 : double(camera);
 }
+
+// The graphs' input: a left-button drag with Ctrl held turns the chart as the right button
+// does (a touchpad has no right button), the wheel zooms, a click selects. A turn the operator
+// made is reported when the button comes up.
+class TurnInput : public Q3DInputHandler
+{
+public:
+    explicit TurnInput(std::function<void()> turned) : m_turned(std::move(turned)) {}
+
+protected:
+    void mousePressEvent(QMouseEvent *event, const QPoint &mousePos) override
+    {
+        const Q3DCamera *camera = scene()->activeCamera();
+        m_startAngles = QPointF(camera->xRotation(), camera->yRotation());
+        m_ctrlDrag =
+            event->button() == Qt::LeftButton && (event->modifiers() & Qt::ControlModifier);
+        m_last = mousePos;
+        if (!m_ctrlDrag)
+            Q3DInputHandler::mousePressEvent(event, mousePos);
+    }
+    void mouseMoveEvent(QMouseEvent *event, const QPoint &mousePos) override
+    {
+        if (!m_ctrlDrag) {
+            Q3DInputHandler::mouseMoveEvent(event, mousePos);
+            return;
+        }
+        Q3DCamera *camera = scene()->activeCamera();
+        const QPoint delta = mousePos - m_last;
+        m_last = mousePos;
+        camera->setCameraPosition(camera->xRotation() - delta.x() / 2.0f,
+                                  camera->yRotation() + delta.y() / 2.0f);
+    }
+    void mouseReleaseEvent(QMouseEvent *event, const QPoint &mousePos) override
+    {
+        if (!m_ctrlDrag)
+            Q3DInputHandler::mouseReleaseEvent(event, mousePos);
+        m_ctrlDrag = false;
+        const Q3DCamera *camera = scene()->activeCamera();
+        if (QPointF(camera->xRotation(), camera->yRotation()) != m_startAngles)
+            m_turned();
+    }
+
+private:
+    std::function<void()> m_turned;
+    QPointF m_startAngles;
+    QPoint m_last;
+    bool m_ctrlDrag = false;
+};
 
 QCustom3DLabel *runningMarker()
 {
@@ -47,6 +102,48 @@ QCustom3DLabel *runningMarker()
 }
 
 } // namespace
+
+// A value axis over the 16 sites that shows their labels (RPM or load) instead of 1..16.
+class MapChartView::SiteAxis : public QValue3DAxisFormatter
+{
+public:
+    void setLabels(const QStringList &labels)
+    {
+        if (labels == m_labels)
+            return;
+        m_labels = labels;
+        markDirty(true);
+    }
+    QString label(int site) const { return m_labels.value(site - 1); }
+
+protected:
+    QValue3DAxisFormatter *createNewInstance() const override { return new SiteAxis; }
+    void populateCopy(QValue3DAxisFormatter &copy) const override
+    {
+        QValue3DAxisFormatter::populateCopy(copy);
+        static_cast<SiteAxis &>(copy).m_labels = m_labels;
+    }
+    QString stringForValue(qreal value, const QString &) const override
+    {
+        return label(int(std::lround(value)));
+    }
+
+private:
+    QStringList m_labels;
+};
+
+MapChartView::SiteAxis *MapChartView::siteAxis(QValue3DAxis *axis, const QString &title)
+{
+    auto *formatter = new SiteAxis;
+    axis->setFormatter(formatter);
+    axis->setRange(1, MapChartModel::sites);
+    axis->setSegmentCount(MapChartModel::sites - 1);
+    axis->setSubSegmentCount(1);
+    axis->setTitle(title);
+    axis->setTitleVisible(true);
+    axis->setLabelAutoRotation(60);
+    return formatter;
+}
 
 bool MapChartView::openGLAvailable()
 {
@@ -100,8 +197,17 @@ MapChartView::MapChartView(MapChartModel &model, QWidget *parent)
     m_surfaceMarker = runningMarker();
     m_surface->addCustomItem(m_surfaceMarker);
 
-    m_bars->installEventFilter(this);
-    m_surface->installEventFilter(this);
+    m_surfaceLoadAxis = siteAxis(m_surface->axisX(), tr("Load"));
+    m_surfaceRpmAxis = siteAxis(m_surface->axisZ(), tr("RPM"));
+    m_bars->rowAxis()->setTitle(tr("RPM"));
+    m_bars->columnAxis()->setTitle(tr("Load"));
+    for (QAbstract3DGraph *graph :
+         {static_cast<QAbstract3DGraph *>(m_bars), static_cast<QAbstract3DGraph *>(m_surface)}) {
+        graph->setActiveInputHandler(new TurnInput([this, graph] { takeView(graph); }));
+        graph->installEventFilter(this);
+    }
+    m_bars->rowAxis()->setTitleVisible(true);
+    m_bars->columnAxis()->setTitleVisible(true);
     m_barsBox = QWidget::createWindowContainer(m_bars, this);
     m_surfaceBox = QWidget::createWindowContainer(m_surface, this);
     for (QWidget *box : {m_barsBox, m_surfaceBox}) {
@@ -158,8 +264,8 @@ void MapChartView::showValues()
     }
     m_barSeries->dataProxy()->resetArray(barRows, m_model.seriesLabels(), pointLabels);
     m_surfaceSeries->dataProxy()->resetArray(surfaceRows);
-    m_surface->axisX()->setTitle(tr("Load site"));
-    m_surface->axisZ()->setTitle(tr("RPM site"));
+    m_surfaceLoadAxis->setLabels(pointLabels);
+    m_surfaceRpmAxis->setLabels(m_model.seriesLabels());
     moveRunningMarker();
 }
 
@@ -173,12 +279,19 @@ void MapChartView::showView()
                                                           float(m_model.elevation()));
 }
 
-void MapChartView::takeViewIntoModel()
+void MapChartView::takeView(QAbstract3DGraph *graph)
 {
-    if (!m_bars)
-        return;
-    const Q3DCamera *camera = currentGraph()->scene()->activeCamera();
+    // Only a turn by the mouse is read back: the camera keeps 360 as 0, and the steps go
+    // 345, 360, 0, 15 in the model.
+    const Q3DCamera *camera = graph->scene()->activeCamera();
     m_model.takeView(camera->yRotation(), modelRotation(camera->xRotation()));
+}
+
+QString MapChartView::axisLabel(bool rpmAxis, int site) const
+{
+    if (!m_surface)
+        return QString();
+    return rpmAxis ? m_surfaceRpmAxis->label(site) : m_surfaceLoadAxis->label(site);
 }
 
 void MapChartView::showType()

@@ -12,6 +12,7 @@ class QBar3DSeries;
 class QCustom3DLabel;
 class QStackedLayout;
 class QSurface3DSeries;
+class QValue3DAxis;
 
 // Draws a map chart model in 3D: bars for the bar and step types, a surface for the line
 // (wire frame) and area types, seen from the model's rotation and elevation, with a marker on
@@ -27,8 +28,10 @@ public:
     // Whether this display can draw the 3D graphs (checked once).
     static bool openGLAvailable();
     bool drawsChart() const { return m_bars != nullptr; }
-    // The view angles the chart shows now, handed to the model before a step.
-    void takeViewIntoModel();
+    // The graph shown now (bars or surface), or none without OpenGL.
+    QAbstract3DGraph *currentGraph() const;
+    // The label the line and area charts show at site 1..16 of their RPM or load axis.
+    QString axisLabel(bool rpmAxis, int site) const;
 
 signals:
     // The operator clicked a point of the chart (series and point from 1).
@@ -44,7 +47,10 @@ private:
     void showView();
     void showType();
     void moveRunningMarker();
-    QAbstract3DGraph *currentGraph() const;
+    // The operator turned a graph with the mouse: its angles into the model.
+    void takeView(QAbstract3DGraph *graph);
+    class SiteAxis;
+    static SiteAxis *siteAxis(QValue3DAxis *axis, const QString &title);
 
     MapChartModel &m_model;
     QStackedLayout *m_stack = nullptr;
@@ -54,6 +60,8 @@ private:
     QSurface3DSeries *m_surfaceSeries = nullptr;
     QCustom3DLabel *m_barMarker = nullptr;
     QCustom3DLabel *m_surfaceMarker = nullptr;
+    SiteAxis *m_surfaceLoadAxis = nullptr;
+    SiteAxis *m_surfaceRpmAxis = nullptr;
     QWidget *m_barsBox = nullptr;
     QWidget *m_surfaceBox = nullptr;
     FramePacer m_markerPacer;

@@ -10,6 +10,10 @@ namespace {
 constexpr double startAngle = 225.0;
 constexpr double sweep = 270.0;
 constexpr int liveCaptionMode = 2;
+// The caption's room (face units): under the centre, below the lowest scale numbers, within
+// the bottom opening of the scale and inside the rim.
+const QRectF captionArea(-52, 51, 104, 24);
+constexpr double captionPixels = 18;
 
 // Everything is drawn on a 200 x 200 face centred on the widget.
 void toFace(QPainter &p, QSizeF size)
@@ -111,6 +115,61 @@ void GaugeDial::mousePressEvent(QMouseEvent *event)
         emit clicked();
 }
 
+double GaugeDial::scaleStep() const
+{
+    const double rawStep = m_scaleTop / 10.0;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(rawStep)));
+    for (const double m : {1.0, 2.0, 2.5, 5.0, 10.0})
+        if (rawStep <= m * magnitude)
+            return m * magnitude;
+    return magnitude;
+}
+
+QRectF GaugeDial::numberBox(QPointF direction)
+{
+    return QRectF(direction.x() * 60 - 15, direction.y() * 60 - 8, 30, 16);
+}
+
+QFont GaugeDial::captionFont(double unit) const
+{
+    // As large as the room allows, up to 18 face units: a long caption gets smaller, never
+    // wider than its room.
+    QFont font = this->font();
+    font.setBold(true);
+    font.setPixelSize(qMax(1, int(std::lround(captionPixels * unit))));
+    const double width = QFontMetricsF(font).horizontalAdvance(m_caption) / unit;
+    if (width > captionArea.width())
+        font.setPixelSize(qMax(1, int(std::floor(font.pixelSize() * captionArea.width() / width))));
+    return font;
+}
+
+QRectF GaugeDial::faceToWidget(const QRectF &face) const
+{
+    const double unit = qMin(width(), height()) / 200.0;
+    const QPointF centre(width() / 2.0, height() / 2.0);
+    return QRectF(centre + face.topLeft() * unit, face.size() * unit);
+}
+
+QRectF GaugeDial::captionTextRect() const
+{
+    const double unit = qMin(width(), height()) / 200.0;
+    const QFontMetricsF metrics(captionFont(unit));
+    const QRectF area = faceToWidget(captionArea);
+    QRectF text = metrics.boundingRect(area, Qt::AlignCenter, m_caption);
+    return text;
+}
+
+QList<QRectF> GaugeDial::numberRects() const
+{
+    QList<QRectF> rects;
+    const double step = scaleStep();
+    for (double v = 0; v <= m_scaleTop + step / 1000; v += step) {
+        const double radians = qDegreesToRadians(angleOf(v));
+        rects << faceToWidget(numberBox(QPointF(std::cos(radians), -std::sin(radians))));
+    }
+    return rects;
+}
+
 double GaugeDial::angleOf(double v) const
 {
     return startAngle - sweep * qBound(0.0, v / m_scaleTop, 1.0);
@@ -140,14 +199,7 @@ void GaugeDial::drawFace(QPainter &p) const
     arc(m_upperMark, m_scaleTop, QColor(230, 30, 30));
 
     // Ticks and numbers: about ten steps of a round size.
-    const double rawStep = m_scaleTop / 10.0;
-    const double magnitude = std::pow(10.0, std::floor(std::log10(rawStep)));
-    double step = magnitude;
-    for (const double m : {1.0, 2.0, 2.5, 5.0, 10.0})
-        if (rawStep <= m * magnitude) {
-            step = m * magnitude;
-            break;
-        }
+    const double step = scaleStep();
     QFont font = p.font();
     font.setPixelSize(13);
     p.setFont(font);
@@ -156,9 +208,7 @@ void GaugeDial::drawFace(QPainter &p) const
         const QPointF direction(std::cos(radians), -std::sin(radians));
         p.setPen(QPen(Qt::white, 2));
         p.drawLine(direction * 86, direction * 74);
-        const QString number = QString::number(v, 'g', 4);
-        const QRectF box(direction.x() * 60 - 15, direction.y() * 60 - 8, 30, 16);
-        p.drawText(box, Qt::AlignCenter, number);
+        p.drawText(numberBox(direction), Qt::AlignCenter, QString::number(v, 'g', 4));
     }
 
     // The title under the centre, clear of the scale numbers.
@@ -189,16 +239,10 @@ void GaugeDial::paintEvent(QPaintEvent *)
 
     // The caption in the widget's own coordinates: text under a scaled painter misses the
     // glyph cache and costs more than the rest of the dial.
-    const double side = qMin(width(), height());
-    const double unit = side / 200.0;
-    const QPointF centre(width() / 2.0, height() / 2.0);
-    QFont font = p.font();
-    font.setPixelSize(qMax(1, int(std::lround(18 * unit))));
-    font.setBold(true);
-    p.setFont(font);
+    const double unit = qMin(width(), height()) / 200.0;
+    p.setFont(captionFont(unit));
     p.setPen(m_captionMode == liveCaptionMode ? QColor(Qt::white) : QColor(255, 200, 0));
-    p.drawText(QRectF(centre + QPointF(-80, 34) * unit, QSizeF(160, 26) * unit), Qt::AlignCenter,
-               m_caption);
+    p.drawText(faceToWidget(captionArea), Qt::AlignCenter, m_caption);
 
     // Needle.
     toFace(p, size());

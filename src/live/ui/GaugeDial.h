@@ -3,7 +3,9 @@
 #include "common/FramePacer.h"
 
 #include <QColor>
+#include <QList>
 #include <QPixmap>
+#include <QRectF>
 #include <QWidget>
 
 // A round gauge dial: a needle over a scale from 0 to scaleTop, the band between the lower and
@@ -51,6 +53,10 @@ public:
 
     // How many times the face was drawn (a new value must not draw it again).
     int facesDrawn() const { return m_facesDrawn; }
+    // Where the caption's text and the scale numbers are drawn (widget coordinates): the
+    // caption keeps clear of the numbers at every size.
+    QRectF captionTextRect() const;
+    QList<QRectF> numberRects() const;
 
 signals:
     void clicked();
@@ -64,6 +70,10 @@ private:
     void faceChanged();
     void drawFace(QPainter &p) const;
     double angleOf(double value) const;
+    double scaleStep() const;
+    static QRectF numberBox(QPointF direction);
+    QFont captionFont(double unit) const;
+    QRectF faceToWidget(const QRectF &face) const;
 
     // A needle needs no more than 30 frames a second.
     FramePacer m_needlePacer{[this] { update(); }, 33};

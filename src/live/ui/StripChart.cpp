@@ -18,6 +18,12 @@ const QColor channelColours[StripChartModel::channelCount] = {
     QColor(180, 255, 120), QColor(200, 200, 200)};
 } // namespace
 
+QColor StripChart::channelColour(int channel)
+{
+    return channel >= 0 && channel < StripChartModel::channelCount ? channelColours[channel]
+                                                                   : QColor();
+}
+
 // Where samples and levels land on the widget.
 struct StripChart::Geometry
 {

@@ -2,6 +2,7 @@
 
 #include "common/FramePacer.h"
 
+#include <QColor>
 #include <QPixmap>
 #include <QWidget>
 
@@ -18,6 +19,8 @@ class StripChart : public QWidget
 {
     Q_OBJECT
 public:
+    // The colour channel `channel` is drawn in.
+    static QColor channelColour(int channel);
     explicit StripChart(StripChartModel &model, QWidget *parent = nullptr);
 
     StripChartModel &model() { return m_model; }

@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -79,7 +80,7 @@ LoggerWindow::LoggerWindow(LoggerModel &model, QWidget *mainWindow)
         {LoggerControls::displayModeButton, "Display Mode", [this] { m_model.displayMode(); }},
         {LoggerControls::saveButton, "&Save Log", [this] { m_model.save(); }},
         {LoggerControls::openButton, "&Open Log", [this] { m_model.open(); }},
-        {LoggerControls::exportCsvButton, "Export &CSV", [this] { m_model.exportCsv(); }},
+        {LoggerControls::exportCsvButton, "&Export CSV", [this] { m_model.exportCsv(); }},
         {LoggerControls::printButton, "&Print Log", [this] { print(); }},
         {LoggerControls::clearButton, "&Clear Log", [this] { m_model.clear(); }},
         {LoggerControls::exitButton, "E&xit",
@@ -110,6 +111,11 @@ LoggerWindow::LoggerWindow(LoggerModel &model, QWidget *mainWindow)
     for (int c = 0; c < LogChannels::count; ++c) {
         auto *box = new QCheckBox(QLatin1String(channelCaptions[c]), display);
         box->setObjectName(QLatin1String(LoggerControls::channelBoxes[c]));
+        // A swatch of the line's colour, framed so that a light colour shows on any window.
+        QPixmap swatch(12, 12);
+        swatch.fill(Qt::black);
+        QPainter(&swatch).fillRect(1, 1, 10, 10, StripChart::channelColour(c));
+        box->setIcon(QIcon(swatch));
         connect(box, &QCheckBox::clicked, this, [this, c](bool checked) {
             m_model.panel().setChecked(LoggerControls::channelBoxes[c], checked);
             m_model.channelChecked(c, checked);
