@@ -69,6 +69,12 @@ QString checksumLine(int pcSum, int ecuSum, bool good)
            TextCodec::lineBreak;
 }
 
+QString editedChecksumLine(int pcSum, const QString &ecuSum)
+{
+    return QStringLiteral("CheckSum File=") + three(pcSum) + QStringLiteral("\tCheckSum ECU=") +
+           ecuSum + QStringLiteral("\t<Block EDITED>");
+}
+
 QString blockSection(int n, const QByteArray &data, int checksum, bool good)
 {
     int sum = 0;
@@ -87,55 +93,96 @@ std::optional<QString> description(const QString &text)
     return text.left(at);
 }
 
+QString BlockScan::reason(int n, const QString &startWord, const QString &endWord) const
+{
+    switch (problem) {
+    case Problem::None:
+        return QString();
+    case Problem::NoStart:
+        return QStringLiteral("no %1%2 marker").arg(startWord).arg(n);
+    case Problem::NoEnd:
+        return QStringLiteral("no %1%2 marker").arg(endWord).arg(n);
+    case Problem::NotANumber:
+        return QStringLiteral("value %1 \"%2\" is not a number from 0 to 255")
+            .arg(values.size() + 1)
+            .arg(badValue);
+    case Problem::TooMany:
+        return QStringLiteral("more than 256 values");
+    case Problem::TooFew:
+        return QStringLiteral("%1 values instead of 256").arg(values.size());
+    }
+    return QString();
+}
+
+BlockScan scanBlock(const QString &text, int n, const QString &startWord, const QString &endWord)
+{
+    BlockScan scan;
+    const QString start = startWord + QString::number(n);
+    const QString end = endWord + QString::number(n);
+    scan.startMarker = text.indexOf(start);
+    if (scan.startMarker < 0) {
+        scan.problem = BlockScan::Problem::NoStart;
+        return scan;
+    }
+    scan.endMarker = text.indexOf(end, scan.startMarker + start.size());
+    if (scan.endMarker < 0) {
+        scan.problem = BlockScan::Problem::NoEnd;
+        return scan;
+    }
+    scan.values.reserve(blockSize);
+    scan.spans.reserve(blockSize);
+    // Tokens run between TABs and line feeds; blanks and CR around a token do not count.
+    qsizetype at = scan.startMarker + start.size();
+    while (at < scan.endMarker) {
+        qsizetype tokenEnd = at;
+        while (tokenEnd < scan.endMarker && text.at(tokenEnd) != u'\t' &&
+               text.at(tokenEnd) != u'\n')
+            ++tokenEnd;
+        qsizetype first = at, last = tokenEnd;
+        while (first < last && text.at(first).isSpace())
+            ++first;
+        while (last > first && text.at(last - 1).isSpace())
+            --last;
+        at = tokenEnd + 1;
+        if (first == last)
+            continue;
+        const QStringView value = QStringView(text).mid(first, last - first);
+        if (scan.values.size() == blockSize) {
+            scan.problem = BlockScan::Problem::TooMany;
+            scan.problemAt = first;
+            return scan;
+        }
+        bool ok = false;
+        const int number = value.toInt(&ok, 10);
+        bool digitsOnly = true;
+        for (QChar c : value)
+            digitsOnly = digitsOnly && c.isDigit();
+        if (!ok || !digitsOnly || number < 0 || number > 255) {
+            scan.problem = BlockScan::Problem::NotANumber;
+            scan.problemAt = first;
+            scan.badValue = value.toString();
+            return scan;
+        }
+        scan.values.append(char(number));
+        scan.spans.append({first, last - first});
+    }
+    if (scan.values.size() < blockSize) {
+        scan.problem = BlockScan::Problem::TooFew;
+        scan.problemAt = scan.endMarker;
+    }
+    return scan;
+}
+
 std::optional<QByteArray> parseBlock(const QString &text, int n, QString *error,
                                      const QString &startWord, const QString &endWord)
 {
-    const auto failWith = [error](const QString &why) -> std::optional<QByteArray> {
+    const BlockScan scan = scanBlock(text, n, startWord, endWord);
+    if (!scan.ok()) {
         if (error)
-            *error = why;
+            *error = QStringLiteral("Block %1: ").arg(n) + scan.reason(n, startWord, endWord);
         return std::nullopt;
-    };
-    const QString start = startWord + QString::number(n);
-    const QString end = endWord + QString::number(n);
-    const qsizetype at = text.indexOf(start);
-    if (at < 0)
-        return failWith(QStringLiteral("Block %1: no %2 marker").arg(n).arg(start));
-    // The values start on the line after the marker.
-    qsizetype from = at + start.size();
-    while (from < text.size() && (text.at(from) == u'\r' || text.at(from) == u'\n'))
-        ++from;
-    const qsizetype stop = text.indexOf(end, at + start.size());
-    if (stop < 0)
-        return failWith(QStringLiteral("Block %1: no %2 marker").arg(n).arg(end));
-
-    QByteArray bytes;
-    bytes.reserve(blockSize);
-    const QStringView body = QStringView(text).mid(from, stop - from);
-    for (QStringView token : body.tokenize(u'\t', Qt::SkipEmptyParts)) {
-        for (QStringView line : token.tokenize(u'\n', Qt::SkipEmptyParts)) {
-            const QStringView value = line.trimmed();
-            if (value.isEmpty())
-                continue;
-            if (bytes.size() == blockSize)
-                return failWith(QStringLiteral("Block %1: more than 256 values").arg(n));
-            bool ok = false;
-            const int number = value.toInt(&ok, 10);
-            bool digitsOnly = true;
-            for (QChar c : value)
-                digitsOnly = digitsOnly && c.isDigit();
-            if (!ok || !digitsOnly || number < 0 || number > 255)
-                return failWith(QStringLiteral("Block %1: value %2 \"%3\" is not a number from 0 "
-                                               "to 255")
-                                    .arg(n)
-                                    .arg(bytes.size() + 1)
-                                    .arg(value.toString()));
-            bytes.append(char(number));
-        }
     }
-    if (bytes.size() < blockSize)
-        return failWith(
-            QStringLiteral("Block %1: %2 values instead of 256").arg(n).arg(bytes.size()));
-    return bytes;
+    return scan.values;
 }
 
 std::optional<Blocks> parseAll(const QString &text, QString *error)

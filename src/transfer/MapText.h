@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 #include <array>
@@ -35,9 +36,34 @@ QString endMarker(int n);
 // Block (or flash page) n's section up to and including its checksum line.
 QString blockSection(int n, const QByteArray &data, int checksum, bool good);
 QString checksumLine(int pcSum, int ecuSum, bool good);
+// The checksum line of a block changed by hand: the file's sum brought up to date, the ECU's
+// as it was read (its text), and the mark that the block was edited (line break not included).
+QString editedChecksumLine(int pcSum, const QString &ecuSum);
 
 // The text before the first "START~1" (the description), or nothing when there is none.
 std::optional<QString> description(const QString &text);
+
+// Where block n (1..8) of a map text stands and what it holds: its markers, each value read
+// with the place of its text, and what stopped the reading. Values are decimal numbers from 0
+// to 255 separated by TABs and line breaks; the first 256 after the start marker's line count.
+struct BlockScan
+{
+    enum class Problem { None, NoStart, NoEnd, NotANumber, TooMany, TooFew };
+    Problem problem = Problem::None;
+    qsizetype startMarker = -1; // where "START~n" stands
+    qsizetype endMarker = -1;   // where "END~n" stands
+    QByteArray values;
+    QList<std::pair<qsizetype, qsizetype>> spans; // each value's offset and length in the text
+    qsizetype problemAt = -1;                     // where the bad value stands
+    QString badValue;
+
+    bool ok() const { return problem == Problem::None; }
+    // "no END~6 marker", "value 17 \"256\" is not a number from 0 to 255", ...
+    QString reason(int n, const QString &startWord = QStringLiteral("START~"),
+                   const QString &endWord = QStringLiteral("END~")) const;
+};
+BlockScan scanBlock(const QString &text, int n, const QString &startWord = QStringLiteral("START~"),
+                    const QString &endWord = QStringLiteral("END~"));
 
 // Block n (1..8) of a map text: the 256 values after "START~n" up to "END~n". Empty with
 // `error` set when a marker is missing, a value is not a number from 0 to 255, or the block

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "transfer/MapText.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+// A map text (as a map read shows it or a map file holds it) taken apart: the description
+// before the first block, eight blocks of 256 values with the places their texts stand, each
+// block's checksum line, and everything else kept as it stands. Written back it is the same
+// text, byte for byte, until a value changes; then only the changed values' fields (three
+// digits) and the edited blocks' checksum lines change, so the burn's parser and older readers
+// take it as before.
+class MapDocument
+{
+public:
+    static constexpr int blocks = MapText::blocks;
+    static constexpr int cells = MapText::blockSize;
+
+    // The document of a text, or nothing with `error` saying which block and line failed and
+    // why ("Block 3, line 14: value 200 \"2x5\" is not a number from 0 to 255").
+    static std::optional<MapDocument> parse(const QString &text, QString *error = nullptr);
+
+    QString text() const;
+    // The text before the first block's marker: title, date, identity, notes.
+    QString description() const { return m_text.left(m_scans[0].startMarker); }
+
+    // Block n is 1..8, a cell 0..255 (row r, column c at 16 r + c).
+    int value(int block, int cell) const { return uchar(m_values[block - 1].at(cell)); }
+    void setValue(int block, int cell, int value);
+    const QByteArray &block(int block) const { return m_values[block - 1]; }
+    void setBlock(int block, const QByteArray &values);
+    MapText::Blocks blocksOf() const;
+    bool blockEdited(int block) const { return m_values[block - 1] != m_scans[block - 1].values; }
+    bool modified() const;
+
+private:
+    QString m_text;
+    std::array<MapText::BlockScan, blocks> m_scans;
+    std::array<QByteArray, blocks> m_values;
+    // Each block's checksum line (offset and length, without its line break; -1 when none)
+    // and the ECU's sum as the line gives it.
+    std::array<std::pair<qsizetype, qsizetype>, blocks> m_checksumLines;
+    std::array<QString, blocks> m_ecuSums;
+};

@@ -1,0 +1,237 @@
+// The map document and the region operations on the core: texts written back byte for byte,
+// edits that touch only their fields and checksum lines, the reasons a text does not open,
+// and a table of operations with their expected grids and clamp counts.
+#include "maps/MapDocument.h"
+#include "maps/MapOperations.h"
+#include "transfer/SafeBurn.h"
+
+#include <QtTest>
+
+namespace {
+
+QByteArray ramp(int block)
+{
+    QByteArray values(256, '\0');
+    for (int i = 0; i < 256; ++i)
+        values[i] = char((block * 31 + i) % 256);
+    return values;
+}
+
+// A map as the maps window reads it and saves it.
+QString readMap()
+{
+    QByteArray image;
+    for (int n = 1; n <= 8; ++n)
+        image += ramp(n);
+    return SafeBurn::mapFileText(QDateTime(QDate(2026, 12, 13), QTime(14, 5, 22)),
+                                 {"Quorvanta ECU A ", "Setup 01 ", "Prog 001", "QV-0001-SIM-0042"},
+                                 image);
+}
+
+// A 16 x 16 block from a function of row and column.
+QByteArray blockOf(const std::function<int(int, int)> &f)
+{
+    QByteArray b(256, '\0');
+    for (int r = 0; r < 16; ++r)
+        for (int c = 0; c < 16; ++c)
+            b[r * 16 + c] = char(f(r, c));
+    return b;
+}
+
+} // namespace
+
+class MapDocumentTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void roundTripsByteForByte_data();
+    void roundTripsByteForByte();
+    void anEditTouchesOnlyItsFieldsAndChecksumLine();
+    void textsThatDoNotOpen_data();
+    void textsThatDoNotOpen();
+    void operations_data();
+    void operations();
+};
+
+void MapDocumentTest::roundTripsByteForByte_data()
+{
+    QTest::addColumn<QString>("text");
+    const QString read = readMap();
+    QTest::newRow("a map read") << read;
+    QTest::newRow("saved with notes")
+        << QStringLiteral("NOTES: new injectors\r\n\r\n") + read + QStringLiteral("\r\n");
+    QString edited = read;
+    edited.replace(edited.indexOf(QStringLiteral("<CheckSum GOOD>")), 15,
+                   QStringLiteral("<Block EDITED>"));
+    QTest::newRow("with an edited block") << edited;
+    QString loose = read;
+    loose.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    loose.replace(loose.indexOf(QStringLiteral("\t031\t")), 5, QStringLiteral("\t 31 \t"));
+    QTest::newRow("line feeds, a short value") << loose;
+}
+
+void MapDocumentTest::roundTripsByteForByte()
+{
+    QFETCH(QString, text);
+    QString error;
+    const std::optional<MapDocument> document = MapDocument::parse(text, &error);
+    QVERIFY2(document, qPrintable(error));
+    QCOMPARE(document->text(), text);
+    QVERIFY(!document->modified());
+    QVERIFY(document->description().contains(QStringLiteral("QV-0001-SIM-0042")));
+    QCOMPARE(document->blocksOf(), *MapText::parseAll(text)); // the burn reads the same
+}
+
+void MapDocumentTest::anEditTouchesOnlyItsFieldsAndChecksumLine()
+{
+    const QString text = readMap();
+    MapDocument document = *MapDocument::parse(text);
+    const int old = document.value(3, 17);
+    document.setValue(3, 17, 7);
+    document.setValue(3, 255, 200);
+    QVERIFY(document.modified());
+    QVERIFY(document.blockEdited(3));
+    QVERIFY(!document.blockEdited(2));
+    const QString edited = document.text();
+    QCOMPARE(edited.size(), text.size() - QStringLiteral("<CheckSum GOOD>").size() +
+                                QStringLiteral("<Block EDITED>").size());
+
+    // Line by line: the two value lines and block 3's checksum line differ, nothing else.
+    const QStringList before = text.split(QStringLiteral("\r\n"));
+    const QStringList after = edited.split(QStringLiteral("\r\n"));
+    QCOMPARE(after.size(), before.size());
+    QStringList changed;
+    for (int i = 0; i < before.size(); ++i)
+        if (before[i] != after[i])
+            changed << after[i];
+    QCOMPARE(changed.size(), 3);
+    QVERIFY(changed[0].contains(QStringLiteral("\t007\t")));
+    QVERIFY(changed[1].endsWith(QStringLiteral("\t200\t")));
+    int sum = 0;
+    for (const char v : document.block(3))
+        sum += uchar(v);
+    const qsizetype ecuAt =
+        text.indexOf(QStringLiteral("CheckSum ECU="), text.indexOf("END~3")) + 13;
+    QCOMPARE(changed[2], QStringLiteral("CheckSum File=%1\tCheckSum ECU=%2\t<Block EDITED>")
+                             .arg(sum % 256, 3, 10, QLatin1Char('0'))
+                             .arg(text.mid(ecuAt, 3)));
+    // The burn's parser and the old reader take the edited text.
+    QCOMPARE((*MapText::parseAll(edited))[2], document.block(3));
+    QVERIFY(!edited.contains(QStringLiteral("<CheckSum BAD")));
+    // Back to the old value: the text is the original again.
+    document.setValue(3, 17, old);
+    document.setValue(3, 255, uchar(ramp(3).at(255)));
+    QCOMPARE(document.text(), text);
+}
+
+void MapDocumentTest::textsThatDoNotOpen_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("error");
+    const QString read = readMap();
+    QString bad = read;
+    const qsizetype at = bad.indexOf(QStringLiteral("START~3"));
+    bad.replace(bad.indexOf(QStringLiteral("\t"), at + 200) + 1, 3, QStringLiteral("2x5"));
+    const int line =
+        int(QStringView(bad).left(bad.indexOf(QStringLiteral("2x5"))).count(u'\n')) + 1;
+    QTest::newRow("not a number") << bad << QStringLiteral("Block 3, line %1: value ").arg(line);
+    QString noEnd = read;
+    noEnd.replace(QStringLiteral("END~6"), QStringLiteral("END~X"));
+    QTest::newRow("no end marker") << noEnd << QStringLiteral("Block 6, line ");
+    QTest::newRow("no blocks") << QStringLiteral("0,FF,1A,")
+                               << QStringLiteral("Block 1: no START~1");
+}
+
+void MapDocumentTest::textsThatDoNotOpen()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, error);
+    QString why;
+    QVERIFY(!MapDocument::parse(text, &why));
+    QVERIFY2(why.startsWith(error), qPrintable(why));
+}
+
+void MapDocumentTest::operations_data()
+{
+    using namespace MapOperations;
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<int>("operation");
+    QTest::addColumn<QList<int>>("selection"); // top, left, bottom, right
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<int>("clamped");
+    const QByteArray tens = blockOf([](int, int) { return 10; });
+    const QByteArray high = blockOf([](int, int) { return 250; });
+    const auto withCells = [](QByteArray b, std::initializer_list<std::pair<int, int>> cells) {
+        for (const auto &[i, v] : cells)
+            b[i] = char(v);
+        return b;
+    };
+    enum { Set, Add, Scale, Horizontal, Vertical, Both, Smooth };
+    QTest::newRow("set one cell") << tens << int(Set) << QList<int>{1, 2, 1, 2} << 99.0
+                                  << withCells(tens, {{18, 99}}) << 0;
+    QTest::newRow("add to a rectangle, clamped")
+        << high << int(Add) << QList<int>{0, 0, 1, 1} << 10.0
+        << withCells(high, {{0, 255}, {1, 255}, {16, 255}, {17, 255}}) << 4;
+    QTest::newRow("subtract below zero")
+        << tens << int(Add) << QList<int>{0, 0, 0, 0} << -11.0 << withCells(tens, {{0, 0}}) << 1;
+    QTest::newRow("scale the whole block by 105 %")
+        << tens << int(Scale) << QList<int>{0, 0, 15, 15} << 105.0
+        << blockOf([](int, int) { return 11; }) << 0; // 10.5 rounds away from zero
+    const QByteArray ends = withCells(tens, {{0, 0}, {4, 40}, {64, 40}, {68, 80}});
+    QTest::newRow("interpolate a row") << ends << int(Horizontal) << QList<int>{0, 0, 0, 4} << 0.0
+                                       << withCells(ends, {{1, 10}, {2, 20}, {3, 30}}) << 0;
+    QTest::newRow("interpolate a column") << ends << int(Vertical) << QList<int>{0, 0, 4, 0} << 0.0
+                                          << withCells(ends, {{16, 10}, {32, 20}, {48, 30}}) << 0;
+    QByteArray bilinear = ends;
+    for (int r = 0; r <= 4; ++r)
+        for (int c = 0; c <= 4; ++c)
+            bilinear[r * 16 + c] = char(10 * (r + c));
+    QTest::newRow("interpolate both ways")
+        << ends << int(Both) << QList<int>{0, 0, 4, 4} << 0.0 << bilinear << 0;
+    const QByteArray spike = withCells(tens, {{17, 90}});
+    QTest::newRow("smooth a spike") << spike << int(Smooth) << QList<int>{1, 1, 1, 1} << 0.0
+                                    << withCells(tens, {{17, 50}}) << 0;
+}
+
+void MapDocumentTest::operations()
+{
+    using namespace MapOperations;
+    QFETCH(QByteArray, before);
+    QFETCH(int, operation);
+    QFETCH(QList<int>, selection);
+    QFETCH(double, amount);
+    const Selection s{selection[0], selection[1], selection[2], selection[3]};
+    Result result;
+    switch (operation) {
+    case 0:
+        result = setTo(before, s, amount);
+        break;
+    case 1:
+        result = add(before, s, amount);
+        break;
+    case 2:
+        result = scale(before, s, amount);
+        break;
+    case 3:
+        result = interpolate(before, s, Direction::Horizontal);
+        break;
+    case 4:
+        result = interpolate(before, s, Direction::Vertical);
+        break;
+    case 5:
+        result = interpolate(before, s, Direction::Both);
+        break;
+    case 6:
+        result = smooth(before, s);
+        break;
+    }
+    QTEST(result.values, "after");
+    QTEST(result.clamped, "clamped");
+    // Taking the other map's values is the same as setting them.
+    const Result taken = take(before, s, result.values);
+    QCOMPARE(taken.values, result.values);
+}
+
+QTEST_MAIN(MapDocumentTest)
+#include "tst_mapdocument.moc"
