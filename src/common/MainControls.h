@@ -151,6 +151,7 @@ inline constexpr char fileMenu[] = "file";
 inline constexpr char tuningTimeEntry[] = "TuningTime";
 inline constexpr char saveMapsEntry[] = "Save_Maps";
 inline constexpr char screenShotsEntry[] = "ScreenShots";
+inline constexpr char workshopEntry[] = "MapWorkshopEntry";
 inline constexpr char exitEntry[] = "exit";
 inline constexpr char portsMenu[] = "ports";
 inline constexpr char connectEntry[] = "COM1";

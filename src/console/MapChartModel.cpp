@@ -60,6 +60,15 @@ void MapChartModel::elevateStep()
     emit viewChanged();
 }
 
+void MapChartModel::setGrid(const QByteArray &values, const QStringList &seriesLabels)
+{
+    for (int r = 0; r < sites; ++r)
+        for (int p = 0; p < sites; ++p)
+            m_values[r][p] = r * sites + p < values.size() ? uchar(values.at(r * sites + p)) : 0;
+    m_seriesLabels = seriesLabels;
+    emit valuesChanged();
+}
+
 void MapChartModel::resetView()
 {
     m_rotateCaption = QStringLiteral("&Rotate Chart");

@@ -27,6 +27,9 @@ public:
     void setAllPoints(double value);
     // Every point from the map block, and the series labels for the ECU type and RPM range.
     void fill(const MapBlock &block, QChar ecuType, int configByte);
+    // Every point from 256 values (series r is row r, point p column p) and the series labels
+    // given (a block of the map memory in the map workshop).
+    void setGrid(const QByteArray &values, const QStringList &seriesLabels);
     const QStringList &seriesLabels() const { return m_seriesLabels; }
     // Where the load-site labels come from (the live display's chooser, as it stands when a
     // label is shown); point p shows load site 17 - p.

@@ -50,6 +50,7 @@ void read(TransferContext &c)
     c.log.append(description);
     c.setText(ProgrammerControls::description, description);
     if (read.allGood) {
+        c.state.lastReadMap = c.text(mapText);
         c.setEnabled(saveButton, true);
         c.setEnabled(burnButton, true);
         c.status(QStringLiteral("<- Read E.C.U. MAP O.K. ->"), false);

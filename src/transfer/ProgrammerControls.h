@@ -29,6 +29,8 @@ inline constexpr char readScreensButton[] = "READ_ECUscreens";
 inline constexpr char exitButton[] = "EXIT";
 // The maps window's list of the backups made before each burn.
 inline constexpr char backupsButton[] = "Backups";
+// The maps window's way into the map workshop with its map text.
+inline constexpr char editGridButton[] = "EditGrid";
 
 // The firmware window's tools and single-command test buttons.
 inline constexpr char openTextMapButton[] = "Command9";

@@ -105,7 +105,8 @@ void ProgrammerModel::press(const QString &button)
     const auto is = [&button](const char *name) { return button == QLatin1String(name); };
     const bool needsNoEcu = is(openButton) || is(openTextMapButton) || is(openCaptureButton) ||
                             is(saveButton) || is(noteButton) || is(printButton) ||
-                            is(capturePrintButton) || is(clearButton) || is(backupsButton);
+                            is(capturePrintButton) || is(clearButton) || is(backupsButton) ||
+                            is(editGridButton);
     if (m_session.line().writesHeld() && !needsNoEcu) {
         c.op.beep();
         c.status(QStringLiteral("<- Nothing more goes to the E.C.U.: switch it off and on, then "
@@ -142,6 +143,8 @@ void ProgrammerModel::press(const QString &button)
             else
                 MapFiles::saveText(c, m_folder, m_kind == Kind::Capture);
         });
+    else if (is(editGridButton) && m_kind == Kind::Maps)
+        emit editAsGridRequested(m_panel.text(mapText));
     else if (is(noteButton))
         MapFiles::insertNote(c, m_kind != Kind::Capture,
                              QStringLiteral("Insert Notes in Program Maps"));
@@ -241,6 +244,17 @@ void ProgrammerModel::testButton(const QString &button)
                      TextCodec::lineBreak + TextCodec::lineBreak);
         ++m_state.incN;
     }
+}
+
+void ProgrammerModel::burnText(const QString &text)
+{
+    if (m_state.busy)
+        return;
+    m_panel.setText(mapText, text);
+    m_burnHeld = false;
+    if (const std::optional<QString> found = MapText::description(text))
+        m_panel.setText(description, *found);
+    press(burnButton);
 }
 
 void ProgrammerModel::holdToExit()

@@ -41,6 +41,9 @@ public:
     void load();
     // A button by its name ("READecu_EEPROM", "SENDecu_FILE", "Command6", ...).
     void press(const QString &button);
+    // A map text from the map workshop into the map text box, then burned (with its backup
+    // and difference report) as "BURN File to E.C.U." burns it.
+    void burnText(const QString &text);
     // The status line was double-clicked: the box under the description shows.
     void toggleDescription();
     // The operator changed a text box (not the model): a map opened with a bad checksum may
@@ -57,6 +60,8 @@ signals:
     void leaveReady();
     // An operation on the line started or ended (the map text is read-only meanwhile).
     void busyChanged(bool busy);
+    // "Edit as Grid": the map text to open in the map workshop.
+    void editAsGridRequested(const QString &text);
     // The operator asked to print LogText (the window owns the printer).
     void printRequested();
 

@@ -71,9 +71,9 @@ bool SafeBurn::backUp(Result &result, MapText::Blocks &ecuMap)
                        backupFileName(now, m_protocol.state().identity)
                            .replace(QStringLiteral(".QVM"), QStringLiteral("_%1.QVM").arg(copy)));
     QString error;
-    if (!QDir().mkpath(m_backupFolder) ||
-        !TextCodec::writeFile(path, mapFileText(now, m_protocol.state().identity, read.image),
-                              &error)) {
+    const QString text = mapFileText(now, m_protocol.state().identity, read.image);
+    m_protocol.state().lastReadMap = text;
+    if (!QDir().mkpath(m_backupFolder) || !TextCodec::writeFile(path, text, &error)) {
         result.backupProblem = QStringLiteral("the backup could not be written to %1 (%2)")
                                    .arg(QDir::toNativeSeparators(path),
                                         error.isEmpty() ? QStringLiteral("no folder") : error);

@@ -28,6 +28,9 @@ struct TransferState
     QByteArray ioMemBuf = QByteArray(ioMemBufSize, '\0');           // IOmemBuf: a block to burn
     QByteArray ioMemBufLarge = QByteArray(ioMemBufLargeSize, '\0'); // IOmem_Buf: image check
     EcuIdentity identity;
+    // The map text of the last whole, good read of the ECU's map in this run (the maps window's
+    // read or a burn's backup): what the map workshop compares with as "the E.C.U.'s map".
+    QString lastReadMap;
     int incN = 0;
 
     // One operation owns the line at a time; the window's other buttons stay live meanwhile

@@ -96,6 +96,8 @@ void build(MainWindow &window, Terminal &terminal, SatelliteWindows &satellites)
            if (terminal.enterCaptureWindow())
                satellites.openProgrammer(ProgrammerModel::Kind::Capture);
        });
+    on(addEntry(file, workshopEntry, QStringLiteral("Map &Workshop")),
+       [&satellites] { satellites.openWorkshop(); });
     on(addEntry(file, exitEntry, QStringLiteral("Exit"), QKeySequence(Qt::CTRL | Qt::Key_F4)),
        [&window] { window.close(); });
 

@@ -34,6 +34,7 @@ public:
     QWidget *chartWindow() const { return m_satellites->chartWindow(); }
     QWidget *programmerWindow() const { return m_satellites->programmerWindow(); }
     QWidget *logWindow() const { return m_satellites->logWindow(); }
+    QWidget *workshop() const { return m_satellites->workshop(); }
     // Whether keys reach the key map before the window's controls.
     bool keyPreview() const { return m_keyPreview; }
 

@@ -2,11 +2,15 @@
 
 #include "app/Terminal.h"
 #include "common/MainControls.h"
+#include "common/Operator.h"
 #include "console/ui/ChartWindow.h"
 #include "link/ui/PortSettingsDialog.h"
 #include "logging/PlaybackModel.h"
 #include "logging/ui/GaugesWindow.h"
 #include "logging/ui/LoggerWindow.h"
+#include "maps/ui/MapWorkshop.h"
+#include "transfer/ProgrammerControls.h"
+#include "transfer/SafeBurn.h"
 #include "transfer/ui/ProgrammerWindow.h"
 
 #include <QCoreApplication>
@@ -21,6 +25,7 @@ SatelliteWindows::~SatelliteWindows()
     delete m_programmer;
     delete m_chartWindow;
     delete m_logWindow;
+    delete m_workshop;
 }
 
 void SatelliteWindows::openProgrammer(ProgrammerModel::Kind kind)
@@ -34,6 +39,8 @@ void SatelliteWindows::openProgrammer(ProgrammerModel::Kind kind)
     auto *window = new ProgrammerWindow(*model, m_mainWindow);
     model->setParent(window);
     m_programmer = window;
+    connect(model, &ProgrammerModel::editAsGridRequested, this,
+            [this, window](const QString &text) { openWorkshop(text, window); });
     connect(window, &ProgrammerWindow::left, this, [this] {
         m_programmer = nullptr; // it is deleted later; another may open now
         m_terminal.panel().focus(MainControls::keyPressed);
@@ -72,6 +79,47 @@ void SatelliteWindows::openChartWindow()
                                    [&live] { return live.values().configByte; });
     m_chartWindow = window;
     window->open();
+}
+
+void SatelliteWindows::openWorkshop(const QString &text, QWidget *over)
+{
+    if (!m_workshop) {
+        auto *workshop = new MapWorkshop(m_terminal.op(),
+                                         {SafeBurn::defaultBackupFolder(),
+                                          [this] { return m_terminal.transfer().lastReadMap; },
+                                          QCoreApplication::applicationDirPath()},
+                                         over ? over : m_mainWindow);
+        connect(workshop, &MapWorkshop::burnRequested, this, &SatelliteWindows::burnFromWorkshop);
+        m_workshop = workshop;
+        workshop->open();
+    }
+    auto *workshop = static_cast<MapWorkshop *>(m_workshop.data());
+    workshop->raise();
+    workshop->activateWindow();
+    if (!text.isEmpty())
+        workshop->openText(text, QStringLiteral("The maps window's map"));
+}
+
+void SatelliteWindows::burnFromWorkshop(const QString &text)
+{
+    if (!m_programmer) {
+        if (!m_terminal.session().linkConnected()) {
+            m_terminal.op().beep();
+            m_terminal.op().message(QStringLiteral("Connect to the E.C.U. first (F1): the map is "
+                                                   "burned through the maps window."),
+                                    Operator::Icon::Error);
+            return;
+        }
+        if (!m_terminal.enterMapsWindow(true))
+            return;
+        openProgrammer(ProgrammerModel::Kind::Maps);
+    }
+    auto *window = qobject_cast<ProgrammerWindow *>(m_programmer.data());
+    if (!window || window->model().kind() != ProgrammerModel::Kind::Maps)
+        return;
+    window->show();
+    window->raise();
+    window->model().burnText(text);
 }
 
 void SatelliteWindows::openPortSettings()

@@ -25,15 +25,23 @@ public:
     void openGauges();
     void openChartWindow();
     void openPortSettings();
+    // The map workshop, empty or on a map text (the maps window's "Edit as Grid").
+    void openWorkshop(const QString &text = {}, QWidget *over = nullptr);
 
     QWidget *chartWindow() const { return m_chartWindow; }
     QWidget *programmerWindow() const { return m_programmer; }
     QWidget *logWindow() const { return m_logWindow; }
+    QWidget *workshop() const { return m_workshop; }
 
 private:
+    // The workshop's "Burn to E.C.U.": the maps window burns the text, with its backup and
+    // difference report.
+    void burnFromWorkshop(const QString &text);
+
     Terminal &m_terminal;
     QWidget *m_mainWindow;
     QPointer<QWidget> m_chartWindow;
     QPointer<QWidget> m_programmer;
     QPointer<QWidget> m_logWindow; // the logger or the gauges window
+    QPointer<QWidget> m_workshop;
 };

@@ -34,6 +34,7 @@ const ButtonSpec mapsButtons[] = {
     {ProgrammerControls::readMapButton, "READ E.C.U. MAP", true},
     {ProgrammerControls::burnButton, "BURN File to E.C.U.", true},
     {ProgrammerControls::backupsButton, "&Backups...", true},
+    {ProgrammerControls::editGridButton, "&Edit as Grid", true},
     {ProgrammerControls::openButton, "&Open File MAP", true},
     {ProgrammerControls::saveButton, "&Save MAP to File", true},
     {ProgrammerControls::noteButton, "Insert &Notes to MAP", true},

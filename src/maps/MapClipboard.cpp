@@ -1,0 +1,65 @@
+#include "MapClipboard.h"
+
+#include <QStringList>
+
+namespace MapClipboard {
+
+using MapOperations::side;
+
+QString copy(const QByteArray &block, MapOperations::Selection s)
+{
+    QStringList rows;
+    for (int r = s.top; r <= s.bottom; ++r) {
+        QStringList cells;
+        for (int c = s.left; c <= s.right; ++c)
+            cells << QString::number(uchar(block.at(r * side + c)));
+        rows << cells.join(u'\t');
+    }
+    return rows.join(u'\n') + u'\n';
+}
+
+std::optional<QByteArray> paste(const QByteArray &block, int row, int column, const QString &text,
+                                QString *error)
+{
+    const auto fail = [error](const QString &why) -> std::optional<QByteArray> {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    };
+    QString clean = text;
+    clean.remove(u'\r');
+    QStringList lines = clean.split(u'\n');
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast(); // a spreadsheet ends its last row with a line break
+    if (lines.isEmpty())
+        return fail(QStringLiteral("Nothing to paste: the clipboard holds no values."));
+    if (row + lines.size() > side)
+        return fail(QStringLiteral("The %1 rows pasted do not fit below row %2 of the block.")
+                        .arg(lines.size())
+                        .arg(row + 1));
+    QByteArray result = block;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QStringList cells = lines.at(i).split(u'\t');
+        if (column + cells.size() > side)
+            return fail(QStringLiteral("Row %1 of the paste has %2 values: they do not fit right "
+                                       "of column %3.")
+                            .arg(i + 1)
+                            .arg(cells.size())
+                            .arg(column + 1));
+        for (int j = 0; j < cells.size(); ++j) {
+            bool ok = false;
+            const QString cell = cells.at(j).trimmed();
+            const int value = cell.toInt(&ok);
+            if (!ok || value < 0 || value > 255)
+                return fail(QStringLiteral("Row %1, value %2 of the paste, \"%3\", is not a whole "
+                                           "number from 0 to 255.")
+                                .arg(i + 1)
+                                .arg(j + 1)
+                                .arg(cells.at(j)));
+            result[(row + i) * side + column + j] = char(value);
+        }
+    }
+    return result;
+}
+
+} // namespace MapClipboard

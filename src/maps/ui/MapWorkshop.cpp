@@ -1,0 +1,520 @@
+#include "MapWorkshop.h"
+
+#include "common/Operator.h"
+#include "common/TextCodec.h"
+#include "console/ui/MapChartView.h"
+#include "MapGrid.h"
+#include "maps/MapClipboard.h"
+#include "transfer/MapDifference.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSplitter>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+using MapOperations::side;
+
+namespace {
+
+const QString mapFilter = QStringLiteral("Map files (*.QVM)");
+
+QStringList siteNumbers()
+{
+    QStringList numbers;
+    for (int i = 1; i <= side; ++i)
+        numbers << QString::number(i);
+    return numbers;
+}
+
+} // namespace
+
+// One change of a block, undoable: its values before and after.
+class MapWorkshop::CellsCommand : public QUndoCommand
+{
+public:
+    CellsCommand(MapWorkshop &workshop, int block, QByteArray before, QByteArray after,
+                 const QString &text)
+        : QUndoCommand(text), m_workshop(workshop), m_block(block), m_before(std::move(before)),
+          m_after(std::move(after))
+    {
+    }
+    void redo() override { m_workshop.setBlockValues(m_block, m_after); }
+    void undo() override { m_workshop.setBlockValues(m_block, m_before); }
+
+private:
+    MapWorkshop &m_workshop;
+    int m_block;
+    QByteArray m_before, m_after;
+};
+
+MapWorkshop::MapWorkshop(Operator &op, Sources sources, QWidget *mainWindow)
+    : SatelliteWindow(mainWindow, WindowPlacement::programmerWindow), m_op(op),
+      m_sources(std::move(sources)), m_model(new MapGridModel(this))
+{
+    setObjectName(QStringLiteral("MapWorkshop"));
+    resize(1180, 720);
+
+    m_tabs = new QTabBar(this);
+    m_tabs->setObjectName(QStringLiteral("BlockTabs"));
+    for (int n = 1; n <= MapDocument::blocks; ++n)
+        m_tabs->addTab(QStringLiteral("Block %1").arg(n));
+    connect(m_tabs, &QTabBar::currentChanged, this, [this](int i) { showBlock(i + 1); });
+
+    m_grid = new MapGridView(this);
+    m_grid->setModel(m_model);
+    connect(m_model, &MapGridModel::valueTyped, this, &MapWorkshop::typed);
+    connect(m_grid, &MapGridView::stepRequested, this,
+            [this](int amount) { apply(Operation::Add, amount); });
+    connect(m_grid, &MapGridView::copyRequested, this, &MapWorkshop::copyCells);
+    connect(m_grid, &MapGridView::pasteRequested, this, &MapWorkshop::pasteCells);
+
+    m_chartView = new MapChartView(m_chart, this);
+    m_chartView->setObjectName(QStringLiteral("BlockChart"));
+    m_chart.setLoadLabels([](int site) { return QString::number(site); });
+
+    auto *buttons = new QGridLayout;
+    buildButtons(buttons);
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("WorkshopStatus"));
+    m_status->setWordWrap(true);
+
+    auto *splitter = new QSplitter(this);
+    splitter->addWidget(m_grid);
+    splitter->addWidget(m_chartView);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(buttons);
+    layout->addWidget(m_tabs);
+    layout->addWidget(splitter, 1);
+    layout->addWidget(m_status);
+
+    // Ctrl+Z and Ctrl+Y anywhere in the window.
+    auto *undo = new QShortcut(QKeySequence::Undo, this);
+    connect(undo, &QShortcut::activated, &m_undo, &QUndoStack::undo);
+    auto *redo = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), this);
+    connect(redo, &QShortcut::activated, &m_undo, &QUndoStack::redo);
+    connect(&m_undo, &QUndoStack::cleanChanged, this, &MapWorkshop::updateCaption);
+    connect(&m_undo, &QUndoStack::indexChanged, this, [this] { refreshTabs(); });
+    updateCaption();
+    say(QStringLiteral("Open a map file, or the map text of the maps window with \"Edit as "
+                       "Grid\"."));
+}
+
+MapWorkshop::~MapWorkshop()
+{
+    m_undo.clear(); // its commands refer to this window
+}
+
+void MapWorkshop::buildButtons(QGridLayout *grid)
+{
+    const struct
+    {
+        const char *name, *caption;
+        std::function<void()> action;
+    } buttons[] = {
+        {"OpenMap", "&Open...", [this] { openDialog(); }},
+        {"SaveMap", "&Save", [this] { saveDialog(false); }},
+        {"SaveMapAs", "Save &As...", [this] { saveDialog(true); }},
+        {"CompareMap", "&Compare...", [this] { compareDialog(); }},
+        {"TakeOther", "&Take Other's Values", [this] { apply(Operation::TakeOther); }},
+        {"BurnMap", "B&urn to E.C.U.",
+         [this] {
+             if (m_document)
+                 emit burnRequested(m_document->text());
+         }},
+        {"SetCells", "Se&t...",
+         [this] {
+             if (const auto v = askAmount(QStringLiteral("Set the selected cells to:")))
+                 apply(Operation::Set, *v);
+         }},
+        {"AddCells", "A&dd...",
+         [this] {
+             if (const auto v = askAmount(QStringLiteral("Add to the selected cells (a minus "
+                                                         "sign subtracts):")))
+                 apply(Operation::Add, *v);
+         }},
+        {"ScaleCells", "Sca&le %...",
+         [this] {
+             if (const auto v = askAmount(QStringLiteral("Scale the selected cells to this "
+                                                         "per cent of their values (105 is 5 % "
+                                                         "more):")))
+                 apply(Operation::Scale, *v);
+         }},
+        {"InterpolateAcross", "Interpolate &Across",
+         [this] { apply(Operation::InterpolateAcross); }},
+        {"InterpolateDown", "Interpolate Do&wn", [this] { apply(Operation::InterpolateDown); }},
+        {"InterpolateBoth", "Interpolate &Both", [this] { apply(Operation::InterpolateBoth); }},
+        {"SmoothCells", "S&mooth", [this] { apply(Operation::Smooth); }},
+        {"UndoCell", "Undo", [this] { m_undo.undo(); }},
+        {"RedoCell", "Redo", [this] { m_undo.redo(); }},
+        {"CloseWorkshop", "E&xit", [this] { close(); }},
+    };
+    int i = 0;
+    for (const auto &b : buttons) {
+        auto *button = new QPushButton(QLatin1String(b.caption), this);
+        button->setObjectName(QLatin1String(b.name));
+        button->setFocusPolicy(Qt::NoFocus); // the keyboard stays with the grid
+        connect(button, &QPushButton::clicked, this, b.action);
+        grid->addWidget(button, i / 8, i % 8);
+        ++i;
+    }
+}
+
+QString MapWorkshop::status() const
+{
+    return m_status->text();
+}
+
+void MapWorkshop::say(const QString &text, bool problem)
+{
+    m_status->setText(text);
+    QPalette palette = m_status->palette();
+    palette.setColor(QPalette::WindowText, problem ? QColor(200, 0, 0) : QColor(0, 0, 160));
+    m_status->setPalette(palette);
+    if (problem)
+        m_op.beep();
+}
+
+void MapWorkshop::updateCaption()
+{
+    QString caption = QStringLiteral("Quorvanta Map Workshop");
+    if (m_document)
+        caption +=
+            QStringLiteral("  - ") + m_name + (m_undo.isClean() ? QString() : QStringLiteral("*"));
+    setWindowTitle(caption);
+}
+
+bool MapWorkshop::openText(const QString &text, const QString &name)
+{
+    QString error;
+    std::optional<MapDocument> document = MapDocument::parse(text, &error);
+    if (!document) {
+        say(QStringLiteral("%1 cannot be opened: %2.").arg(name, error), true);
+        return false;
+    }
+    m_undo.clear();
+    m_document = std::move(document);
+    m_name = name;
+    m_path.clear();
+    showBlock(1);
+    updateCaption();
+    say(QStringLiteral("%1 opened.").arg(name));
+    return true;
+}
+
+bool MapWorkshop::openFile(const QString &path)
+{
+    QString text, error;
+    if (!TextCodec::readFile(path, text, &error)) {
+        say(QStringLiteral("%1 cannot be read: %2.").arg(QDir::toNativeSeparators(path), error),
+            true);
+        return false;
+    }
+    if (!openText(text, QFileInfo(path).fileName()))
+        return false;
+    m_path = path;
+    return true;
+}
+
+bool MapWorkshop::saveTo(const QString &path)
+{
+    if (!m_document)
+        return false;
+    QString error;
+    if (!TextCodec::writeFile(path, m_document->text(), &error)) {
+        say(QStringLiteral("The map could not be saved to %1: %2. The file there is unchanged.")
+                .arg(QDir::toNativeSeparators(path), error),
+            true);
+        return false;
+    }
+    m_path = path;
+    m_name = QFileInfo(path).fileName();
+    m_undo.setClean();
+    updateCaption();
+    say(QStringLiteral("Saved to %1.").arg(QDir::toNativeSeparators(path)));
+    return true;
+}
+
+void MapWorkshop::showBlock(int block)
+{
+    m_block = qBound(1, block, int(MapDocument::blocks));
+    if (m_tabs->currentIndex() != m_block - 1)
+        m_tabs->setCurrentIndex(m_block - 1);
+    m_model->show(document(), m_block, m_other ? &*m_other : nullptr);
+    refreshTabs();
+    refreshChart();
+}
+
+void MapWorkshop::refreshChart()
+{
+    if (m_document)
+        m_chart.setGrid(m_document->block(m_block), siteNumbers());
+}
+
+void MapWorkshop::refreshTabs()
+{
+    MapDifference difference;
+    if (m_document && m_other)
+        difference = MapDifference::between(m_other->blocksOf(), m_document->blocksOf());
+    for (int n = 1; n <= MapDocument::blocks; ++n) {
+        const int changed = m_other ? difference.blocks[n - 1].changed : 0;
+        m_tabs->setTabText(n - 1, changed ? QStringLiteral("Block %1 (%2)").arg(n).arg(changed)
+                                          : QStringLiteral("Block %1").arg(n));
+    }
+}
+
+void MapWorkshop::setBlockValues(int block, const QByteArray &values)
+{
+    QList<int> changed;
+    for (int i = 0; i < MapDocument::cells; ++i)
+        if (uchar(values.at(i)) != m_document->value(block, i))
+            changed << i;
+    m_document->setBlock(block, values);
+    if (block != m_block) {
+        showBlock(block); // an undo shows the block it changes
+        return;
+    }
+    m_model->cellsChanged(changed);
+    refreshChart();
+}
+
+void MapWorkshop::change(int block, const QByteArray &values, const QString &what, int clamped)
+{
+    const QByteArray before = m_document->block(block);
+    if (values == before) {
+        say(what + QStringLiteral(": nothing changed."));
+        return;
+    }
+    m_undo.push(new CellsCommand(*this, block, before, values, what));
+    say(clamped
+            ? QStringLiteral("%1; %2 cells had to be kept within 0..255.").arg(what).arg(clamped)
+            : what + u'.');
+}
+
+void MapWorkshop::apply(Operation operation, double amount)
+{
+    using namespace MapOperations;
+    if (!m_document) {
+        say(QStringLiteral("Open a map first."), true);
+        return;
+    }
+    const Selection s = m_grid->selection();
+    const QByteArray &block = m_document->block(m_block);
+    const QString cells =
+        s.cells() == 1 ? QStringLiteral("1 cell") : QStringLiteral("%1 cells").arg(s.cells());
+    Result result;
+    QString what;
+    switch (operation) {
+    case Operation::Set:
+        result = setTo(block, s, amount);
+        what = QStringLiteral("Set %1 to %2").arg(cells).arg(amount);
+        break;
+    case Operation::Add:
+        result = add(block, s, amount);
+        what = QStringLiteral("Added %1 to %2").arg(amount).arg(cells);
+        break;
+    case Operation::Scale:
+        result = scale(block, s, amount);
+        what = QStringLiteral("Scaled %1 to %2 %").arg(cells).arg(amount);
+        break;
+    case Operation::InterpolateAcross:
+        result = interpolate(block, s, Direction::Horizontal);
+        what = QStringLiteral("Interpolated %1 across").arg(cells);
+        break;
+    case Operation::InterpolateDown:
+        result = interpolate(block, s, Direction::Vertical);
+        what = QStringLiteral("Interpolated %1 down").arg(cells);
+        break;
+    case Operation::InterpolateBoth:
+        result = interpolate(block, s, Direction::Both);
+        what = QStringLiteral("Interpolated %1 both ways").arg(cells);
+        break;
+    case Operation::Smooth:
+        result = smooth(block, s);
+        what = QStringLiteral("Smoothed %1").arg(cells);
+        break;
+    case Operation::TakeOther:
+        if (!m_other) {
+            say(QStringLiteral("Compare with another map first: its values are taken."), true);
+            return;
+        }
+        result = take(block, s, m_other->block(m_block));
+        what = QStringLiteral("Took %1 from %2").arg(cells, m_otherName);
+        break;
+    }
+    change(m_block, result.values, what, result.clamped);
+}
+
+void MapWorkshop::typed(int cell, const QString &text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok || value < 0 || value > 255) {
+        say(QStringLiteral("\"%1\" is not a whole number from 0 to 255: the cell is unchanged.")
+                .arg(text),
+            true);
+        return;
+    }
+    QByteArray values = m_document->block(m_block);
+    values[cell] = char(value);
+    change(m_block, values,
+           QStringLiteral("Row %1, column %2 set to %3")
+               .arg(cell / side + 1)
+               .arg(cell % side + 1)
+               .arg(value),
+           0);
+}
+
+void MapWorkshop::copyCells()
+{
+    if (!m_document)
+        return;
+    const MapOperations::Selection s = m_grid->selection();
+    QApplication::clipboard()->setText(MapClipboard::copy(m_document->block(m_block), s));
+    say(QStringLiteral("Copied %1 cells.").arg(s.cells()));
+}
+
+void MapWorkshop::pasteCells()
+{
+    if (!m_document)
+        return;
+    const MapOperations::Selection s = m_grid->selection();
+    QString error;
+    const std::optional<QByteArray> pasted = MapClipboard::paste(
+        m_document->block(m_block), s.top, s.left, QApplication::clipboard()->text(), &error);
+    if (!pasted) {
+        say(error + QStringLiteral(" Nothing was changed."), true);
+        return;
+    }
+    change(m_block, *pasted,
+           QStringLiteral("Pasted at row %1, column %2").arg(s.top + 1).arg(s.left + 1), 0);
+}
+
+std::optional<double> MapWorkshop::askAmount(const QString &prompt)
+{
+    if (!m_document) {
+        say(QStringLiteral("Open a map first."), true);
+        return std::nullopt;
+    }
+    const std::optional<QString> answer = m_op.inputBox(prompt, QStringLiteral("Map Workshop"));
+    if (!answer || answer->trimmed().isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const double value = answer->trimmed().toDouble(&ok);
+    if (!ok) {
+        say(QStringLiteral("\"%1\" is not a number: nothing was changed.").arg(*answer), true);
+        return std::nullopt;
+    }
+    return value;
+}
+
+void MapWorkshop::openDialog()
+{
+    if (m_document && !m_undo.isClean() &&
+        !m_op.question(QStringLiteral("The map has changes that are not saved. Open another "
+                                      "map without saving them?")))
+        return;
+    const QString path =
+        m_op.openFileName(QStringLiteral("Open Map"), m_sources.fileFolder, mapFilter);
+    if (!path.isEmpty())
+        openFile(path);
+}
+
+void MapWorkshop::saveDialog(bool askName)
+{
+    if (!m_document)
+        return;
+    QString path = m_path;
+    if (askName || path.isEmpty())
+        path = m_op.saveFileName(QStringLiteral("Save Map"), m_sources.fileFolder, mapFilter);
+    if (!path.isEmpty())
+        saveTo(path);
+}
+
+bool MapWorkshop::compareWith(const QString &text, const QString &name)
+{
+    QString error;
+    std::optional<MapDocument> other = MapDocument::parse(text, &error);
+    if (!other) {
+        say(QStringLiteral("%1 cannot be compared: %2.").arg(name, error), true);
+        return false;
+    }
+    m_other = std::move(other);
+    m_otherName = name;
+    showBlock(m_block);
+    const MapDifference difference =
+        MapDifference::between(m_other->blocksOf(), m_document->blocksOf());
+    say(QStringLiteral("Compared with %1: %2 cells differ (shown in red, this map minus the "
+                       "other).")
+            .arg(name)
+            .arg(difference.changed()));
+    return true;
+}
+
+void MapWorkshop::compareDialog()
+{
+    if (!m_document) {
+        say(QStringLiteral("Open a map first."), true);
+        return;
+    }
+    const std::optional<int> source = m_op.chooseItem(
+        QStringLiteral("Compare with:"),
+        {QStringLiteral("A map file..."), QStringLiteral("A backup made before a burn..."),
+         QStringLiteral("The E.C.U.'s map as last read")},
+        QStringLiteral("Compare"));
+    if (!source)
+        return;
+    QString path;
+    if (*source == 0) {
+        path = m_op.openFileName(QStringLiteral("Compare with"), m_sources.fileFolder, mapFilter);
+    } else if (*source == 1) {
+        const QStringList names =
+            QDir(m_sources.backupFolder)
+                .entryList({QStringLiteral("*.QVM")}, QDir::Files, QDir::Name | QDir::Reversed);
+        if (names.isEmpty()) {
+            say(QStringLiteral("There is no backup yet in %1.")
+                    .arg(QDir::toNativeSeparators(m_sources.backupFolder)),
+                true);
+            return;
+        }
+        const std::optional<int> chosen = m_op.chooseItem(QStringLiteral("Backups, newest first:"),
+                                                          names, QStringLiteral("Compare"));
+        if (!chosen)
+            return;
+        path = QDir(m_sources.backupFolder).filePath(names.value(*chosen));
+    } else {
+        const QString text = m_sources.lastRead ? m_sources.lastRead() : QString();
+        if (text.isEmpty()) {
+            say(QStringLiteral("The E.C.U.'s map has not been read in this run: read it in the "
+                               "maps window first."),
+                true);
+            return;
+        }
+        compareWith(text, QStringLiteral("the E.C.U.'s map"));
+        return;
+    }
+    if (path.isEmpty())
+        return;
+    QString text, error;
+    if (!TextCodec::readFile(path, text, &error)) {
+        say(QStringLiteral("%1 cannot be read: %2.").arg(QDir::toNativeSeparators(path), error),
+            true);
+        return;
+    }
+    compareWith(text, QFileInfo(path).fileName());
+}
+
+bool MapWorkshop::mayClose()
+{
+    return !m_document || m_undo.isClean() ||
+           m_op.question(QStringLiteral("The map has changes that are not saved. Close the "
+                                        "workshop without saving them?"));
+}
