@@ -1,12 +1,19 @@
 // Figures of the main window: the display chain per screen, and the strip chart.
 // The line-time ratio is against one screen at 500000 baud: about 90 characters, 1.8 ms.
 #include "app/ui/MainWindow.h"
+#include "common/ScriptedOperator.h"
 #include "common/SoundPlayer.h"
+#include "common/TextCodec.h"
 #include "common/ui/PanelBinder.h"
 #include "ConnectedTerminal.h"
 #include "live/StripChartModel.h"
 #include "live/ui/StripChart.h"
+#include "maps/ui/MapGrid.h"
+#include "maps/ui/MapWorkshop.h"
 #include "support/Screens.h"
+#include "transfer/SafeBurn.h"
+
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <QApplication>
@@ -145,6 +152,53 @@ void stripChartAddAndRepaint(benchmark::State &state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(stripChartAddAndRepaint);
+
+// The map workshop: a whole block scaled (alternately up and down, every cell changing) and
+// the grid repainted, against one display frame (16 ms).
+void workshopBlockOperationAndRepaint(benchmark::State &state)
+{
+    ScriptedOperator op;
+    MapWorkshop workshop(op, {}, nullptr);
+    QByteArray image;
+    for (int i = 0; i < 2048; ++i)
+        image += char(60 + i % 120);
+    workshop.openText(SafeBurn::mapFileText(QDateTime::currentDateTime(), {}, image),
+                      QStringLiteral("bench"));
+    workshop.resize(1180, 720);
+    workshop.show();
+    auto *grid = workshop.findChild<MapGridView *>("MapGrid");
+    grid->selectAll();
+    QApplication::processEvents();
+    int n = 0;
+    for (auto _ : state) {
+        workshop.apply(MapWorkshop::Operation::Scale, n++ % 2 ? 90.0 : 110.0);
+        grid->viewport()->repaint();
+    }
+    state.counters["frame_share"] =
+        benchmark::Counter(double(state.iterations()) * 0.016,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(workshopBlockOperationAndRepaint)->Unit(benchmark::kMillisecond);
+
+// A map file opened into the workshop and saved again with a change, against 20 ms.
+void workshopOpenAndSave(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("map.QVM"));
+    QByteArray image;
+    for (int i = 0; i < 2048; ++i)
+        image += char(i % 256);
+    TextCodec::writeFile(path, SafeBurn::mapFileText(QDateTime::currentDateTime(), {}, image));
+    ScriptedOperator op;
+    MapWorkshop workshop(op, {}, nullptr);
+    int n = 0;
+    for (auto _ : state) {
+        workshop.openFile(path);
+        workshop.apply(MapWorkshop::Operation::Set, n++ % 200);
+        workshop.saveTo(path);
+    }
+}
+BENCHMARK(workshopOpenAndSave)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
