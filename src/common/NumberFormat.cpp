@@ -77,6 +77,9 @@ QString shortestText(double value)
 {
     if (!std::isfinite(value))
         return QString::number(value);
+    // Whole numbers (most live values) need no digit expansion.
+    if (std::abs(value) < 1e15 && value == std::trunc(value))
+        return QString::number(qint64(value));
     std::string integer, fraction;
     decimalDigits(value, integer, fraction);
     std::string text = integer;

@@ -126,15 +126,19 @@ void LinkSession::disconnectLink()
     showDisconnectedLayout();
 }
 
-void LinkSession::closeForExit()
+void LinkSession::endStream()
 {
     m_timer1.stop();
     m_timer2.stop();
-    if (m_line.isOpen()) {
+    if (m_line.isOpen())
         writeByte(LinkByte::endSession);
-        m_line.close();
-    }
     m_linkConnected = false;
+}
+
+void LinkSession::closeForExit()
+{
+    endStream();
+    m_line.close();
 }
 
 void LinkSession::toggleConnection()

@@ -70,6 +70,9 @@ public:
     void disconnectLink();
     // The main window closes: "q" before the port closes, the timers stop.
     void closeForExit();
+    // "q" and the timers stopped, the port left open so the characters already on their way
+    // can still be read.
+    void endStream();
     // The LOGonOFF button.
     void toggleConnection();
     // A click on the programmer display while the port is closed: the line goes straight to

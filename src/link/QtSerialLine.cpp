@@ -23,7 +23,7 @@ qint64 QtSerialLine::bytesWaiting() const
 
 QString QtSerialLine::devicePath() const
 {
-    return SerialDevices::resolve(commPort());
+    return m_fixedPath.isEmpty() ? SerialDevices::resolve(commPort()) : m_fixedPath;
 }
 
 bool QtSerialLine::openDevice()

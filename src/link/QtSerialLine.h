@@ -15,6 +15,8 @@ public:
 
     qint64 bytesWaiting() const override;
     QString devicePath() const override;
+    // A device named outright (the command line's --device), instead of "Com N".
+    void setDevicePath(const QString &path) { m_fixedPath = path; }
 
 protected:
     bool openDevice() override;
@@ -27,4 +29,5 @@ private:
     void onError(QSerialPort::SerialPortError error);
 
     QSerialPort m_port;
+    QString m_fixedPath;
 };

@@ -111,34 +111,65 @@ QString csvQuoted(const QString &text)
     return u'"' + quoted + u'"';
 }
 
+QStringList csvColumns()
+{
+    QStringList columns;
+    for (const LogChannels::Channel &channel : LogChannels::all()) {
+        columns << QLatin1String(channel.csvColumn);
+        if (channel.field == Load)
+            columns << QStringLiteral("load_unit");
+    }
+    return columns << QStringLiteral("aux1_ms") << QStringLiteral("status")
+                   << QStringLiteral("errors");
+}
+
+bool csvTextColumn(const QString &column)
+{
+    return column == u"load_unit" || column == u"status" || column == u"errors";
+}
+
+QStringList csvCells(const Record &record)
+{
+    QStringList cells = csvValues(record);
+    // Status and errors are free texts: quoted.
+    for (const qsizetype i : {cells.size() - 2, cells.size() - 1})
+        cells[i] = csvQuoted(cells[i]);
+    return cells;
+}
+
+QStringList csvValues(const Record &record)
+{
+    QStringList cells;
+    for (const LogChannels::Channel &channel : LogChannels::all()) {
+        cells << shortestText(record.number(channel.field));
+        if (channel.field == Load) {
+            const QStringView load = record.field(Load);
+            cells << (load.contains(QStringLiteral("psi"))  ? QStringLiteral("psi")
+                      : load.contains(QStringLiteral("Hg")) ? QStringLiteral("inHg")
+                                                            : QString());
+        }
+    }
+    const QStringView aux = record.field(Aux1).trimmed();
+    cells << (aux == u"." || aux.isEmpty() ? QString() : shortestText(record.number(Aux1)))
+          << record.field(Status).trimmed().toString() << record.field(Errors).trimmed().toString();
+    return cells;
+}
+
+Record recordOf(const QStringList &fields)
+{
+    Record record;
+    for (int k = 0; k < fieldCount && k < fields.size(); ++k)
+        record.fields[k] = fields.at(k);
+    return record;
+}
+
 QString csvOf(const QString &logText)
 {
-    QString csv = QStringLiteral("record");
-    for (const LogChannels::Channel &channel : LogChannels::all()) {
-        csv += u',' + QLatin1String(channel.csvColumn);
-        if (channel.field == Load)
-            csv += QStringLiteral(",load_unit");
-    }
-    csv += QStringLiteral(",aux1_ms,status,errors") + TextCodec::lineBreak;
+    QString csv = QStringLiteral("record,") + csvColumns().join(u',') + TextCodec::lineBreak;
     Reader reader(logText);
     int n = 0;
-    while (const std::optional<Record> record = reader.next()) {
-        csv += QString::number(++n);
-        for (const LogChannels::Channel &channel : LogChannels::all()) {
-            csv += u',' + shortestText(record->number(channel.field));
-            if (channel.field == Load) {
-                const QStringView load = record->field(Load);
-                csv += u',' + (load.contains(QStringLiteral("psi"))  ? QStringLiteral("psi")
-                               : load.contains(QStringLiteral("Hg")) ? QStringLiteral("inHg")
-                                                                     : QString());
-            }
-        }
-        const QStringView aux = record->field(Aux1).trimmed();
-        csv += u',' +
-               (aux == u"." || aux.isEmpty() ? QString() : shortestText(record->number(Aux1))) +
-               u',' + csvQuoted(record->field(Status).trimmed().toString()) + u',' +
-               csvQuoted(record->field(Errors).trimmed().toString()) + TextCodec::lineBreak;
-    }
+    while (const std::optional<Record> record = reader.next())
+        csv += QString::number(++n) + u',' + csvCells(*record).join(u',') + TextCodec::lineBreak;
     return csv;
 }
 

@@ -69,6 +69,18 @@ QString tuningTimeReport(const QDateTime &start, const QDateTime &now);
 
 // One record read back: its fields (without their tabs, as views into the text read, valid
 // while that text is) and where its "#" stands.
+struct Record;
+// The columns of the CSV export after the record number ("rpm", "load", "load_unit", ...,
+// "status", "errors"), and a record's cells in them (texts quoted as CSV wants them).
+QStringList csvColumns();
+QStringList csvCells(const Record &record);
+// The same cells as plain values (no quotes): numbers as text, empty where there is none.
+QStringList csvValues(const Record &record);
+// Whether a column's cells are texts (the load unit, status and errors), not numbers.
+bool csvTextColumn(const QString &column);
+// The thirteen fields as a record (views into `fields`, valid while it is).
+Record recordOf(const QStringList &fields);
+
 struct Record
 {
     qsizetype position = -1;

@@ -107,37 +107,8 @@ void logVerify(TransferContext &c, const SafeBurn::Result &result)
 // One box that says why the burn failed and what the tuner does now.
 void reportFailure(TransferContext &c, const SafeBurn::Result &result)
 {
-    const QLatin1StringView br = TextCodec::lineBreak;
-    const QString backup = result.backupPath.isEmpty()
-                               ? QString()
-                               : br + br +
-                                     QStringLiteral("The map the E.C.U. held before is "
-                                                    "kept in ") +
-                                     QDir::toNativeSeparators(result.backupPath) + u'.';
-    QString text;
-    if (result.failure.insideBlock) {
-        const TransferFailure &f = result.failure;
-        text = (f.byte >= 0
-                    ? QStringLiteral("The burn stopped inside block %1 at byte %2 of 256")
-                          .arg(f.block)
-                          .arg(f.byte + 1)
-                    : QStringLiteral("The burn stopped at the start of block %1").arg(f.block)) +
-               QStringLiteral(": %1.").arg(f.describe()) + br + br +
-               QStringLiteral("The E.C.U.'s map is now incomplete: do not start the engine "
-                              "with it.") +
-               br + br +
-               QStringLiteral("Switch the E.C.U. off and on, connect again and burn the map "
-                              "again. Nothing more is sent to the E.C.U. on this connection: it "
-                              "would take any byte as part of the block.") +
-               backup;
-    } else {
-        text = QStringLiteral("Programming FAIL: %1.").arg(result.reason()) + br + br +
-               QStringLiteral("The E.C.U. may not hold the whole map: burn again before starting "
-                              "the engine.") +
-               backup;
-    }
     c.op.beep();
-    c.op.message(text, Operator::Icon::Error, QStringLiteral("Burn to E.C.U."));
+    c.op.message(result.failureMessage(), Operator::Icon::Error, QStringLiteral("Burn to E.C.U."));
 }
 
 } // namespace

@@ -31,24 +31,17 @@ int MapDifference::changed() const
     return total;
 }
 
-QString MapDifference::report() const
+QStringList MapDifference::blockLines() const
 {
-    const QLatin1StringView br = TextCodec::lineBreak;
-    if (none())
-        return QStringLiteral("This burn changes nothing: the E.C.U. already holds every value of "
-                              "this map.");
-    QString text = QStringLiteral("This burn changes %1 of the %2 values in the E.C.U.:")
-                       .arg(changed())
-                       .arg(MapText::blocks * MapText::blockSize) +
-                   br;
+    QStringList lines;
     for (int n = 0; n < MapText::blocks; ++n) {
         const Block &block = blocks[n];
-        text += QStringLiteral("Block %1: ").arg(n + 1);
+        QString line = QStringLiteral("Block %1: ").arg(n + 1);
         if (block.changed == 0) {
-            text += QStringLiteral("unchanged") + br;
+            lines << line + QStringLiteral("unchanged");
             continue;
         }
-        text += QStringLiteral("%1 of 256 values, largest change %2")
+        line += QStringLiteral("%1 of 256 values, largest change %2")
                     .arg(block.changed)
                     .arg(block.largestChange);
         QStringList cells;
@@ -58,10 +51,24 @@ QString MapDifference::report() const
                          .arg(c.column)
                          .arg(c.oldValue)
                          .arg(c.newValue);
-        text += QStringLiteral(" (") + cells.join(QStringLiteral("; ")) +
-                (block.changed > block.firstCells.size() ? QStringLiteral("; ...") : QString()) +
-                u')' + br;
+        lines << line + QStringLiteral(" (") + cells.join(QStringLiteral("; ")) +
+                     (block.changed > block.firstCells.size() ? QStringLiteral("; ...")
+                                                              : QString()) +
+                     u')';
     }
+    return lines;
+}
+
+QString MapDifference::report() const
+{
+    const QLatin1StringView br = TextCodec::lineBreak;
+    if (none())
+        return QStringLiteral("This burn changes nothing: the E.C.U. already holds every value of "
+                              "this map.");
+    QString text = QStringLiteral("This burn changes %1 of the %2 values in the E.C.U.:")
+                       .arg(changed())
+                       .arg(MapText::blocks * MapText::blockSize) +
+                   br + blockLines().join(br) + br;
     if (large())
         text += br + QStringLiteral("More than a quarter of the map changes: is this the right "
                                     "map for this car?");

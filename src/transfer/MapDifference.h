@@ -35,6 +35,9 @@ struct MapDifference
     bool none() const { return changed() == 0; }
     // More than a quarter of all values change: the burn asks with Cancel as its default.
     bool large() const { return changed() * 4 > MapText::blocks * MapText::blockSize; }
-    // The report in a tuner's words: a line a block, then a summary.
+    // The report in a tuner's words: a summary, a line a block, and a warning for a large one.
     QString report() const;
+    // A line a block: "Block 2: 3 of 256 values, largest change 9 (row 1 column 1: 5 -> 14;
+    // ...)" or "Block 3: unchanged".
+    QStringList blockLines() const;
 };

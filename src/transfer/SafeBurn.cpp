@@ -142,3 +142,30 @@ QString SafeBurn::Result::reason() const
                blocks.join(QStringLiteral(", "));
     return QStringLiteral("the read-back verify got a block with a bad checksum");
 }
+
+QString SafeBurn::Result::failureMessage() const
+{
+    const QLatin1StringView br = TextCodec::lineBreak;
+    const QString backup = backupPath.isEmpty()
+                               ? QString()
+                               : br + br +
+                                     QStringLiteral("The map the E.C.U. held before is kept in ") +
+                                     QDir::toNativeSeparators(backupPath) + u'.';
+    if (!failure.insideBlock)
+        return QStringLiteral("Programming FAIL: %1.").arg(reason()) + br + br +
+               QStringLiteral("The E.C.U. may not hold the whole map: burn again before starting "
+                              "the engine.") +
+               backup;
+    return (failure.byte >= 0
+                ? QStringLiteral("The burn stopped inside block %1 at byte %2 of 256")
+                      .arg(failure.block)
+                      .arg(failure.byte + 1)
+                : QStringLiteral("The burn stopped at the start of block %1").arg(failure.block)) +
+           QStringLiteral(": %1.").arg(failure.describe()) + br + br +
+           QStringLiteral("The E.C.U.'s map is now incomplete: do not start the engine with it.") +
+           br + br +
+           QStringLiteral("Switch the E.C.U. off and on, connect again and burn the map again. "
+                          "Nothing more is sent to the E.C.U. on this connection: it would take "
+                          "any byte as part of the block.") +
+           backup;
+}

@@ -45,6 +45,9 @@ public:
         MapDifference difference;
         // Why the burn or its verify failed, in a tuner's words.
         QString reason() const;
+        // The whole message of a failed burn: what stopped where, what it means for the ECU,
+        // what to do, and where the backup is.
+        QString failureMessage() const;
     };
 
     SafeBurn(EcuProtocol &protocol, Clock &clock, QString backupFolder = defaultBackupFolder());

@@ -299,11 +299,14 @@ void SafeBurnTest::partialAndCancelledCaptures()
 {
     Programmer p;
     QVERIFY(p.open("ScreenShots"));
+    // The ECU falls silent on page 2 for longer than a screen is waited for (rounds last longer
+    // on a loaded machine, so the silence is well above it), but not long enough for the
+    // session to give the link up: those screens are missing.
     p.terminal.screenCapture().setScreenWaitRounds(20000);
-    // The ECU falls silent for a while on page 2: those screens are missing.
+    p.terminal.session().setWatchdogInterval(10000);
     whenever(
         p.programmer(), [&] { return p.received().count('B') >= 2; },
-        [&] { p.sim.command(QStringLiteral("pause 1")); });
+        [&] { p.sim.command(QStringLiteral("pause 3")); });
     p.click("READ_ECUscreens");
     QVERIFY2(p.status().startsWith("<- Capture FAIL: ") &&
                  p.status().contains(" of 32 pages came whole"),

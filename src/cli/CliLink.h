@@ -1,0 +1,63 @@
+#pragma once
+
+#include "common/ControlPanel.h"
+#include "link/LinkSession.h"
+#include "link/QtSerialLine.h"
+#include "live/LiveValues.h"
+#include "transfer/EcuProtocol.h"
+#include "transfer/TransferState.h"
+
+#include <QElapsedTimer>
+
+#include <functional>
+
+class Operator;
+
+// The ECU on a device named on the command line, through the terminal's own session: "*"
+// starts the stream, every screen is framed and decoded as the terminal decodes it, the ECU
+// type is checked, a lost line is said once; the map commands take the line into transfer
+// mode and speak the terminal's protocol on it.
+class CliLink : public QObject, public ScreenConsumer
+{
+    Q_OBJECT
+public:
+    CliLink(const QString &device, int baud, Operator &op);
+
+    // Opens the device, starts the stream and waits for the first decoded screen (at most
+    // `waitMs`); false with the reason said when it did not come.
+    bool connect(int waitMs = 3000);
+    const LiveValues &values() const { return m_values; }
+    quint64 screens() const { return m_screens; }
+    qint64 msSinceLastScreen() const { return m_lastScreen.elapsed(); }
+    bool lost() const { return !m_line.isOpen(); }
+    QString device() const { return m_line.devicePath(); }
+    // Runs for every decoded screen.
+    std::function<void()> onScreen;
+
+    // The windows' rules for map transfers: the engine stopped, an ECU type that has them.
+    bool mapsAllowed(QString *why) const;
+    EcuProtocol &protocol() { return m_protocol; }
+    TransferState &state() { return m_state; }
+    void enterTransfer();
+    // "q" with the port left open: the screens already on their way are still taken.
+    void endStream();
+    // Back to the stream (252 and "M") and the session ended ("q", unless endStream() sent
+    // it); when the ECU waits for the rest of a block, nothing at all is sent and the port
+    // just closes.
+    void finish();
+
+    // ScreenConsumer
+    bool displayScreen() override;
+    int configByte() const override { return m_values.configByte; }
+
+private:
+    QtSerialLine m_line;
+    ControlPanel m_panel;
+    LinkSession m_session;
+    LiveValues m_values;
+    TransferState m_state;
+    EcuProtocol m_protocol{m_line, m_state};
+    quint64 m_screens = 0;
+    bool m_streamEnded = false;
+    QElapsedTimer m_lastScreen;
+};

@@ -1,0 +1,148 @@
+#include "CliSupport.h"
+
+#include "CliLink.h"
+#include "Commands.h"
+#include "common/TextCodec.h"
+#include "ConsoleOperator.h"
+#include "maps/MapDocument.h"
+#include "Progress.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+
+namespace Cli {
+
+volatile std::sig_atomic_t interrupted = 0;
+
+namespace {
+
+void onSignal(int)
+{
+    interrupted = 1;
+}
+
+} // namespace
+
+void catchInterrupts()
+{
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+}
+
+QTextStream &out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+std::optional<int> parse(QCommandLineParser &parser, const QString &command, const QString &summary,
+                         const QStringList &arguments, int positionals)
+{
+    parser.setApplicationDescription(summary);
+    parser.addHelpOption();
+    if (!parser.parse(QStringList{QStringLiteral("quorvanta-cli ") + command} + arguments)) {
+        ConsoleOperator::say(QStringLiteral("quorvanta-cli %1: %2 (quorvanta-cli %1 --help).")
+                                 .arg(command, parser.errorText()));
+        return BadInput;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        out() << parser.helpText() << Qt::flush;
+        return Done;
+    }
+    if (positionals >= 0 && parser.positionalArguments().size() != positionals) {
+        ConsoleOperator::say(QStringLiteral("quorvanta-cli %1 takes %2 file name%3 (quorvanta-cli "
+                                            "%1 --help).")
+                                 .arg(command)
+                                 .arg(positionals)
+                                 .arg(positionals == 1 ? QString() : QStringLiteral("s")));
+        return BadInput;
+    }
+    return std::nullopt;
+}
+
+const QCommandLineOption deviceOption({QStringLiteral("d"), QStringLiteral("device")},
+                                      QStringLiteral("The serial device of the E.C.U."),
+                                      QStringLiteral("PATH"));
+const QCommandLineOption baudOption(QStringLiteral("baud"),
+                                    QStringLiteral("The line's speed (default 19200)."),
+                                    QStringLiteral("N"), QStringLiteral("19200"));
+
+std::optional<int> deviceOf(const QCommandLineParser &parser, const QString &command,
+                            QString &device, int &baud)
+{
+    device = parser.value(deviceOption);
+    bool ok = false;
+    baud = parser.value(baudOption).toInt(&ok);
+    if (device.isEmpty() || !ok || baud <= 0) {
+        ConsoleOperator::say(
+            QStringLiteral("quorvanta-cli %1 needs --device PATH (and --baud N a number).")
+                .arg(command));
+        return BadInput;
+    }
+    return std::nullopt;
+}
+
+std::optional<MapText::Blocks> mapFile(const QString &path, int &exit)
+{
+    QString text, error;
+    if (!TextCodec::readFile(path, text, &error)) {
+        ConsoleOperator::say(
+            QStringLiteral("%1 cannot be read: %2.").arg(QDir::toNativeSeparators(path), error));
+        exit = BadInput;
+        return std::nullopt;
+    }
+    const std::optional<MapDocument> document = MapDocument::parse(text, &error);
+    if (!document) {
+        ConsoleOperator::say(
+            QStringLiteral("%1 is not a map: %2.").arg(QDir::toNativeSeparators(path), error));
+        exit = BadInput;
+        return std::nullopt;
+    }
+    return document->blocksOf();
+}
+
+bool connectForMaps(CliLink &link, int &exit)
+{
+    if (!link.connect()) {
+        if (link.screens() == 0)
+            ConsoleOperator::say(
+                QStringLiteral("No screens from an E.C.U. on %1.").arg(link.device()));
+        exit = NoEcu;
+        return false;
+    }
+    QString why;
+    if (!link.mapsAllowed(&why)) {
+        ConsoleOperator::say(why);
+        link.finish();
+        exit = BadInput;
+        return false;
+    }
+    link.enterTransfer();
+    return true;
+}
+
+std::optional<EcuProtocol::MapRead> readEcuMap(CliLink &link)
+{
+    Progress progress(QStringLiteral("Reading"), MapText::blocks);
+    link.protocol().clearFailure();
+    const EcuProtocol::MapRead read =
+        link.protocol().readMap({}, [&progress](int n, const BlockAnswer &) { progress.set(n); });
+    progress.done();
+    if (link.protocol().failed() || !read.complete()) {
+        ConsoleOperator::say(
+            QStringLiteral("The E.C.U.'s map could not be read on %1: %2.")
+                .arg(link.device(), link.protocol().failure()
+                                        ? link.protocol().failure().describe()
+                                        : QStringLiteral("the connection closed")));
+        return std::nullopt;
+    }
+    if (!read.allGood) {
+        ConsoleOperator::say(QStringLiteral("A block of the E.C.U.'s map on %1 came with a bad "
+                                            "checksum: read it again.")
+                                 .arg(link.device()));
+        return std::nullopt;
+    }
+    return read;
+}
+
+} // namespace Cli

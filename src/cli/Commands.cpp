@@ -1,0 +1,242 @@
+#include "Commands.h"
+
+#include "CliLink.h"
+#include "CliSupport.h"
+#include "common/Clock.h"
+#include "common/TextCodec.h"
+#include "ConsoleOperator.h"
+#include "link/SerialDevices.h"
+#include "logging/LogFormat.h"
+#include "maps/MapDocument.h"
+#include "Progress.h"
+#include "transfer/MapDifference.h"
+#include "transfer/SafeBurn.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QTextStream>
+#include <QTimer>
+
+#include <csignal>
+#include <cstdio>
+#include <optional>
+
+namespace Cli {
+
+QString usage()
+{
+    return QStringLiteral(
+        "quorvanta-cli: the Quorvanta terminal's core on the command line.\n\n"
+        "  quorvanta-cli ports\n"
+        "  quorvanta-cli monitor --device PATH [--baud N] [--format csv|jsonl] [--seconds S]\n"
+        "  quorvanta-cli read-map --device PATH [--baud N] -o FILE\n"
+        "  quorvanta-cli burn --device PATH [--baud N] FILE [--yes] [--no-backup]\n"
+        "  quorvanta-cli verify --device PATH [--baud N] FILE\n"
+        "  quorvanta-cli diff A.QVM B.QVM\n"
+        "  quorvanta-cli log2csv IN.QVL... [-o OUT.csv]\n\n"
+        "Each command has --help. Results go to standard output, messages and progress to the\n"
+        "error stream.\n\n"
+        "Exit codes: 0 done; 1 differences found; 2 bad arguments, an input file that cannot be\n"
+        "read or parsed, or a refusal (engine running, no go-ahead); 3 no E.C.U., a time-out or\n"
+        "a lost line; 4 verify failed; 5 a burn stopped inside a block (the E.C.U.'s map is\n"
+        "incomplete: switch it off and on, then burn again).\n");
+}
+
+int ports(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    if (const auto exit = parse(parser, QStringLiteral("ports"),
+                                QStringLiteral("The serial devices present: path, then what the "
+                                               "system says of it (product, maker, serial "
+                                               "number)."),
+                                arguments, 0))
+        return *exit;
+    for (const SerialDevices::Device &device : SerialDevices::present())
+        out() << device.path << '\t' << device.description << '\n';
+    out() << Qt::flush;
+    return Done;
+}
+
+int monitor(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.addOption(deviceOption);
+    parser.addOption(baudOption);
+    const QCommandLineOption format(QStringLiteral("format"),
+                                    QStringLiteral("csv (default) or jsonl."),
+                                    QStringLiteral("FORMAT"), QStringLiteral("csv"));
+    const QCommandLineOption seconds(QStringLiteral("seconds"),
+                                     QStringLiteral("Stop after S seconds (default: Ctrl+C)."),
+                                     QStringLiteral("S"));
+    parser.addOptions({format, seconds});
+    if (const auto exit = parse(parser, QStringLiteral("monitor"),
+                                QStringLiteral("Starts the E.C.U.'s screen stream and prints one "
+                                               "line per screen: the time in ms since the start, "
+                                               "the decoded values with the logger's CSV "
+                                               "columns, and the running cell."),
+                                arguments, 0))
+        return *exit;
+    QString device;
+    int baud = 0;
+    if (const auto exit = deviceOf(parser, QStringLiteral("monitor"), device, baud))
+        return *exit;
+    const bool json = parser.value(format) == u"jsonl";
+    if (!json && parser.value(format) != u"csv") {
+        ConsoleOperator::say(QStringLiteral("quorvanta-cli monitor: --format is csv or jsonl."));
+        return BadInput;
+    }
+    const double limit = parser.isSet(seconds) ? parser.value(seconds).toDouble() : 0;
+
+    ConsoleOperator op;
+    CliLink link(device, baud, op);
+    const QStringList columns = LogFormat::csvColumns();
+    QElapsedTimer clock;
+    link.onScreen = [&] {
+        const LiveValues &v = link.values();
+        const QStringList fields = LogFormat::loggerFields(v);
+        const qint64 ms = clock.elapsed();
+        if (!json) {
+            out() << ms << ',' << LogFormat::csvCells(LogFormat::recordOf(fields)).join(u',') << ','
+                  << v.runningPage << ',' << v.runningRefPoint << '\n';
+            return;
+        }
+        const QStringList values = LogFormat::csvValues(LogFormat::recordOf(fields));
+        QJsonObject line{{QStringLiteral("time_ms"), ms}};
+        for (int i = 0; i < columns.size(); ++i) {
+            const QString &value = values.at(i);
+            if (LogFormat::csvTextColumn(columns[i]))
+                line.insert(columns[i], value);
+            else
+                line.insert(columns[i],
+                            value.isEmpty() ? QJsonValue() : QJsonValue(value.toDouble()));
+        }
+        line.insert(QStringLiteral("rpm_site"), v.runningPage);
+        line.insert(QStringLiteral("load_site"), v.runningRefPoint);
+        out() << QJsonDocument(line).toJson(QJsonDocument::Compact) << '\n';
+    };
+    catchInterrupts();
+    clock.start();
+    if (!json)
+        out() << "time_ms," << columns.join(u',') << ",rpm_site,load_site\n";
+    if (!link.connect()) {
+        out() << Qt::flush;
+        if (link.screens() == 0)
+            ConsoleOperator::say(QStringLiteral("No screens from an E.C.U. on %1.").arg(device));
+        return NoEcu;
+    }
+    int exit = Done;
+    // After the "q", screens already on their way are still printed until the line has been
+    // quiet for a tick (at most a second).
+    QElapsedTimer stopping;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        out() << Qt::flush;
+        if (stopping.isValid()) {
+            if (link.msSinceLastScreen() < 100 && stopping.elapsed() < 1000 && !link.lost())
+                return;
+        } else if (link.lost()) {
+            exit = NoEcu; // the session has said why
+        } else if (link.msSinceLastScreen() > 2000) {
+            ConsoleOperator::say(
+                QStringLiteral("The E.C.U. on %1 stopped sending screens.").arg(device));
+            exit = NoEcu;
+        } else if (!interrupted && (limit <= 0 || clock.elapsed() < limit * 1000)) {
+            return;
+        } else {
+            link.endStream();
+            stopping.start();
+            return;
+        }
+        link.finish();
+        QCoreApplication::exit(exit);
+    });
+    tick.start(100);
+    QCoreApplication::exec();
+    out() << Qt::flush;
+    return exit;
+}
+
+int diff(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.addPositionalArgument(QStringLiteral("A"), QStringLiteral("The first map file."));
+    parser.addPositionalArgument(QStringLiteral("B"), QStringLiteral("The second map file."));
+    if (const auto exit = parse(parser, QStringLiteral("diff"),
+                                QStringLiteral("Compares two map files block by block (B's "
+                                               "values against A's)."),
+                                arguments, 2))
+        return *exit;
+    int exit = Done;
+    const std::optional<MapText::Blocks> a = mapFile(parser.positionalArguments().at(0), exit);
+    if (!a)
+        return exit;
+    const std::optional<MapText::Blocks> b = mapFile(parser.positionalArguments().at(1), exit);
+    if (!b)
+        return exit;
+    const MapDifference difference = MapDifference::between(*a, *b);
+    out() << (difference.none() ? QStringLiteral("The maps are equal.")
+                                : QStringLiteral("%1 of the 2048 values differ (A -> B):")
+                                      .arg(difference.changed()))
+          << '\n'
+          << difference.blockLines().join(u'\n').replace(QStringLiteral("unchanged"),
+                                                         QStringLiteral("equal"))
+          << '\n'
+          << Qt::flush;
+    return difference.none() ? Done : Differences;
+}
+
+int logToCsv(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
+                                    QStringLiteral("The CSV file (with one log only; else each "
+                                                   "log's CSV goes beside it)."),
+                                    QStringLiteral("OUT"));
+    parser.addOption(output);
+    parser.addPositionalArgument(QStringLiteral("IN.QVL"), QStringLiteral("Data logs."),
+                                 QStringLiteral("IN.QVL..."));
+    if (const auto exit = parse(parser, QStringLiteral("log2csv"),
+                                QStringLiteral("The logger's CSV export of data logs (RFC 4180, "
+                                               "UTF-8, units in the header row)."),
+                                arguments, -1))
+        return *exit;
+    const QStringList inputs = parser.positionalArguments();
+    if (inputs.isEmpty() || (parser.isSet(output) && inputs.size() > 1)) {
+        ConsoleOperator::say(QStringLiteral("quorvanta-cli log2csv takes one or more logs, and "
+                                            "-o only with one."));
+        return BadInput;
+    }
+    int exit = Done;
+    for (const QString &input : inputs) {
+        QString raw, error;
+        if (!TextCodec::readFile(input, raw, &error)) {
+            ConsoleOperator::say(QStringLiteral("%1 cannot be read: %2.")
+                                     .arg(QDir::toNativeSeparators(input), error));
+            exit = BadInput;
+            continue;
+        }
+        const QFileInfo info(input);
+        const QString path =
+            parser.isSet(output)
+                ? parser.value(output)
+                : info.dir().filePath(info.completeBaseName() + QStringLiteral(".csv"));
+        QSaveFile file(path);
+        const QByteArray csv = LogFormat::csvOf(TextCodec::crLfLines(raw, false)).toUtf8();
+        if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size() || !file.commit()) {
+            ConsoleOperator::say(QStringLiteral("%1 could not be written: %2.")
+                                     .arg(QDir::toNativeSeparators(path), file.errorString()));
+            exit = BadInput;
+            continue;
+        }
+        out() << QDir::toNativeSeparators(path) << '\n';
+    }
+    out() << Qt::flush;
+    return exit;
+}
+
+} // namespace Cli
