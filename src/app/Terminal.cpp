@@ -14,7 +14,8 @@ Terminal::Terminal(SerialLine &line, Operator &op, Clock &clock, QObject *parent
       m_chartLoader(m_panel, m_session, m_live, m_table.loader()),
       m_screenCapture(m_session, m_live),
       m_quickLog(m_session, m_live, m_panel, m_clock, m_sharedLog, m_journal),
-      m_logger(m_session, m_live, m_clock, m_operator, m_sharedLog, m_journal)
+      m_logger(m_session, m_live, m_clock, m_operator, m_sharedLog, m_journal),
+      m_recorder(m_operator, m_clock)
 {
     m_session.setConsumer(&m_live);
     m_live.setListener(this);
@@ -36,6 +37,7 @@ Terminal::Terminal(SerialLine &line, Operator &op, Clock &clock, QObject *parent
     connect(&m_strip1, &StripChartModel::mouseReleased, this,
             [this] { m_captures.chartReleased(); });
     connect(&m_session, &LinkSession::disconnectedLayoutShown, this, [this] {
+        m_recorder.stop(); // the session's recording ends with it
         m_captures.clear();
         m_panel.setVisible(MainControls::help1, true);
         m_panel.setText(MainControls::help1, HelpTexts::disconnectedHelp());
@@ -150,6 +152,7 @@ bool Terminal::offerJournal()
 
 void Terminal::closeLink()
 {
+    m_recorder.stop();
     m_session.closeForExit();
 }
 

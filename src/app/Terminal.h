@@ -13,6 +13,7 @@
 #include "logging/LogJournal.h"
 #include "logging/LogStore.h"
 #include "logging/QuickLog.h"
+#include "recording/SessionRecorder.h"
 #include "transfer/ScreenCapture.h"
 #include "transfer/TransferState.h"
 
@@ -51,6 +52,8 @@ public:
     QuickLog &quickLog() { return m_quickLog; }
     LoggerModel &logger() { return m_logger; }
     LogJournal &journal() { return m_journal; }
+    // "Record Session": every screen into a recording file.
+    SessionRecorder &recorder() { return m_recorder; }
     // "Tuning Time": the report box.
     void showTuningTime();
     // "View ECU Log": the ECU's log converted into the shared log text.
@@ -84,6 +87,7 @@ public:
     void selectedPointMoved(int sample) override { m_captures.cursorMoved(sample); }
     void pageShown() override;
     void quickLogRecord() override { m_quickLog.appendRecord(); }
+    void screenDecoded() override { m_recorder.record(m_live.values()); }
 
     // The entries to the programmer windows; true when the window is to open. "Save Maps" and
     // the hidden "Pause" (maps window), "Screen Shots" (capture window), the hidden "F"
@@ -112,5 +116,6 @@ private:
     LogJournal m_journal;
     QuickLog m_quickLog;
     LoggerModel m_logger;
+    SessionRecorder m_recorder;
     QDateTime m_startTime;
 };

@@ -9,6 +9,7 @@
 #include "logging/LogFormat.h"
 #include "maps/MapDocument.h"
 #include "Progress.h"
+#include "recording/RecordingFormat.h"
 #include "transfer/MapDifference.h"
 #include "transfer/SafeBurn.h"
 
@@ -98,13 +99,12 @@ int monitor(const QStringList &arguments)
     QElapsedTimer clock;
     link.onScreen = [&] {
         const LiveValues &v = link.values();
-        const QStringList fields = LogFormat::loggerFields(v);
         const qint64 ms = clock.elapsed();
         if (!json) {
-            out() << ms << ',' << LogFormat::csvCells(LogFormat::recordOf(fields)).join(u',') << ','
-                  << v.runningPage << ',' << v.runningRefPoint << '\n';
+            out() << RecordingFormat::row(ms, v) << '\n';
             return;
         }
+        const QStringList fields = LogFormat::loggerFields(v);
         const QStringList values = LogFormat::csvValues(LogFormat::recordOf(fields));
         QJsonObject line{{QStringLiteral("time_ms"), ms}};
         for (int i = 0; i < columns.size(); ++i) {
@@ -122,7 +122,7 @@ int monitor(const QStringList &arguments)
     catchInterrupts();
     clock.start();
     if (!json)
-        out() << "time_ms," << columns.join(u',') << ",rpm_site,load_site\n";
+        out() << RecordingFormat::headerRow() << '\n';
     if (!link.connect()) {
         out() << Qt::flush;
         if (link.screens() == 0)

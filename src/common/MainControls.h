@@ -152,6 +152,10 @@ inline constexpr char tuningTimeEntry[] = "TuningTime";
 inline constexpr char saveMapsEntry[] = "Save_Maps";
 inline constexpr char screenShotsEntry[] = "ScreenShots";
 inline constexpr char workshopEntry[] = "MapWorkshopEntry";
+inline constexpr char recordSessionEntry[] = "RecordSession";
+inline constexpr char logViewerEntry[] = "LogViewerEntry";
+// The status bar's readout of a running session recording.
+inline constexpr char recordingStatus[] = "RecordingStatus";
 inline constexpr char exitEntry[] = "exit";
 inline constexpr char portsMenu[] = "ports";
 inline constexpr char connectEntry[] = "COM1";

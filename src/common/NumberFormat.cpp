@@ -1,6 +1,7 @@
 #include "NumberFormat.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -88,6 +89,15 @@ QString shortestText(double value)
     if (value < 0 && !(allZero(integer) && allZero(fraction)))
         text.insert(text.begin(), '-');
     return QString::fromLatin1(text.data(), qsizetype(text.size()));
+}
+
+QString shortestFloatText(float value)
+{
+    if (!std::isfinite(value))
+        return QString::number(double(value));
+    char text[64];
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+    return QString::fromLatin1(text, end.ptr - text);
 }
 
 QString formatMask(double value, QStringView mask)

@@ -42,6 +42,7 @@ bool LiveDisplay::displayScreen()
 {
     showScreenHeader();
     decodeDataFields(m_session.receiver().lastScreen(), m_values);
+    m_listener->screenDecoded();
     if (m_refsFrame->visible) {
         if (!showRunningMarker() || !showSelectedPoint())
             return false;

@@ -24,6 +24,8 @@ public:
     virtual void pageShown() {}
     // The live data was shown while the quick data log runs: one record.
     virtual void quickLogRecord() {}
+    // A complete screen's data fields were decoded into the live values.
+    virtual void screenDecoded() {}
 };
 
 // The live-data layer of the main window: for every complete screen it shows the header and

@@ -65,6 +65,7 @@ void PlaybackModel::paintMode(bool playback)
 
 void PlaybackModel::play()
 {
+    m_external = false;
     m_timer2.stop();
     m_panel.setBack(GaugesControls::playButton, Colors::buttonFace);
     m_playing = true;
@@ -136,6 +137,8 @@ void PlaybackModel::setGauge(const char *dial, double value, const QString &capt
 
 void PlaybackModel::tick()
 {
+    if (m_external)
+        return; // the viewer's playback holds the dials
     if (m_playing) {
         playNextRecord();
         const bool blank = !m_panel.text(GaugesControls::playState).isEmpty();
@@ -218,31 +221,60 @@ void PlaybackModel::playNextRecord()
     if (!record) {
         m_playPos = 0;
     } else {
-        using namespace LogFormat;
         m_playPos = record->position + 1;
         ++m_playCount;
-        const auto n = [&](int k) { return record->number(k); };
-        const QString number1 = shortestText(n(Rpm));
-        setGauge(GaugesControls::rpmDial, n(Rpm) / 1000, number1);
-        setGauge(GaugesControls::loadDial, n(Load), record->field(Load).toString());
-        setGauge(GaugesControls::throttleDial, n(Tps), shortestText(n(Tps)) + QStringLiteral(" %"));
-        setGauge(GaugesControls::timingDial, n(Timing),
-                 shortestText(n(Timing)) + TextCodec::degreeSign);
-        setGauge(GaugesControls::injectorDial, n(Output), record->field(Output).toString());
-        setGauge(GaugesControls::waterDial, n(Water), shortestText(n(Water)) + degreeC);
-        setGauge(GaugesControls::airDial, n(Air), shortestText(n(Air)) + degreeC);
-        if (!m_chart.frozen()) {
-            const double samples[7] = {n(Rpm) / 1000, n(Load),  n(Output), n(Timing),
-                                       n(Tps) / 10,   n(Water), n(Air)};
-            for (int channel : {0, 1, 4, 3, 2, 5, 6})
-                m_chart.addSample(channel, samples[channel]);
-        }
-        setGauge(GaugesControls::batteryDial, n(Battery), shortestText(n(Battery)) + u'v');
-        QString afr = record->field(Afr).toString();
-        m_panel.setText(GaugesControls::afrDisplay, shortestText(n(Afr)));
-        m_panel.setNumber(m_panel.handle(GaugesControls::afrBar), ControlPanel::Prop::Value,
-                          Conversions::afrBand(afr));
-        m_panel.setText(GaugesControls::statusLabel, record->field(Status).toString());
+        present(*record);
     }
     m_panel.setText(GaugesControls::recordNumber, QString::number(m_playCount));
+}
+
+void PlaybackModel::showRecord(const LogFormat::Record &record, qsizetype number)
+{
+    if (!m_external) {
+        m_external = true;
+        m_chart.clear();
+        m_chart.setSamplePosition(0);
+        paintMode(true);
+        m_panel.setText(GaugesControls::playState, QStringLiteral("VIEWER"));
+    }
+    present(record);
+    m_panel.setText(GaugesControls::recordNumber, QString::number(number));
+}
+
+void PlaybackModel::endExternalPlayback()
+{
+    if (!m_external)
+        return;
+    m_external = false;
+    m_chart.clear();
+    m_chart.setSamplePosition(0);
+    m_panel.setText(GaugesControls::playState, QStringLiteral("Stopped"));
+    m_panel.setText(GaugesControls::recordNumber, QString());
+}
+
+void PlaybackModel::present(const LogFormat::Record &record)
+{
+    using namespace LogFormat;
+    const auto n = [&](int k) { return record.number(k); };
+    const QString number1 = shortestText(n(Rpm));
+    setGauge(GaugesControls::rpmDial, n(Rpm) / 1000, number1);
+    setGauge(GaugesControls::loadDial, n(Load), record.field(Load).toString());
+    setGauge(GaugesControls::throttleDial, n(Tps), shortestText(n(Tps)) + QStringLiteral(" %"));
+    setGauge(GaugesControls::timingDial, n(Timing),
+             shortestText(n(Timing)) + TextCodec::degreeSign);
+    setGauge(GaugesControls::injectorDial, n(Output), record.field(Output).toString());
+    setGauge(GaugesControls::waterDial, n(Water), shortestText(n(Water)) + degreeC);
+    setGauge(GaugesControls::airDial, n(Air), shortestText(n(Air)) + degreeC);
+    if (!m_chart.frozen()) {
+        const double samples[7] = {n(Rpm) / 1000, n(Load),  n(Output), n(Timing),
+                                   n(Tps) / 10,   n(Water), n(Air)};
+        for (int channel : {0, 1, 4, 3, 2, 5, 6})
+            m_chart.addSample(channel, samples[channel]);
+    }
+    setGauge(GaugesControls::batteryDial, n(Battery), shortestText(n(Battery)) + u'v');
+    QString afr = record.field(Afr).toString();
+    m_panel.setText(GaugesControls::afrDisplay, shortestText(n(Afr)));
+    m_panel.setNumber(m_panel.handle(GaugesControls::afrBar), ControlPanel::Prop::Value,
+                      Conversions::afrBand(afr));
+    m_panel.setText(GaugesControls::statusLabel, record.field(Status).toString());
 }

@@ -2,6 +2,7 @@
 
 #include "common/ControlPanel.h"
 #include "live/StripChartModel.h"
+#include "LogFormat.h"
 
 #include <QObject>
 #include <QTimer>
@@ -35,12 +36,18 @@ public:
     void pauseChart();
     void tick();
     void blink();
+    // A record played from elsewhere (the log viewer's playback): shown as the window's own
+    // playback shows one, and the live values stay off the dials until it ends.
+    void showRecord(const LogFormat::Record &record, qsizetype number);
+    void endExternalPlayback();
+    bool externalPlayback() const { return m_external; }
 
 private:
     void paintMode(bool playback);
     void setGauge(const char *dial, double value, const QString &caption, bool always = false);
     void live();
     void playNextRecord();
+    void present(const LogFormat::Record &record);
 
     LinkSession &m_session;
     LiveDisplay &m_live;
@@ -52,4 +59,5 @@ private:
     bool m_playing = false;
     qsizetype m_playPos = 0;
     int m_playCount = 0;
+    bool m_external = false;
 };

@@ -2,6 +2,7 @@
 
 #include "app/Terminal.h"
 #include "common/MainControls.h"
+#include "common/Operator.h"
 #include "MainWindow.h"
 #include "SatelliteWindows.h"
 
@@ -98,6 +99,27 @@ void build(MainWindow &window, Terminal &terminal, SatelliteWindows &satellites)
        });
     on(addEntry(file, workshopEntry, QStringLiteral("Map &Workshop")),
        [&satellites] { satellites.openWorkshop(); });
+    QAction *record = addEntry(file, recordSessionEntry, QStringLiteral("&Record Session"),
+                               QKeySequence(Qt::CTRL | Qt::Key_R));
+    record->setCheckable(true);
+    SessionRecorder &recorder = terminal.recorder();
+    on(record, [&terminal, &recorder, record] {
+        if (recorder.recording()) {
+            recorder.stop();
+        } else if (!terminal.session().linkConnected()) {
+            record->setChecked(false);
+            terminal.op().message(QStringLiteral("Connect to the E.C.U. first (F1): a recording "
+                                                 "takes every screen it sends."),
+                                  Operator::Icon::Information);
+        } else {
+            recorder.start();
+        }
+        record->setChecked(recorder.recording());
+    });
+    QObject::connect(&recorder, &SessionRecorder::recordingChanged, record, &QAction::setChecked);
+    on(addEntry(file, logViewerEntry, QStringLiteral("Log &Viewer"),
+                QKeySequence(Qt::CTRL | Qt::Key_L)),
+       [&satellites] { satellites.openLogViewer(); });
     on(addEntry(file, exitEntry, QStringLiteral("Exit"), QKeySequence(Qt::CTRL | Qt::Key_F4)),
        [&window] { window.close(); });
 

@@ -15,9 +15,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QStatusBar>
+#include <QTimer>
 #include <QWindow>
 
 MainWindow::MainWindow(Terminal &terminal, SoundPlayer &sound, QWidget *parent)
@@ -32,6 +34,23 @@ MainWindow::MainWindow(Terminal &terminal, SoundPlayer &sound, QWidget *parent)
     keyPressed->setReadOnly(true);
     keyPressed->setMaximumWidth(60);
     statusBar()->addPermanentWidget(keyPressed);
+    // A running session recording: its time, records and size, twice a second.
+    auto *recording = new QLabel;
+    recording->setObjectName(MainControls::recordingStatus);
+    statusBar()->addWidget(recording);
+    auto *recordingTick = new QTimer(this);
+    recordingTick->setInterval(500);
+    SessionRecorder &recorder = terminal.recorder();
+    connect(recordingTick, &QTimer::timeout, recording,
+            [recording, &recorder] { recording->setText(recorder.statusText()); });
+    connect(&recorder, &SessionRecorder::recordingChanged, recording,
+            [recording, recordingTick, &recorder](bool on) {
+                recording->setText(recorder.statusText());
+                if (on)
+                    recordingTick->start();
+                else
+                    recordingTick->stop();
+            });
     MainMenus::build(*this, terminal, *m_satellites);
     connect(&terminal.session(), &LinkSession::firmwareWindowRequested, this,
             [this] { m_satellites->openProgrammer(ProgrammerModel::Kind::Firmware); });

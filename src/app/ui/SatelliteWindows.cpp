@@ -5,10 +5,13 @@
 #include "common/Operator.h"
 #include "console/ui/ChartWindow.h"
 #include "link/ui/PortSettingsDialog.h"
+#include "live/PageModel.h"
 #include "logging/PlaybackModel.h"
 #include "logging/ui/GaugesWindow.h"
 #include "logging/ui/LoggerWindow.h"
 #include "maps/ui/MapWorkshop.h"
+#include "recording/RecordingPlayer.h"
+#include "recording/ui/LogViewer.h"
 #include "transfer/ProgrammerControls.h"
 #include "transfer/SafeBurn.h"
 #include "transfer/ui/ProgrammerWindow.h"
@@ -26,6 +29,7 @@ SatelliteWindows::~SatelliteWindows()
     delete m_chartWindow;
     delete m_logWindow;
     delete m_workshop;
+    delete m_logViewer;
 }
 
 void SatelliteWindows::openProgrammer(ProgrammerModel::Kind kind)
@@ -60,14 +64,20 @@ void SatelliteWindows::openLogger()
 
 void SatelliteWindows::openGauges()
 {
+    openGaugesOver(m_mainWindow);
+}
+
+PlaybackModel *SatelliteWindows::openGaugesOver(QWidget *mainWindow)
+{
     if (m_logWindow && m_logWindow->isVisible())
-        return;
+        return nullptr;
     auto *model =
         new PlaybackModel(m_terminal.session(), m_terminal.live(), m_terminal.sharedLog());
-    auto *window = new GaugesWindow(*model, m_mainWindow);
+    auto *window = new GaugesWindow(*model, mainWindow);
     model->setParent(window);
     m_logWindow = window;
     window->open();
+    return model;
 }
 
 void SatelliteWindows::openChartWindow()
@@ -128,4 +138,50 @@ void SatelliteWindows::openPortSettings()
         return;
     auto *dialog = new PortSettingsDialog(m_terminal.session(), m_terminal.op(), m_mainWindow);
     dialog->show();
+}
+
+void SatelliteWindows::openLogViewer(const QString &path)
+{
+    if (!m_logViewer) {
+        LiveDisplay &live = m_terminal.live();
+        LogViewer::Sources sources{
+            m_terminal.recorder().folder(), QCoreApplication::applicationDirPath(), [&live] {
+                return std::pair{
+                    PageModel::siteLabels(PageModel::Sites::Rpm, live.values().rpmRange(), {}),
+                    live.loadLabels().labels()};
+            }};
+        auto *viewer = new LogViewer(m_terminal.op(), sources, m_mainWindow);
+        connect(viewer, &LogViewer::playbackStarted, this, &SatelliteWindows::playViewerOnGauges);
+        m_logViewer = viewer;
+        viewer->open();
+    }
+    auto *viewer = static_cast<LogViewer *>(m_logViewer.data());
+    viewer->raise();
+    viewer->activateWindow();
+    if (!path.isEmpty())
+        viewer->openFile(path);
+}
+
+void SatelliteWindows::playViewerOnGauges()
+{
+    auto *viewer = static_cast<LogViewer *>(m_logViewer.data());
+    if (!viewer)
+        return;
+    // The gauges window the viewer opened is still there: it follows already.
+    if (m_logWindow && m_logWindow->isVisible())
+        return;
+    // Beside the viewer: neither hides the other.
+    PlaybackModel *model = openGaugesOver(nullptr);
+    if (!model)
+        return;
+    const auto show = [viewer, model](qsizetype record) {
+        const RecordingData *data = viewer->data();
+        if (!data || record < 0 || record >= data->size())
+            return;
+        const QStringList fields = data->loggerFields(record);
+        model->showRecord(LogFormat::recordOf(fields), record + 1);
+    };
+    connect(&viewer->player(), &RecordingPlayer::positionChanged, model, show);
+    connect(viewer, &QObject::destroyed, model, &PlaybackModel::endExternalPlayback);
+    show(viewer->player().position());
 }

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 
+class PlaybackModel;
 class Terminal;
 class QWidget;
 
@@ -27,16 +28,24 @@ public:
     void openPortSettings();
     // The map workshop, empty or on a map text (the maps window's "Edit as Grid").
     void openWorkshop(const QString &text = {}, QWidget *over = nullptr);
+    // The log viewer, empty or on a file.
+    void openLogViewer(const QString &path = {});
 
     QWidget *chartWindow() const { return m_chartWindow; }
     QWidget *programmerWindow() const { return m_programmer; }
     QWidget *logWindow() const { return m_logWindow; }
     QWidget *workshop() const { return m_workshop; }
+    QWidget *logViewer() const { return m_logViewer; }
 
 private:
     // The workshop's "Burn to E.C.U.": the maps window burns the text, with its backup and
     // difference report.
     void burnFromWorkshop(const QString &text);
+    // The gauges window over `mainWindow` (none: it hides nothing); its model, or none when
+    // the logger or the gauges window is already open.
+    PlaybackModel *openGaugesOver(QWidget *mainWindow);
+    // The viewer's playback shown on the gauges window (opened for it when needed).
+    void playViewerOnGauges();
 
     Terminal &m_terminal;
     QWidget *m_mainWindow;
@@ -44,4 +53,5 @@ private:
     QPointer<QWidget> m_programmer;
     QPointer<QWidget> m_logWindow; // the logger or the gauges window
     QPointer<QWidget> m_workshop;
+    QPointer<QWidget> m_logViewer;
 };

@@ -1,0 +1,48 @@
+#include "EngineCells.h"
+
+#include "RecordingData.h"
+
+#include <algorithm>
+#include <cmath>
+
+EngineCells EngineCells::of(const RecordingData &data)
+{
+    EngineCells cells;
+    cells.m_hasCells = !data.rpmSite.empty();
+    if (!cells.m_hasCells)
+        return cells;
+    const int afr = data.channelIndex(QStringLiteral("afr"));
+    const qsizetype n = data.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const int rpm = data.rpmSite[size_t(i)];
+        const int load = data.loadSite[size_t(i)];
+        if (rpm < 1 || rpm > sites || load < 1 || load > sites)
+            continue;
+        const double step =
+            i + 1 < n ? std::min(data.timeMs[size_t(i + 1)] - data.timeMs[size_t(i)], longestStepMs)
+                      : 0;
+        const int at = index(rpm, load);
+        cells.m_time[at] += step;
+        cells.m_total += step;
+        ++cells.m_records[at];
+        if (afr >= 0) {
+            const float ratio = data.channels[size_t(afr)].values[size_t(i)];
+            if (!std::isnan(ratio)) {
+                cells.m_afrSum[at] += ratio;
+                ++cells.m_afrCount[at];
+            }
+        }
+    }
+    return cells;
+}
+
+double EngineCells::meanAfr(int rpmSite, int loadSite) const
+{
+    const int at = index(rpmSite, loadSite);
+    return m_afrCount[at] > 0 ? m_afrSum[at] / m_afrCount[at] : std::nan("");
+}
+
+double EngineCells::longestMs() const
+{
+    return *std::max_element(m_time.begin(), m_time.end());
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <limits>
+#include <vector>
+
+// The minimum, maximum and sum of any stretch of a channel's samples without walking them
+// all: a pyramid of summaries, each level's node covering sixteen of the level below, so a
+// stretch of a million samples takes a few hundred steps. NaN samples (no value) are left out.
+class RangeSummary
+{
+public:
+    struct Stats
+    {
+        float min = std::numeric_limits<float>::infinity();
+        float max = -std::numeric_limits<float>::infinity();
+        double sum = 0;
+        qint64 count = 0;
+        bool any() const { return count > 0; }
+        double mean() const { return count > 0 ? sum / double(count) : 0; }
+        void add(float value);
+        void add(const Stats &other);
+    };
+
+    RangeSummary() = default;
+    // `values` must outlive the summary and keep its buffer.
+    explicit RangeSummary(const std::vector<float> &values);
+    // Samples [from, to).
+    Stats over(qsizetype from, qsizetype to) const;
+
+private:
+    static constexpr int fanOut = 16;
+    // The samples' buffer (it stays put when the vector holding it moves).
+    const float *m_values = nullptr;
+    qsizetype m_size = 0;
+    std::vector<std::vector<Stats>> m_levels; // level k covers fanOut^(k+1) samples a node
+};

@@ -1,0 +1,77 @@
+#include "RecordingData.h"
+
+#include "common/NumberFormat.h"
+#include "common/TextCodec.h"
+
+#include <algorithm>
+#include <cmath>
+
+int RecordingData::channelIndex(const QString &column) const
+{
+    for (size_t i = 0; i < channels.size(); ++i)
+        if (channels[i].column == column)
+            return int(i);
+    return -1;
+}
+
+qsizetype RecordingData::firstAtOrAfter(double ms) const
+{
+    return std::lower_bound(timeMs.begin(), timeMs.end(), ms) - timeMs.begin();
+}
+
+qsizetype RecordingData::lastAtOrBefore(double ms) const
+{
+    return (std::upper_bound(timeMs.begin(), timeMs.end(), ms) - timeMs.begin()) - 1;
+}
+
+void RecordingData::finish()
+{
+    for (Channel &channel : channels)
+        channel.summary = RangeSummary(channel.values);
+    markers.clear();
+    const auto follow = [this](const std::vector<quint16> &ids, const QString &label, bool error) {
+        for (size_t i = 0; i < ids.size(); ++i) {
+            if (i > 0 && ids[i] == ids[i - 1])
+                continue;
+            const QString word = words.value(ids[i]).trimmed();
+            const bool blank = word.isEmpty() || word == u".";
+            if (i == 0 && blank)
+                continue;
+            markers.push_back(
+                {qsizetype(i),
+                 blank ? label + QStringLiteral(" cleared") : label + QStringLiteral(": ") + word,
+                 error});
+        }
+    };
+    follow(status, QStringLiteral("Status"), false);
+    follow(errors, QStringLiteral("Errors"), true);
+    std::sort(markers.begin(), markers.end(),
+              [](const Marker &a, const Marker &b) { return a.record < b.record; });
+}
+
+QStringList RecordingData::loggerFields(qsizetype record) const
+{
+    const auto value = [&](const char *column) {
+        const int c = channelIndex(QLatin1String(column));
+        const float v = c >= 0 ? channels[size_t(c)].values[size_t(record)] : std::nanf("");
+        return std::isnan(v) ? QString() : shortestFloatText(v);
+    };
+    const QString unit = words.value(loadUnit.empty() ? 0 : loadUnit[size_t(record)]);
+    const QString degree(TextCodec::degreeSign);
+    const QString aux = value("aux1_ms");
+    return {value("rpm"),
+            value("load") + (unit == u"psi"    ? QStringLiteral("psi")
+                             : unit == u"inHg" ? QStringLiteral(" Hg")
+                                               : QString()),
+            u' ' + value("tps_pct") + u'%',
+            value("timing_deg") + degree,
+            value("injector_ms") + QStringLiteral("mS"),
+            value("water_c") + degree + u'c',
+            value("air_c") + degree + u'c',
+            value("battery_v") + u'v',
+            value("afr"),
+            aux.isEmpty() ? QStringLiteral(".") : aux + QStringLiteral("mS"),
+            QStringLiteral("."),
+            words.value(status.empty() ? 0 : status[size_t(record)]),
+            words.value(errors.empty() ? 0 : errors[size_t(record)])};
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "RangeSummary.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// A recording (or a data log) read into columns: the time of every record, the numeric
+// channels as floats (NaN where a record has no value), the status, error and load-unit words
+// as numbers into one word list, the running cell where the file has it, the markers where
+// the status or error words change, and a summary pyramid per channel for the viewer.
+struct RecordingData
+{
+    struct Channel
+    {
+        QString column; // as in the file ("water_c")
+        QString name;   // "Water"
+        QString unit;   // "°C"
+        std::vector<float> values;
+        RangeSummary summary;
+    };
+    struct Marker
+    {
+        qsizetype record;
+        QString text; // "Status: WOT", "Errors: MAP"
+        bool error;
+    };
+
+    QString path;
+    bool dataLog = false; // a logger's log (175 ms a record), not a session recording
+    std::vector<double> timeMs;
+    std::vector<Channel> channels;
+    QStringList words;
+    std::vector<quint16> status, errors, loadUnit;
+    std::vector<quint8> rpmSite, loadSite; // empty when the file has no running cell
+    std::vector<Marker> markers;
+
+    // Lines left out, and why ("2 lines with 12 fields instead of 16 (first: line 57)").
+    qsizetype skippedLines = 0;
+    QStringList skipReasons;
+    // Why nothing could be read at all (the file cannot be opened, no header).
+    QString error;
+
+    qsizetype size() const { return qsizetype(timeMs.size()); }
+    int channelIndex(const QString &column) const;
+    // The first record at or after `ms`, and the last at or before it (-1 when none).
+    qsizetype firstAtOrAfter(double ms) const;
+    qsizetype lastAtOrBefore(double ms) const;
+    // A record as the thirteen fields of a data-log record (for the gauges' playback).
+    QStringList loggerFields(qsizetype record) const;
+    // Fills the markers and the channels' summaries (after the columns are complete).
+    void finish();
+};

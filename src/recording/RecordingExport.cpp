@@ -1,0 +1,55 @@
+#include "RecordingExport.h"
+
+#include "common/NumberFormat.h"
+#include "logging/LogFormat.h"
+#include "RecordingData.h"
+
+#include <QSaveFile>
+
+#include <cmath>
+
+namespace RecordingExport {
+
+QByteArray csv(const RecordingData &data, qsizetype from, qsizetype to)
+{
+    from = std::max<qsizetype>(from, 0);
+    to = std::min(to, data.size() - 1);
+    const bool sites = !data.rpmSite.empty();
+    QStringList header{QStringLiteral("time_ms")};
+    for (const RecordingData::Channel &channel : data.channels)
+        header << channel.column;
+    header << QStringLiteral("load_unit") << QStringLiteral("status") << QStringLiteral("errors");
+    if (sites)
+        header << QStringLiteral("rpm_site") << QStringLiteral("load_site");
+    QByteArray out = header.join(u',').toUtf8() + "\r\n";
+    const auto word = [&](const std::vector<quint16> &ids, qsizetype i) {
+        return ids.empty() ? QString() : data.words.value(ids[size_t(i)]);
+    };
+    for (qsizetype i = from; i <= to; ++i) {
+        QString row = shortestText(data.timeMs[size_t(i)]);
+        for (const RecordingData::Channel &channel : data.channels) {
+            const float v = channel.values[size_t(i)];
+            row += u',' + (std::isnan(v) ? QString() : shortestFloatText(v));
+        }
+        row += u',' + word(data.loadUnit, i) + u',' + LogFormat::csvQuoted(word(data.status, i)) +
+               u',' + LogFormat::csvQuoted(word(data.errors, i));
+        if (sites)
+            row += u',' + QString::number(data.rpmSite[size_t(i)]) + u',' +
+                   QString::number(data.loadSite[size_t(i)]);
+        out += row.toUtf8() + "\r\n";
+    }
+    return out;
+}
+
+bool writeCsv(const RecordingData &data, qsizetype from, qsizetype to, const QString &path,
+              QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(csv(data, from, to)) < 0 || !file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace RecordingExport

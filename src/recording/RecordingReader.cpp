@@ -1,0 +1,441 @@
+#include "RecordingReader.h"
+
+#include "common/TextCodec.h"
+#include "logging/LogFormat.h"
+#include "RecordingFormat.h"
+
+#include <QFile>
+#include <QHash>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <optional>
+
+namespace {
+
+constexpr qint64 pieceBytes = 4 << 20;
+
+// Column roles of a recording's header.
+enum class Role { Time, Number, LoadUnit, Status, Errors, RpmSite, LoadSite, Other };
+
+class CsvBuilder
+{
+public:
+    CsvBuilder(RecordingData &data, qint64 fileBytes) : m_data(data), m_fileBytes(fileBytes) {}
+
+    // The header row; false (with the reason in data.error) when it is not a recording's.
+    bool header(std::string_view line)
+    {
+        std::vector<QString> names;
+        split(line, m_fields);
+        for (const std::string_view field : m_fields)
+            names.push_back(QString::fromUtf8(field.data(), qsizetype(field.size())).trimmed());
+        bool time = false;
+        for (const QString &name : names) {
+            Role role = Role::Other;
+            int channel = -1;
+            if (name == u"time_ms") {
+                role = Role::Time;
+                time = true;
+            } else if (name == u"load_unit") {
+                role = Role::LoadUnit;
+            } else if (name == u"status") {
+                role = Role::Status;
+            } else if (name == u"errors") {
+                role = Role::Errors;
+            } else if (name == u"rpm_site") {
+                role = Role::RpmSite;
+            } else if (name == u"load_site") {
+                role = Role::LoadSite;
+            } else if (!name.isEmpty()) {
+                role = Role::Number;
+                channel = int(m_data.channels.size());
+                const RecordingFormat::ColumnLabel label = RecordingFormat::labelOf(name);
+                m_data.channels.push_back({name, label.name, label.unit, {}, {}});
+            }
+            m_roles.push_back({role, channel});
+        }
+        m_hasSites = std::any_of(m_roles.begin(), m_roles.end(),
+                                 [](const auto &r) { return r.first == Role::RpmSite; });
+        if (!time) {
+            m_data.error = QStringLiteral("it has no time_ms column: it is not a recording");
+            return false;
+        }
+        m_numbers.resize(m_data.channels.size());
+        // Columns grow without copying much: room for the records the size suggests (a
+        // recording's row is about 60 bytes, and never shorter than its commas).
+        const size_t expected =
+            size_t(m_fileBytes / std::max<qint64>(60, qint64(m_roles.size())) + 16);
+        m_data.timeMs.reserve(expected);
+        for (RecordingData::Channel &channel : m_data.channels)
+            channel.values.reserve(expected);
+        for (auto *words : {&m_data.loadUnit, &m_data.status, &m_data.errors})
+            words->reserve(expected);
+        return true;
+    }
+
+    void line(std::string_view text, qsizetype lineNumber)
+    {
+        if (!split(text, m_fields)) {
+            skip(QStringLiteral("with a quote that does not close"), lineNumber);
+            return;
+        }
+        if (m_fields.size() != m_roles.size()) {
+            skip(QStringLiteral("with %1 fields instead of %2")
+                     .arg(m_fields.size())
+                     .arg(m_roles.size()),
+                 lineNumber);
+            return;
+        }
+        double time = 0;
+        quint16 words[3] = {0, 0, 0};
+        int sites[2] = {0, 0};
+        for (size_t i = 0; i < m_fields.size(); ++i) {
+            const std::string_view field = m_fields[i];
+            const auto [role, channel] = m_roles[i];
+            switch (role) {
+            case Role::Time:
+            case Role::Number:
+            case Role::RpmSite:
+            case Role::LoadSite: {
+                double value = std::nan("");
+                if (!field.empty()) {
+                    const auto [end, ec] =
+                        std::from_chars(field.data(), field.data() + field.size(), value);
+                    if (ec != std::errc() || end != field.data() + field.size() ||
+                        !std::isfinite(value)) {
+                        skip(QStringLiteral("with a value that is not a number"), lineNumber);
+                        return;
+                    }
+                } else if (role == Role::Time) {
+                    skip(QStringLiteral("without a time"), lineNumber);
+                    return;
+                }
+                if (role == Role::Time)
+                    time = value;
+                else if (role == Role::Number)
+                    m_numbers[size_t(channel)] = float(value);
+                else
+                    sites[role == Role::RpmSite ? 0 : 1] =
+                        std::isnan(value) || value < 0 || value > 255 ? 0 : int(value);
+                break;
+            }
+            case Role::LoadUnit:
+            case Role::Status:
+            case Role::Errors: {
+                const int slot = role == Role::LoadUnit ? 0 : role == Role::Status ? 1 : 2;
+                const std::optional<quint16> id = word(slot, field);
+                if (!id) {
+                    skip(QStringLiteral("with bytes that are not UTF-8"), lineNumber);
+                    return;
+                }
+                words[slot] = *id;
+                break;
+            }
+            case Role::Other:
+                break;
+            }
+        }
+        if (!m_data.timeMs.empty() && time < m_data.timeMs.back()) {
+            skip(QStringLiteral("with a time before the line above"), lineNumber);
+            return;
+        }
+        m_data.timeMs.push_back(time);
+        for (size_t c = 0; c < m_numbers.size(); ++c)
+            m_data.channels[c].values.push_back(m_numbers[c]);
+        m_data.loadUnit.push_back(words[0]);
+        m_data.status.push_back(words[1]);
+        m_data.errors.push_back(words[2]);
+        if (m_hasSites) {
+            m_data.rpmSite.push_back(quint8(sites[0]));
+            m_data.loadSite.push_back(quint8(sites[1]));
+        }
+    }
+
+    void skip(const QString &reason, qsizetype lineNumber)
+    {
+        ++m_data.skippedLines;
+        auto &[count, first] = m_skipped[reason];
+        if (count++ == 0)
+            first = lineNumber;
+    }
+
+    void summarise()
+    {
+        for (const auto &[reason, counted] : m_skipped)
+            m_data.skipReasons << QStringLiteral("%1 %2 %3 (first: line %4)")
+                                      .arg(counted.first)
+                                      .arg(counted.first == 1 ? QStringLiteral("line")
+                                                              : QStringLiteral("lines"),
+                                           reason)
+                                      .arg(counted.second);
+    }
+
+private:
+    // Splits a CSV row into fields (quoted fields with their quotes undone into m_unquoted);
+    // false when a quote does not close.
+    bool split(std::string_view line, std::vector<std::string_view> &fields)
+    {
+        fields.clear();
+        m_unquoted.clear();
+        m_unquoted.reserve(line.size());
+        size_t at = 0;
+        for (;;) {
+            if (at < line.size() && line[at] == '"') {
+                const size_t start = m_unquoted.size();
+                ++at;
+                for (;;) {
+                    if (at >= line.size())
+                        return false;
+                    if (line[at] == '"') {
+                        if (at + 1 < line.size() && line[at + 1] == '"') {
+                            m_unquoted += '"';
+                            at += 2;
+                            continue;
+                        }
+                        ++at;
+                        break;
+                    }
+                    m_unquoted += line[at++];
+                }
+                // Views into m_unquoted stay valid: it was reserved for the whole line.
+                fields.emplace_back(m_unquoted.data() + start, m_unquoted.size() - start);
+                const size_t comma = line.find(',', at);
+                if (comma == std::string_view::npos)
+                    return true;
+                at = comma + 1;
+                continue;
+            }
+            const size_t comma = line.find(',', at);
+            if (comma == std::string_view::npos) {
+                fields.push_back(line.substr(at));
+                return true;
+            }
+            fields.push_back(line.substr(at, comma - at));
+            at = comma + 1;
+        }
+    }
+
+    std::optional<quint16> word(int slot, std::string_view bytes)
+    {
+        // Words change seldom: the last one of each column is kept at hand.
+        if (m_lastWordId[slot] >= 0 && bytes == m_lastWord[slot])
+            return quint16(m_lastWordId[slot]);
+        const QByteArray key(bytes.data(), qsizetype(bytes.size()));
+        auto found = m_wordIds.constFind(key);
+        if (found == m_wordIds.constEnd()) {
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            const QString text = utf8(key);
+            if (utf8.hasError())
+                return std::nullopt;
+            if (m_data.words.size() >= 65535)
+                return quint16(0);
+            m_data.words << text;
+            found = m_wordIds.insert(key, quint16(m_data.words.size() - 1));
+        }
+        m_lastWord[slot] = std::string(bytes);
+        m_lastWordId[slot] = *found;
+        return *found;
+    }
+
+    RecordingData &m_data;
+    qint64 m_fileBytes;
+    std::vector<std::pair<Role, int>> m_roles;
+    std::vector<std::string_view> m_fields;
+    std::string m_unquoted;
+    std::vector<float> m_numbers;
+    bool m_hasSites = false;
+    QHash<QByteArray, quint16> m_wordIds;
+    std::string m_lastWord[3];
+    int m_lastWordId[3] = {-1, -1, -1};
+    std::map<QString, std::pair<qsizetype, qsizetype>> m_skipped; // count, first line
+};
+
+// A logger's data log: one record every 175 ms, the channels of the CSV export.
+void readDataLog(const QString &text, RecordingData &data)
+{
+    data.dataLog = true;
+    const QStringList columns = LogFormat::csvColumns();
+    std::vector<int> numeric;
+    for (int i = 0; i < columns.size(); ++i) {
+        if (LogFormat::csvTextColumn(columns[i]))
+            continue;
+        numeric.push_back(i);
+        const RecordingFormat::ColumnLabel label = RecordingFormat::labelOf(columns[i]);
+        data.channels.push_back({columns[i], label.name, label.unit, {}, {}});
+    }
+    QHash<QString, quint16> ids;
+    const auto word = [&](const QString &text) {
+        auto found = ids.constFind(text);
+        if (found == ids.constEnd()) {
+            data.words << text;
+            found = ids.insert(text, quint16(data.words.size() - 1));
+        }
+        return *found;
+    };
+    word(QString());
+    const int loadUnit = int(columns.indexOf(QStringLiteral("load_unit")));
+    const int status = int(columns.indexOf(QStringLiteral("status")));
+    const int errors = int(columns.indexOf(QStringLiteral("errors")));
+    LogFormat::Reader reader(text);
+    while (const std::optional<LogFormat::Record> record = reader.next()) {
+        const QStringList values = LogFormat::csvValues(*record);
+        data.timeMs.push_back(double(data.timeMs.size()) * LogFormat::tickMs);
+        for (size_t c = 0; c < numeric.size(); ++c) {
+            const QString &value = values.at(numeric[c]);
+            data.channels[c].values.push_back(value.isEmpty() ? std::nanf("") : value.toFloat());
+        }
+        data.loadUnit.push_back(word(values.at(loadUnit)));
+        data.status.push_back(word(values.at(status)));
+        data.errors.push_back(word(values.at(errors)));
+    }
+}
+
+class Parser
+{
+public:
+    Parser(RecordingData &data, qint64 fileBytes) : m_csv(data, fileBytes) {}
+
+    // Takes the next piece of the file; false when the file is not a recording.
+    bool feed(const char *bytes, qint64 size, bool last)
+    {
+        m_pending.append(bytes, size_t(size));
+        size_t start = 0;
+        for (;;) {
+            const size_t end = m_pending.find('\n', start);
+            if (end == std::string::npos)
+                break;
+            size_t stop = end;
+            if (stop > start && m_pending[stop - 1] == '\r')
+                --stop;
+            if (!take(std::string_view(m_pending).substr(start, stop - start)))
+                return false;
+            start = end + 1;
+        }
+        m_pending.erase(0, start);
+        if (last && !m_pending.empty()) {
+            // A row without its line end: the writer was stopped in the middle of it.
+            ++m_lineNumber;
+            if (m_headerSeen)
+                m_csv.skip(QStringLiteral("cut off at the end of the file"), m_lineNumber);
+            m_pending.clear();
+        }
+        return true;
+    }
+    bool headerSeen() const { return m_headerSeen; }
+    void finish() { m_csv.summarise(); }
+
+private:
+    bool take(std::string_view line)
+    {
+        ++m_lineNumber;
+        if (!m_headerSeen) {
+            if (line.starts_with("\xEF\xBB\xBF"))
+                line.remove_prefix(3);
+            m_headerSeen = true;
+            return m_csv.header(line);
+        }
+        if (line.empty())
+            return true;
+        m_csv.line(line, m_lineNumber);
+        return true;
+    }
+
+    CsvBuilder m_csv;
+    std::string m_pending;
+    bool m_headerSeen = false;
+    qsizetype m_lineNumber = 0;
+};
+
+void fromDataLogText(const QString &text, RecordingData &data)
+{
+    readDataLog(text, data);
+    if (data.timeMs.empty())
+        data.error = QStringLiteral("it is neither a recording nor a data log with records");
+    data.finish();
+}
+
+bool looksLikeRecording(const QByteArray &start)
+{
+    const QByteArray head = start.startsWith("\xEF\xBB\xBF") ? start.mid(3) : start;
+    return head.startsWith("time_ms");
+}
+
+} // namespace
+
+namespace RecordingReader {
+
+RecordingData read(const QString &path, const Options &options)
+{
+    RecordingData data;
+    data.path = path;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        data.error = file.errorString();
+        return data;
+    }
+    const qint64 total = file.size();
+    if (total == 0) {
+        data.error = QStringLiteral("the file is empty");
+        return data;
+    }
+    if (!looksLikeRecording(file.peek(16))) {
+        QString text, error;
+        if (!TextCodec::readFile(path, text, &error))
+            data.error = error;
+        else
+            fromDataLogText(text, data);
+        return data;
+    }
+    const auto cancelled = [&] { return options.cancel && options.cancel->load(); };
+    Parser parser(data, total);
+    std::vector<char> piece(pieceBytes);
+    qint64 done = 0;
+    int lastPercent = -1;
+    for (;;) {
+        const qint64 got = file.read(piece.data(), pieceBytes);
+        if (got < 0) {
+            data.error = file.errorString();
+            return data;
+        }
+        done += got;
+        const bool last = got == 0 || done >= total;
+        if (!parser.feed(piece.data(), got, last))
+            return data;
+        if (cancelled())
+            return RecordingData{};
+        const int percent = int(done * 100 / std::max<qint64>(total, 1));
+        if (options.progress && percent != lastPercent)
+            options.progress(lastPercent = percent);
+        if (last)
+            break;
+    }
+    parser.finish();
+    data.finish();
+    return data;
+}
+
+RecordingData readBytes(const QByteArray &bytes, const QString &name)
+{
+    RecordingData data;
+    data.path = name;
+    if (bytes.isEmpty()) {
+        data.error = QStringLiteral("the file is empty");
+        return data;
+    }
+    if (!looksLikeRecording(bytes.left(16))) {
+        fromDataLogText(TextCodec::decode(bytes), data);
+        return data;
+    }
+    Parser parser(data, bytes.size());
+    if (parser.feed(bytes.constData(), bytes.size(), true)) {
+        parser.finish();
+        data.finish();
+    }
+    return data;
+}
+
+} // namespace RecordingReader
