@@ -80,7 +80,7 @@ public:
     void line(std::string_view text, qsizetype lineNumber)
     {
         if (!split(text, m_fields)) {
-            skip(QStringLiteral("with a quote that does not close"), lineNumber);
+            skip(QStringLiteral("with quotes out of place"), lineNumber);
             return;
         }
         if (m_fields.size() != m_roles.size()) {
@@ -176,7 +176,7 @@ public:
 
 private:
     // Splits a CSV row into fields (quoted fields with their quotes undone into m_unquoted);
-    // false when a quote does not close.
+    // false when a quote does not close or something follows a closing quote.
     bool split(std::string_view line, std::vector<std::string_view> &fields)
     {
         fields.clear();
@@ -203,10 +203,11 @@ private:
                 }
                 // Views into m_unquoted stay valid: it was reserved for the whole line.
                 fields.emplace_back(m_unquoted.data() + start, m_unquoted.size() - start);
-                const size_t comma = line.find(',', at);
-                if (comma == std::string_view::npos)
+                if (at == line.size())
                     return true;
-                at = comma + 1;
+                if (line[at] != ',')
+                    return false; // something after the closing quote
+                ++at;
                 continue;
             }
             const size_t comma = line.find(',', at);

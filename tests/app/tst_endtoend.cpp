@@ -1,5 +1,6 @@
 // The real terminal program under an X server, driven by keys, with the virtual ECU.
 #include "common/Wait.h"
+#include "recording/RecordingReader.h"
 #include "support/SimProcess.h"
 
 #include <QDirIterator>
@@ -41,6 +42,7 @@ class EndToEndTest : public QObject
 private slots:
     void startsConnectsWithF1AndExitsWithQ();
     void aRecordingSurvivesACrash();
+    void aSessionRecordingSurvivesAKill();
 };
 
 void EndToEndTest::startsConnectsWithF1AndExitsWithQ()
@@ -150,6 +152,56 @@ void EndToEndTest::aRecordingSurvivesACrash()
              "the restored log was not shown in the logger");
     second.kill();
     second.waitForFinished(5000);
+}
+
+void EndToEndTest::aSessionRecordingSurvivesAKill()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        QSKIP("needs an X server (run under xvfb-run)");
+    QTemporaryDir dir;
+    SimProcess sim;
+    QVERIFY(sim.start({"--baud", "500000"}));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QUORVANTA_COM1", sim.device());
+    env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+    env.insert("XDG_DATA_HOME", dir.filePath("data"));
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    QProcess terminal;
+    terminal.setProcessEnvironment(env);
+    terminal.setProcessChannelMode(QProcess::ForwardedChannels);
+    terminal.start(QStringLiteral(QUORVANTA_TERMINAL_PATH));
+    QVERIFY(terminal.waitForStarted());
+    QString window;
+    QVERIFY(waitFor([&] {
+        window = run({"search", "--onlyvisible", "--name", "Quorvanta Vyn"}).split('\n').value(0);
+        return !window.isEmpty();
+    }));
+    run({"windowfocus", "--sync", window});
+    run({"key", "F1"});
+    QTest::qWait(1500);
+    run({"key", "ctrl+r"}); // File > Record Session
+
+    // Recording at the full screen rate; then the program dies without a word.
+    QString path;
+    QVERIFY2(waitFor([&] {
+                 QDirIterator it(dir.filePath("data"), {"*.csv"}, QDir::Files,
+                                 QDirIterator::Subdirectories);
+                 path = it.hasNext() ? it.next() : QString();
+                 QFile file(path);
+                 return file.open(QIODevice::ReadOnly) && file.readAll().count('\n') > 500;
+             }),
+             "no recording with rows");
+    terminal.kill();
+    QVERIFY(terminal.waitForFinished(5000));
+
+    // Every complete row opens; at most the row being written is left out.
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const RecordingData data = RecordingReader::read(path);
+    QVERIFY2(data.error.isEmpty(), qPrintable(data.error));
+    QCOMPARE(data.size(), bytes.count('\n') - 1);
+    QVERIFY(data.skippedLines <= 1);
 }
 
 QTEST_GUILESS_MAIN(EndToEndTest)

@@ -35,6 +35,7 @@ public:
     QWidget *programmerWindow() const { return m_satellites->programmerWindow(); }
     QWidget *logWindow() const { return m_satellites->logWindow(); }
     QWidget *workshop() const { return m_satellites->workshop(); }
+    QWidget *logViewer() const { return m_satellites->logViewer(); }
     // Whether keys reach the key map before the window's controls.
     bool keyPreview() const { return m_keyPreview; }
 

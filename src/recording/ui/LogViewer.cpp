@@ -227,9 +227,7 @@ void LogViewer::fillChannels()
     m_channels->clear();
     for (int c = 0; c < int(m_data->channels.size()); ++c) {
         const RecordingData::Channel &channel = m_data->channels[size_t(c)];
-        QString unit = channel.unit;
-        if (channel.column == u"load" && !m_data->loadUnit.empty())
-            unit = m_data->words.value(m_data->loadUnit.front());
+        const QString unit = unitOf(c);
         auto *item = new QListWidgetItem(
             swatch(RecordingChart::colour(c)),
             unit.isEmpty() ? channel.name : QStringLiteral("%1 (%2)").arg(channel.name, unit),
@@ -238,6 +236,15 @@ void LogViewer::fillChannels()
         item->setCheckState(m_chart->shown(c) ? Qt::Checked : Qt::Unchecked);
     }
     m_filling = false;
+}
+
+QString LogViewer::unitOf(int channel) const
+{
+    const RecordingData::Channel &c = m_data->channels[size_t(channel)];
+    // The load's unit is in the records (psi or inHg, as the sensor reads).
+    if (c.column == u"load" && !m_data->loadUnit.empty())
+        return m_data->words.value(m_data->loadUnit.front());
+    return c.unit;
 }
 
 void LogViewer::refreshStatistics()

@@ -60,6 +60,7 @@ protected:
 private:
     void shown(std::shared_ptr<const RecordingData> data);
     void fillChannels();
+    QString unitOf(int channel) const;
     void refreshStatistics();
     void togglePlay();
     void playerMoved(qsizetype record);

@@ -54,8 +54,10 @@ void RecordingChart::setData(std::shared_ptr<const RecordingData> data)
     m_ranges.assign(channels, {0.f, 1.f});
     for (size_t c = 0; c < channels; ++c) {
         const RangeSummary::Stats all = m_data->channels[c].summary.over(0, m_data->size());
+        // A channel that never changes runs across the middle.
         if (all.any())
-            m_ranges[c] = {all.min, all.max};
+            m_ranges[c] = all.max > all.min ? std::pair{all.min, all.max}
+                                            : std::pair{all.min - 1, all.max + 1};
         // The first four channels with values show at first.
         m_shown[c] = all.any() && std::count(m_shown.begin(), m_shown.end(), true) < 4;
     }
@@ -266,8 +268,14 @@ void RecordingChart::drawAxis(QPainter &painter, const QRect &axis) const
     for (double t = std::ceil(m_from / step) * step; t <= m_to; t += step) {
         const int x = int(std::lround(xOf(t)));
         painter.drawLine(x, axis.top(), x, axis.top() + 4);
-        painter.drawText(QRect(x - 60, axis.top() + 4, 120, axis.height() - 4),
-                         Qt::AlignHCenter | Qt::AlignTop, timeText(t, step));
+        // Labels stay whole at the ends of the axis.
+        const int left = std::clamp(x - 60, axis.left(), axis.right() - 120);
+        painter.drawText(QRect(left, axis.top() + 4, 120, axis.height() - 4),
+                         (left == x - 60 ? Qt::AlignHCenter
+                          : left > x - 60 ? Qt::AlignLeft
+                                          : Qt::AlignRight) |
+                             Qt::AlignTop,
+                         timeText(t, step));
     }
 }
 

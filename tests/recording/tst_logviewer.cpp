@@ -1,0 +1,272 @@
+// Session recordings and the log viewer through the windows: Ctrl+R against the virtual ECU,
+// the viewer opened with Ctrl+L and driven by the mouse, playback onto the gauges, where the
+// engine ran, and damaged files.
+#include "common/ui/PanelBinder.h"
+#include "common/Wait.h"
+#include "logging/GaugesControls.h"
+#include "recording/RecordingFormat.h"
+#include "recording/RecordingPlayer.h"
+#include "recording/RecordingReader.h"
+#include "recording/ui/LogViewer.h"
+#include "recording/ui/RecordingChart.h"
+#include "support/LiveTerminal.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+
+// A recording of `n` records 3.4 ms apart: RPM on a slow wave with a spike at record 5000,
+// the status "WOT" from record 8000, the engine in cell (site of the RPM, 4).
+QByteArray recording(int n)
+{
+    QByteArray bytes = RecordingFormat::headerRow().toUtf8() + "\r\n";
+    for (int i = 0; i < n; ++i) {
+        const int rpm = i == 5000 ? 9900 : int(3000 + 2000 * std::sin(i / 2000.0));
+        bytes += QByteArray::number(i * 3.4, 'f', 1) + ',' + QByteArray::number(rpm) +
+                 ",8,psi,12,20,3.45,95,30,13.8,14.7,,\"" + (i >= 8000 ? "WOT" : "") + "\",\"\"," +
+                 QByteArray::number(rpm / 1000 + 1) + ",4\r\n";
+    }
+    return bytes;
+}
+
+QString write(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    QFile file(dir.filePath(name));
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    return file.fileName();
+}
+
+struct Viewer : LiveTerminal
+{
+    LogViewer *viewer = nullptr;
+
+    Viewer() { QVERIFY(start({"--baud", "500000"})); }
+    // Ctrl+L on the main window, then Open... with the operator choosing `path`.
+    bool open(const QString &path)
+    {
+        QTest::keyClick(window.windowHandle(), Qt::Key_L, Qt::ControlModifier);
+        viewer = qobject_cast<LogViewer *>(window.satellites().logViewer());
+        if (!viewer || !QTest::qWaitForWindowExposed(viewer))
+            return false;
+        QSignalSpy opened(viewer, &LogViewer::opened);
+        op.fileAnswers.enqueue(path);
+        click("ViewerOpen");
+        return opened.wait(20000);
+    }
+    void click(const char *name)
+    {
+        auto *button = viewer->findChild<QPushButton *>(QLatin1String(name));
+        QVERIFY2(button, name);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    QTableWidget *statistics() { return viewer->findChild<QTableWidget *>("ViewerStatistics"); }
+};
+
+} // namespace
+
+class LogViewerTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void recordsEveryScreenFromTheMenu();
+    void viewerZoomsPansAndExports();
+    void playsOntoTheGaugesAndShowsTheCells();
+    void damagedFilesOpenWhatIsWhole();
+};
+
+void LogViewerTest::recordsEveryScreenFromTheMenu()
+{
+    LiveTerminal w;
+    QVERIFY(w.start({"--baud", "500000"}));
+    SessionRecorder &recorder = w.terminal.recorder();
+    recorder.setFolder(w.dir.filePath("recordings"));
+    QWindow *main = w.window.windowHandle();
+
+    // Not connected: nothing starts, and the tuner is told why.
+    QTest::keyClick(main, Qt::Key_R, Qt::ControlModifier);
+    QVERIFY(!recorder.recording());
+    QCOMPARE(w.op.messages().size(), 1);
+
+    w.sim.command(QStringLiteral("rpm 3320"));
+    w.sim.command(QStringLiteral("water 95"));
+    QTest::keyClick(main, Qt::Key_F1);
+    QTRY_VERIFY(w.terminal.session().linkConnected());
+    QTest::keyClick(main, Qt::Key_R, Qt::ControlModifier);
+    QVERIFY(recorder.recording());
+    QVERIFY(w.window.action(QStringLiteral("RecordSession"))->isChecked());
+    auto *status = w.window.findChild<QLabel *>(QStringLiteral("RecordingStatus"));
+    QTRY_VERIFY(status->text().startsWith(QStringLiteral("REC 00:00:0")));
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.records() >= 200, 10000);
+    const QString first = recorder.path();
+    // Within a quarter second of a row, it is in the file.
+    const qint64 recorded = recorder.records();
+    QTest::qWait(2 * RecordingWriter::flushMs);
+    QVERIFY(RecordingReader::read(first).size() >= recorded);
+    QTest::keyClick(main, Qt::Key_R, Qt::ControlModifier);
+    QVERIFY(!recorder.recording());
+    QVERIFY(!w.window.action(QStringLiteral("RecordSession"))->isChecked());
+    QCOMPARE(status->text(), QString());
+
+    const RecordingData data = RecordingReader::read(first);
+    QCOMPARE(data.skippedLines, 0);
+    QCOMPARE(data.size(), recorder.records());
+    const qsizetype last = data.size() - 1;
+    const auto at = [&](const char *column) {
+        return data.channels[size_t(data.channelIndex(QLatin1String(column)))]
+            .values[size_t(last)];
+    };
+    QCOMPARE(at("rpm"), 3320.f);
+    QCOMPARE(at("water_c"), 95.f);
+    QVERIFY(data.rpmSite[size_t(last)] >= 1 && data.rpmSite[size_t(last)] <= 16);
+    // Hundreds of screens a second at this speed (the main screen is short): the times say so.
+    const double perScreen = (data.timeMs.back() - data.timeMs.front()) / double(last);
+    QVERIFY2(perScreen > 1 && perScreen < 6, qPrintable(QString::number(perScreen)));
+
+    // A disconnect ends the next recording, in a file of its own.
+    QTest::keyClick(main, Qt::Key_R, Qt::ControlModifier);
+    QVERIFY(recorder.recording());
+    QVERIFY(recorder.path() != first);
+    QTRY_VERIFY(recorder.records() > 10);
+    QTest::keyClick(main, Qt::Key_Q, Qt::ControlModifier);
+    QTRY_VERIFY(!recorder.recording());
+    QCOMPARE(RecordingReader::read(recorder.path()).size(), recorder.records());
+}
+
+void LogViewerTest::viewerZoomsPansAndExports()
+{
+    Viewer w;
+    const QString path = write(w.dir, "drive.csv", recording(20000));
+    QVERIFY(w.open(path));
+    QVERIFY(!w.window.isVisible()); // the viewer takes the main window's place
+    QCOMPARE(w.viewer->data()->size(), 20000);
+    auto *channels = w.viewer->findChild<QListWidget *>("ViewerChannels");
+    QCOMPARE(channels->count(), 10);
+    QCOMPARE(channels->item(1)->text(), QStringLiteral("Load (psi)"));
+    QCOMPARE(w.statistics()->rowCount(), 4);
+    QCOMPARE(w.statistics()->item(0, 4)->text(), QStringLiteral("9900")); // the spike's max
+
+    RecordingChart &chart = w.viewer->chart();
+    const double whole = chart.toMs() - chart.fromMs();
+    QVERIFY(std::abs(whole - 19999 * 3.4) < 1);
+
+    // A left drag zooms to the dragged range (60 % to 70 %, clear of the spike at 25 %); the
+    // statistics follow it.
+    const QRect plot = chart.plotRect();
+    const int y = plot.center().y();
+    const int x1 = plot.left() + plot.width() * 6 / 10, x2 = plot.left() + plot.width() * 7 / 10;
+    QTest::mousePress(&chart, Qt::LeftButton, {}, QPoint(x1, y));
+    QTest::mouseMove(&chart, QPoint((x1 + x2) / 2, y));
+    QTest::mouseRelease(&chart, Qt::LeftButton, {}, QPoint(x2, y));
+    const double zoomed = chart.toMs() - chart.fromMs();
+    QVERIFY2(std::abs(zoomed - whole * (x2 - x1) / plot.width()) < whole * 0.01,
+             qPrintable(QString::number(zoomed)));
+    QVERIFY(w.statistics()->item(0, 4)->text() != QStringLiteral("9900"));
+    // The wheel zooms in around the mouse, a right drag pans, Home fits all.
+    QWheelEvent wheel(QPointF(plot.center()), chart.mapToGlobal(QPointF(plot.center())), {},
+                      {0, 120}, Qt::NoButton, {}, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&chart, &wheel);
+    QVERIFY(chart.toMs() - chart.fromMs() < zoomed * 0.9);
+    const double before = chart.fromMs();
+    QTest::mousePress(&chart, Qt::RightButton, {}, QPoint(x2, y));
+    QTest::mouseMove(&chart, QPoint(x1, y));
+    QTest::mouseRelease(&chart, Qt::RightButton, {}, QPoint(x1, y));
+    QVERIFY(chart.fromMs() > before);
+    chart.setFocus();
+    QTest::keyClick(&chart, Qt::Key_Home);
+    QCOMPARE(chart.toMs() - chart.fromMs(), whole);
+
+    // Unchecking a channel takes it off the chart and the statistics.
+    channels->item(0)->setCheckState(Qt::Unchecked);
+    QVERIFY(!chart.shown(0));
+    QCOMPARE(w.statistics()->rowCount(), 3);
+
+    // A click on the time axis seeks the player and puts the cursor there.
+    QTest::mouseClick(&chart, Qt::LeftButton, {}, QPoint(plot.center().x(), plot.bottom() + 10));
+    const qsizetype middle = w.viewer->player().position();
+    QVERIFY2(std::abs(middle - 10000) < 100, qPrintable(QString::number(middle)));
+    QVERIFY(std::abs(chart.cursorMs() - w.viewer->data()->timeMs[size_t(middle)]) < 40);
+    QVERIFY(!w.statistics()->item(0, 2)->text().isEmpty()); // values at the cursor
+
+    // Export the visible range: zoom to the last tenth of the recording first.
+    chart.setView(whole * 0.9, whole);
+    const QString exported = w.dir.filePath("part.csv");
+    w.op.fileAnswers.enqueue(exported);
+    w.click("ViewerExport");
+    const RecordingData part = RecordingReader::read(exported);
+    QVERIFY(part.error.isEmpty());
+    QVERIFY2(std::abs(part.size() - 2000) <= 1, qPrintable(QString::number(part.size())));
+    QCOMPARE(part.timeMs.back(), w.viewer->data()->timeMs.back());
+    QVERIFY(w.viewer->status().contains("records written to"));
+}
+
+void LogViewerTest::playsOntoTheGaugesAndShowsTheCells()
+{
+    Viewer w;
+    QVERIFY(w.open(write(w.dir, "drive.csv", recording(3000))));
+
+    // Where the engine ran: RPM sites 4 and 5, load site 4.
+    w.click("ViewerEngineCells");
+    QWidget *cells = nullptr;
+    QTRY_VERIFY((cells = w.viewer->findChild<QWidget *>("EngineCells")));
+    auto *grid = cells->findChild<QTableWidget *>("EngineCellsGrid");
+    QVERIFY(grid->item(4 - 1, 4 - 1)->text().contains("14.7"));
+    QVERIFY(grid->item(5 - 1, 4 - 1)->text().contains(" s\n"));
+    QVERIFY(grid->item(0, 0)->text().isEmpty()); // never there
+    cells->close();
+
+    // Play at 8×: the gauges window opens beside the viewer and follows.
+    auto *speed = w.viewer->findChild<QComboBox *>("ViewerSpeed");
+    speed->setCurrentIndex(int(std::size(RecordingPlayer::speeds)) - 1);
+    QCOMPARE(w.viewer->player().speed(), 8.0);
+    w.click("ViewerPlay");
+    QVERIFY(w.viewer->player().playing());
+    QWidget *gauges = w.window.logWindow();
+    QVERIFY(gauges);
+    QCOMPARE(gauges->objectName(), QLatin1String(GaugesControls::window));
+    QVERIFY(w.viewer->isVisible());
+    auto *number = gauges->findChild<QLabel *>(GaugesControls::recordNumber);
+    QTRY_VERIFY(number && number->text().toInt() > 100);
+    QCOMPARE(gauges->findChild<QLabel *>(GaugesControls::playState)->text(),
+             QStringLiteral("VIEWER"));
+    QVERIFY(w.viewer->chart().cursorMs() > 0); // the cursor follows the playback
+    // Pause, then a step back shows the record before.
+    w.click("ViewerPlay");
+    QVERIFY(!w.viewer->player().playing());
+    const qsizetype at = w.viewer->player().position();
+    w.click("ViewerStepBack");
+    QCOMPARE(w.viewer->player().position(), at - 1);
+    gauges->findChild<PanelBinder *>()->flush();
+    QCOMPARE(number->text(), QString::number(at));
+}
+
+void LogViewerTest::damagedFilesOpenWhatIsWhole()
+{
+    Viewer w;
+    QByteArray cut = recording(100);
+    cut.chop(10);
+    QVERIFY(w.open(write(w.dir, "cut.csv", cut)));
+    QCOMPARE(w.viewer->data()->size(), 99);
+    QVERIFY2(w.viewer->status().contains("Left out 1 damaged line: 1 line cut off at the end"),
+             qPrintable(w.viewer->status()));
+
+    QSignalSpy opened(w.viewer, &LogViewer::opened);
+    w.op.fileAnswers.enqueue(write(w.dir, "noise.bin", QByteArray("\x00\x01\xff garbage", 12)));
+    w.click("ViewerOpen");
+    QVERIFY(opened.wait(5000));
+    QVERIFY(w.op.messages().last().text.contains("noise.bin cannot be shown"));
+    QCOMPARE(w.viewer->data()->size(), 99); // what was shown stays
+}
+
+QTEST_MAIN(LogViewerTest)
+#include "tst_logviewer.moc"
