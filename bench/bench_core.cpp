@@ -4,9 +4,12 @@
 #include "common/TextNumber.h"
 #include "ConnectedTerminal.h"
 #include "link/ScreenReceiver.h"
+#include "live/LiveValues.h"
+#include "recording/SessionRecorder.h"
 
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>
+#include <QTemporaryDir>
 
 namespace {
 constexpr double lineCharactersPerSecond = 50000.0;
@@ -96,6 +99,41 @@ void sessionCharacters(benchmark::State &state)
                                                        benchmark::Counter::kIsRate);
 }
 BENCHMARK(sessionCharacters);
+// A session recording's row: formatting a screen's values and handing them to the writing
+// thread, per screen. At ten times the 500000-baud screen rate (about 2920 screens a second)
+// the share of a core it costs is 2920 / items_per_second.
+void recordingRows(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    ScriptedOperator op;
+    SystemClock clock;
+    SessionRecorder recorder(op, clock);
+    recorder.setFolder(dir.path());
+    recorder.start();
+    LiveValues v;
+    v.rpmText = QStringLiteral(" 3320");
+    v.loadText = QStringLiteral("  8psi");
+    v.tpsText = QStringLiteral("12");
+    v.timingText = QStringLiteral("24");
+    v.injText = QStringLiteral(" 3.45");
+    v.waterText = QStringLiteral(" 95");
+    v.airText = QStringLiteral(" 31");
+    v.batteryText = QStringLiteral("13.80");
+    v.afrText = QStringLiteral("14.70");
+    v.statusText = QStringLiteral("WOT");
+    v.runningPage = 7;
+    v.runningRefPoint = 4;
+    qint64 rows = 0;
+    for (auto _ : state) {
+        recorder.record(v);
+        // The writer's quarter-second hand-over runs from the event loop.
+        if (++rows % 1000 == 0)
+            QCoreApplication::processEvents();
+    }
+    recorder.stop();
+    state.SetItemsProcessed(rows);
+}
+BENCHMARK(recordingRows);
 } // namespace
 
 int main(int argc, char **argv)

@@ -3,15 +3,18 @@
 // virtual ECU runs in a process of its own, so its time is not counted.
 //
 //   quorvanta_bench_live [SECONDS]     (default 20 seconds a case)
-// QUORVANTA_BENCH_CASE=ref|main|ref10 runs only that case.
+// QUORVANTA_BENCH_CASE=ref|main|ref10|ref10rec|hidden runs only that case; the "rec" cases
+// record the session (File > Record Session) and count the rows against the screens sent.
 #include "app/ui/TerminalApp.h"
 #include "common/SoundPlayer.h"
 #include "common/ui/PanelBinder.h"
+#include "recording/SessionRecorder.h"
 #include "support/SimProcess.h"
 
 #include <cstdio>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QtTest/QTest>
 #include <sys/resource.h>
 
@@ -32,6 +35,7 @@ struct Case
     int baud;
     Key page;            // the page shown while measuring
     bool hidden = false; // the window hidden: reading and decoding alone
+    bool record = false; // a session recording runs
 };
 
 void run(const Case &c, int seconds)
@@ -52,7 +56,15 @@ void run(const Case &c, int seconds)
     session.send(c.page);
     if (c.hidden)
         app.window().hide();
+    QTemporaryDir recordings;
+    SessionRecorder &recorder = app.terminal().recorder();
+    if (c.record) {
+        recorder.setFolder(recordings.path());
+        recorder.start();
+    }
     QTest::qWait(1500); // the page is shown and the stream is steady
+    const long long sent0 = c.record ? sim.screensSent() : 0;
+    const qint64 rows0 = recorder.records();
 
     const ScreenReceiver &receiver = session.receiver();
     const quint64 screens0 = receiver.screensReceived();
@@ -65,9 +77,15 @@ void run(const Case &c, int seconds)
     const double cpu = cpuSeconds() - cpu0;
     const quint64 screens = receiver.screensReceived() - screens0;
     const quint64 frames = app.window().binder().framesRendered() - frames0;
-    std::printf("%-34s CPU %5.1f %% of one core   screens %7.1f/s (%llu)   frames %5.1f/s\n",
-                c.name, 100.0 * cpu / elapsed, double(screens) / elapsed,
+    const long long sent = c.record ? sim.screensSent() - sent0 : 0;
+    const qint64 rows = recorder.records() - rows0;
+    std::printf("%-34s CPU %5.1f %% of one core   screens %7.1f/s (%llu)   frames %5.1f/s", c.name,
+                100.0 * cpu / elapsed, double(screens) / elapsed,
                 static_cast<unsigned long long>(screens), double(frames) / elapsed);
+    if (c.record)
+        std::printf("   recorded %lld of %lld sent", static_cast<long long>(rows), sent);
+    std::printf("\n");
+    recorder.stop();
     std::fflush(stdout);
     session.disconnectLink();
     QTest::qWait(100);
@@ -88,6 +106,7 @@ int main(int argc, char *argv[])
         {"main", "main screen, 500000 baud", 500000, Key::MainScreen},
         {"ref10", "REF page (fuel map), 5000000 baud", 5000000, Key::LoadMaps},
         {"hidden", "REF page, 500000 baud, window hidden", 500000, Key::LoadMaps, true},
+        {"ref10rec", "REF page, 5000000 baud, recording", 5000000, Key::LoadMaps, false, true},
     };
     for (const Case &c : cases)
         if (only.isEmpty() || only == c.key)

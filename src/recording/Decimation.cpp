@@ -1,7 +1,5 @@
 #include "Decimation.h"
 
-#include <cmath>
-
 namespace Decimation {
 
 std::vector<Column> columns(const RecordingData &data, int channel, double fromMs, double toMs,
@@ -23,11 +21,6 @@ std::vector<Column> columns(const RecordingData &data, int channel, double fromM
                 column.any = true;
                 column.min = stats.min;
                 column.max = stats.max;
-                // The first and last samples with a value (NaN ends fall back to the range).
-                const float first = c.values[size_t(from)];
-                const float last = c.values[size_t(to - 1)];
-                column.first = std::isnan(first) ? stats.min : first;
-                column.last = std::isnan(last) ? stats.max : last;
             }
         }
         from = to;

@@ -65,10 +65,11 @@ public:
             return false;
         }
         m_numbers.resize(m_data.channels.size());
-        // Columns grow without copying much: room for the records the size suggests (a
-        // recording's row is about 60 bytes, and never shorter than its commas).
+        // Room for the records the size allows (a recording's row is 50 to 70 bytes, never
+        // shorter than its commas), so the columns never grow by copying; the room not used
+        // is never touched and costs no memory.
         const size_t expected =
-            size_t(m_fileBytes / std::max<qint64>(60, qint64(m_roles.size())) + 16);
+            size_t(m_fileBytes / std::max<qint64>(32, qint64(m_roles.size())) + 16);
         m_data.timeMs.reserve(expected);
         for (RecordingData::Channel &channel : m_data.channels)
             channel.values.reserve(expected);

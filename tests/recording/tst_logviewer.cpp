@@ -123,8 +123,7 @@ void LogViewerTest::recordsEveryScreenFromTheMenu()
     QCOMPARE(data.size(), recorder.records());
     const qsizetype last = data.size() - 1;
     const auto at = [&](const char *column) {
-        return data.channels[size_t(data.channelIndex(QLatin1String(column)))]
-            .values[size_t(last)];
+        return data.channels[size_t(data.channelIndex(QLatin1String(column)))].values[size_t(last)];
     };
     QCOMPARE(at("rpm"), 3320.f);
     QCOMPARE(at("water_c"), 95.f);

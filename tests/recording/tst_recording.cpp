@@ -32,15 +32,14 @@ QByteArray row(double ms, int rpm, double afr = 14.7, const QByteArray &status =
 {
     // time_ms, rpm, load, load_unit, tps_pct, timing_deg, injector_ms, water_c, air_c,
     // battery_v, afr, aux1_ms, status, errors, rpm_site, load_site
-    return QByteArray::number(ms) + ',' + QByteArray::number(rpm) + ",8,psi,12,20,3.45,95,30,13.8," +
-           QByteArray::number(afr) + ",,\"" + status + "\",\"\"," + QByteArray::number(rpmSite) +
-           ',' + QByteArray::number(loadSite) + "\r\n";
+    return QByteArray::number(ms) + ',' + QByteArray::number(rpm) +
+           ",8,psi,12,20,3.45,95,30,13.8," + QByteArray::number(afr) + ",,\"" + status +
+           "\",\"\"," + QByteArray::number(rpmSite) + ',' + QByteArray::number(loadSite) + "\r\n";
 }
 
 float value(const RecordingData &data, const char *column, qsizetype record)
 {
-    return data.channels[size_t(data.channelIndex(QLatin1String(column)))]
-        .values[size_t(record)];
+    return data.channels[size_t(data.channelIndex(QLatin1String(column)))].values[size_t(record)];
 }
 
 } // namespace
@@ -93,28 +92,28 @@ void RecordingTest::damagedInputs_data()
     QTest::addColumn<QString>("said"); // in the skip reasons, or the error when nothing opens
     const QByteArray good = row(0, 900) + row(3.4, 910);
     QTest::newRow("empty") << QByteArray() << 0 << "the file is empty";
-    QTest::newRow("no header, no log") << QByteArray("hello\r\nworld\r\n") << 0
-                                       << "neither a recording nor a data log";
+    QTest::newRow("no header, no log")
+        << QByteArray("hello\r\nworld\r\n") << 0 << "neither a recording nor a data log";
     QTest::newRow("header only") << header << 0 << "";
     QTest::newRow("cut off by a crash")
         << header + good + row(6.8, 920).left(20) << 2 << "1 line cut off at the end";
     QTest::newRow("wrong field count")
         << header + good + "10,1000,8\r\n" + row(10, 930) << 3 << "with 3 fields instead of 16";
-    QTest::newRow("not a number")
-        << header + good + row(10, 930).replace("930", "9x0") << 2
-        << "with a value that is not a number (first: line 4)";
+    QTest::newRow("not a number") << header + good + row(10, 930).replace("930", "9x0") << 2
+                                  << "with a value that is not a number (first: line 4)";
     QTest::newRow("not UTF-8") << header + good + row(10, 930, 14.7, "\xff\xfe") << 2
                                << "with bytes that are not UTF-8";
     QTest::newRow("time going back")
         << header + good + row(1, 930) + row(10, 940) << 3 << "with a time before the line above";
     QTest::newRow("quote not closed")
-        << header + good + "10,930,8,psi,12,20,3.45,95,30,13.8,14.7,,\"WOT,\"\",1,1\r\n" << 2
-        << "with quotes out of place";
+        << header + good + "10,930,8,psi,12,20,3.45,95,30,13.8,14.7,,\"WOT,\"\",1,1\r\n"
+        << 2 << "with quotes out of place";
     QTest::newRow("text after a quote")
-        << header + good + "10,930,8,psi,12,20,3.45,95,30,13.8,14.7,,\"WOT\"x,\"\",1,1\r\n" << 2
-        << "with quotes out of place";
+        << header + good + "10,930,8,psi,12,20,3.45,95,30,13.8,14.7,,\"WOT\"x,\"\",1,1\r\n"
+        << 2 << "with quotes out of place";
     QTest::newRow("line feeds only, no BOM trouble")
-        << "\xEF\xBB\xBF" + QByteArray(header).replace("\r\n", "\n") + "0,900,8,psi,1,2,3,4,5,6,7,,\"\",\"\",1,1\n"
+        << "\xEF\xBB\xBF" + QByteArray(header).replace("\r\n", "\n") +
+               "0,900,8,psi,1,2,3,4,5,6,7,,\"\",\"\",1,1\n"
         << 1 << "";
 }
 
@@ -140,13 +139,12 @@ void RecordingTest::damagedInputs()
 
 void RecordingTest::readsDataLogs()
 {
-    const QString log = LogFormat::loggerHeader(QDateTime(QDate(2026, 5, 1), QTime(10, 0))) +
-                        LogFormat::recordLine(1, {"3320", "8psi", " 12%", "20\u00B0", "3.45mS",
-                                                  "95\u00B0c", "30\u00B0c", "13.8v", "14.7", ".",
-                                                  ".", "WOT", "."}) +
-                        LogFormat::recordLine(2, {"3400", "9psi", " 14%", "21\u00B0", "3.50mS",
-                                                  "96\u00B0c", "31\u00B0c", "13.8v", "14.2", ".",
-                                                  ".", "", "."});
+    const QString log =
+        LogFormat::loggerHeader(QDateTime(QDate(2026, 5, 1), QTime(10, 0))) +
+        LogFormat::recordLine(1, {"3320", "8psi", " 12%", "20\u00B0", "3.45mS", "95\u00B0c",
+                                  "30\u00B0c", "13.8v", "14.7", ".", ".", "WOT", "."}) +
+        LogFormat::recordLine(2, {"3400", "9psi", " 14%", "21\u00B0", "3.50mS", "96\u00B0c",
+                                  "31\u00B0c", "13.8v", "14.2", ".", ".", "", "."});
     const RecordingData data = RecordingReader::readBytes(TextCodec::encode(log), "log.QVL");
     QVERIFY(data.error.isEmpty());
     QVERIFY(data.dataLog);
@@ -223,10 +221,10 @@ void RecordingTest::engineCells()
     // 10 ms in cell (3, 5) four times, 20 ms in (16, 16) with ratios 12 and 13, a one-minute
     // gap counted as a second, records outside the grid left out.
     QByteArray bytes = header;
-    bytes += row(0, 1500, 14, "", 3, 5) + row(10, 1500, 14, "", 3, 5) + row(20, 1500, 15, "", 3, 5) +
-             row(30, 1500, 15, "", 3, 5) + row(40, 9000, 12, "", 16, 16) +
-             row(60, 9000, 13, "", 16, 16) + row(60060, 800, 14, "", 0, 0) +
-             row(60070, 800, 14, "", 1, 1);
+    bytes += row(0, 1500, 14, "", 3, 5) + row(10, 1500, 14, "", 3, 5) +
+             row(20, 1500, 15, "", 3, 5) + row(30, 1500, 15, "", 3, 5) +
+             row(40, 9000, 12, "", 16, 16) + row(60, 9000, 13, "", 16, 16) +
+             row(60060, 800, 14, "", 0, 0) + row(60070, 800, 14, "", 1, 1);
     const RecordingData data = RecordingReader::readBytes(bytes, "cells.csv");
     QCOMPARE(data.size(), 8);
     const EngineCells cells = EngineCells::of(data);
@@ -241,9 +239,9 @@ void RecordingTest::engineCells()
     QVERIFY(!cells.visited(2, 2));
     QVERIFY(std::isnan(cells.meanAfr(2, 2)));
     QCOMPARE(cells.totalMs(), 40.0 + 20 + EngineCells::longestStepMs);
-    QVERIFY(!EngineCells::of(RecordingReader::readBytes(
-                                 TextCodec::encode(LogFormat::recordLine(1, QStringList(13, "1"))),
-                                 "log.QVL"))
+    QVERIFY(!EngineCells::of(
+                 RecordingReader::readBytes(
+                     TextCodec::encode(LogFormat::recordLine(1, QStringList(13, "1"))), "log.QVL"))
                  .hasCells());
 }
 

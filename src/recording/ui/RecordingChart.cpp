@@ -165,7 +165,7 @@ void RecordingChart::paintEvent(QPaintEvent *)
         if (m_shown[size_t(c)])
             drawChannel(painter, c, plot);
     if (m_cursor >= m_from && m_cursor <= m_to) {
-        painter.setPen(QPen(Qt::black, 1));
+        painter.setPen(QPen(Qt::black, 0));
         const int x = int(std::lround(xOf(m_cursor)));
         painter.drawLine(x, plot.top(), x, plot.bottom());
     }
@@ -184,7 +184,8 @@ void RecordingChart::drawChannel(QPainter &painter, int channel, const QRect &pl
     const double range = high > low ? double(high) - low : 1.0;
     const double top = plot.top() + 4, height = plot.height() - 8;
     const auto yOf = [&](float v) { return top + height - (double(v) - low) / range * height; };
-    painter.setPen(QPen(colour(channel), 1));
+    // A cosmetic pen (width 0): one pixel wide, drawn by the fast line path, not stroked.
+    painter.setPen(QPen(colour(channel), 0));
 
     const qsizetype first = std::max<qsizetype>(m_data->firstAtOrAfter(m_from) - 1, 0);
     const qsizetype last = std::min(m_data->lastAtOrBefore(m_to) + 1, m_data->size() - 1);
@@ -209,18 +210,28 @@ void RecordingChart::drawChannel(QPainter &painter, int channel, const QRect &pl
         flush();
         return;
     }
+    // More samples than pixels: the channel's envelope, each pixel column filled from its
+    // minimum to its maximum (a spike stays), outlined so a flat stretch still shows as a line.
     const std::vector<Decimation::Column> columns =
         Decimation::columns(*m_data, channel, m_from, m_to, plot.width());
-    line.reserve(qsizetype(columns.size()) * 4);
-    for (size_t x = 0; x < columns.size(); ++x) {
-        const Decimation::Column &column = columns[x];
-        if (!column.any)
+    painter.setBrush(colour(channel));
+    for (size_t start = 0; start < columns.size();) {
+        if (!columns[start].any) {
+            ++start;
             continue;
-        const double px = plot.left() + double(x) + 0.5;
-        line << QPointF(px, yOf(column.first)) << QPointF(px, yOf(column.min))
-             << QPointF(px, yOf(column.max)) << QPointF(px, yOf(column.last));
+        }
+        size_t end = start;
+        while (end < columns.size() && columns[end].any)
+            ++end;
+        line.clear();
+        for (size_t x = start; x < end; ++x)
+            line << QPointF(plot.left() + double(x) + 0.5, yOf(columns[x].max));
+        for (size_t x = end; x-- > start;)
+            line << QPointF(plot.left() + double(x) + 0.5, yOf(columns[x].min));
+        painter.drawPolygon(line);
+        start = end;
     }
-    flush();
+    painter.setBrush(Qt::NoBrush);
 }
 
 void RecordingChart::drawMarkers(QPainter &painter, const QRect &plot) const
@@ -239,7 +250,7 @@ void RecordingChart::drawMarkers(QPainter &painter, const QRect &plot) const
             continue; // one marker a pixel column
         lastX = x;
         const QColor colour = it->error ? QColor(220, 0, 0) : QColor(230, 140, 0);
-        painter.setPen(QPen(colour, 1, Qt::DashLine));
+        painter.setPen(QPen(colour, 0, Qt::DashLine));
         painter.drawLine(x, plot.top(), x, plot.bottom());
         if (x - lastLabelX > metrics.horizontalAdvance(it->text) + 6) {
             painter.setPen(colour);
@@ -271,7 +282,7 @@ void RecordingChart::drawAxis(QPainter &painter, const QRect &axis) const
         // Labels stay whole at the ends of the axis.
         const int left = std::clamp(x - 60, axis.left(), axis.right() - 120);
         painter.drawText(QRect(left, axis.top() + 4, 120, axis.height() - 4),
-                         (left == x - 60 ? Qt::AlignHCenter
+                         (left == x - 60  ? Qt::AlignHCenter
                           : left > x - 60 ? Qt::AlignLeft
                                           : Qt::AlignRight) |
                              Qt::AlignTop,
