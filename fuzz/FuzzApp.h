@@ -1,6 +1,11 @@
 #pragma once
 
+#include "common/ControlPanel.h"
+
 #include <QCoreApplication>
+
+#include <algorithm>
+#include <vector>
 
 // One application object for the whole fuzzing run: timers and deferred messages need it.
 inline void ensureApplication()
@@ -9,4 +14,54 @@ inline void ensureApplication()
     static char name[] = "fuzz";
     static char *argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
+}
+
+// A control panel's contents kept aside and put back in place: the handles the models hold
+// stay valid, and controls made since go back to never set.
+class PanelSnapshot
+{
+public:
+    explicit PanelSnapshot(ControlPanel &panel) : m_panel(panel)
+    {
+        m_controls.assign(panel.all().begin(), panel.all().end());
+    }
+    void restore()
+    {
+        std::deque<ControlPanel::Control> &all = m_panel.all();
+        for (size_t i = 0; i < all.size(); ++i) {
+            const QString name = all[i].name;
+            all[i] = i < m_controls.size() ? m_controls[i] : ControlPanel::Control{};
+            all[i].name = name;
+        }
+    }
+
+    // What a panel shows: every control that was ever set, by name, with its properties.
+    static QStringList state(ControlPanel &panel)
+    {
+        QStringList lines;
+        for (const ControlPanel::Control &c : panel.all()) {
+            if (c.setMask == 0)
+                continue;
+            QString line = c.name;
+            for (int p = 0; p < ControlPanel::propCount; ++p)
+                if (c.has(ControlPanel::Prop(p)))
+                    line += u'|' + ControlPanel::valueOf(c, ControlPanel::Prop(p)).toString();
+            lines << line;
+        }
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    }
+
+private:
+    ControlPanel &m_panel;
+    std::vector<ControlPanel::Control> m_controls;
+};
+
+// Whether this input is one on which the target checks that a reused model ends as a new one
+// would: the first few, then one in every 4096.
+inline bool checkRound()
+{
+    static unsigned long long round = 0;
+    ++round;
+    return qEnvironmentVariableIsSet("QUORVANTA_FUZZ_CHECK_ALL") || round <= 3 || round % 4096 == 0;
 }

@@ -18,13 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             if (block.size() != MapText::blockSize)
                 __builtin_trap(); // a parsed block is always whole
     }
-    for (int n = 0; n <= 9; ++n)
+    // parseAll has read blocks 1 to 8; the numbers outside them too.
+    for (int n : {0, 9})
         (void)MapText::parseBlock(text, n, &error);
     (void)MapText::description(text);
 
-    QByteArray image = bytes.left(MapFiles::imageSize + 1);
-    image.append(QByteArray(MapFiles::imageSize + 1 - image.size(), '\0'));
-    (void)MapFiles::hexList(image);
+    (void)MapFiles::hexList(bytes.left(MapFiles::imageSize + 1));
 
     const MapBlock block(text);
     for (int r = 0; r <= 17; ++r)

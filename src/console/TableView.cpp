@@ -98,9 +98,8 @@ void TableView::open()
             setCellText({r, l}, block.cellText(r, l));
         }
     // Screens that came while the block was awaited painted markers the fill has just
-    // covered: the next screen paints both again.
-    m_previousSelected = {};
-    m_previousRunning = {};
+    // covered.
+    forgetMarkers();
     receiver.mapBlockReady = false;
 }
 

@@ -41,6 +41,8 @@ public:
     void updateMarkers();
     // Shift and Ctrl: every cell white, then the selected cell cyan.
     void clearTrail();
+    // The grid was painted over: the next screen paints both markers again.
+    void forgetMarkers() { m_previousSelected = m_previousRunning = {}; }
 
     // The cell primitives; a cell outside the grid is ignored.
     void paintCell(Cell cell, Rgb colour);

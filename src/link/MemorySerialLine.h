@@ -32,6 +32,7 @@ public:
 
     QByteArray written() const { return m_written; }
     void clearWritten() { m_written.clear(); }
+    void clearHistory() { m_history.clear(); }
     // "open", "close" and "write <bytes as decimal codes>" in the order they happened.
     QStringList history() const { return m_history; }
 

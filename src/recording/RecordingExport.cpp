@@ -22,8 +22,11 @@ QByteArray csv(const RecordingData &data, qsizetype from, qsizetype to)
     if (sites)
         header << QStringLiteral("rpm_site") << QStringLiteral("load_site");
     QByteArray out = header.join(u',').toUtf8() + "\r\n";
+    // A word as one quoted cell; a data log's words may hold line breaks, a row may not.
     const auto word = [&](const std::vector<quint16> &ids, qsizetype i) {
-        return ids.empty() ? QString() : data.words.value(ids[size_t(i)]);
+        QString text = ids.empty() ? QString() : data.words.value(ids[size_t(i)]);
+        text.replace(u'\r', u' ').replace(u'\n', u' ');
+        return LogFormat::csvQuoted(text);
     };
     for (qsizetype i = from; i <= to; ++i) {
         QString row = shortestText(data.timeMs[size_t(i)]);
@@ -31,8 +34,8 @@ QByteArray csv(const RecordingData &data, qsizetype from, qsizetype to)
             const float v = channel.values[size_t(i)];
             row += u',' + (std::isnan(v) ? QString() : shortestFloatText(v));
         }
-        row += u',' + word(data.loadUnit, i) + u',' + LogFormat::csvQuoted(word(data.status, i)) +
-               u',' + LogFormat::csvQuoted(word(data.errors, i));
+        row += u',' + word(data.loadUnit, i) + u',' + word(data.status, i) + u',' +
+               word(data.errors, i);
         if (sites)
             row += u',' + QString::number(data.rpmSite[size_t(i)]) + u',' +
                    QString::number(data.loadSite[size_t(i)]);

@@ -17,6 +17,8 @@
 namespace {
 
 constexpr qint64 pieceBytes = 4 << 20;
+// Channel values are kept as floats.
+constexpr double floatLimit = 3.4e38;
 
 // Column roles of a recording's header.
 enum class Role { Time, Number, LoadUnit, Status, Errors, RpmSite, LoadSite, Other };
@@ -109,6 +111,10 @@ public:
                     if (ec != std::errc() || end != field.data() + field.size() ||
                         !std::isfinite(value)) {
                         skip(QStringLiteral("with a value that is not a number"), lineNumber);
+                        return;
+                    }
+                    if (role == Role::Number && std::abs(value) > floatLimit) {
+                        skip(QStringLiteral("with a value out of range"), lineNumber);
                         return;
                     }
                 } else if (role == Role::Time) {
@@ -287,8 +293,11 @@ void readDataLog(const QString &text, RecordingData &data)
         const QStringList values = LogFormat::csvValues(*record);
         data.timeMs.push_back(double(data.timeMs.size()) * LogFormat::tickMs);
         for (size_t c = 0; c < numeric.size(); ++c) {
-            const QString &value = values.at(numeric[c]);
-            data.channels[c].values.push_back(value.isEmpty() ? std::nanf("") : value.toFloat());
+            // No value where there is none, or where it is beyond what a float holds.
+            bool ok = false;
+            const double value = values.at(numeric[c]).toDouble(&ok);
+            data.channels[c].values.push_back(ok && std::abs(value) <= floatLimit ? float(value)
+                                                                                  : std::nanf(""));
         }
         data.loadUnit.push_back(word(values.at(loadUnit)));
         data.status.push_back(word(values.at(status)));

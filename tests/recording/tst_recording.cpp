@@ -359,6 +359,21 @@ void RecordingTest::exportRoundTrip()
     }
     QVERIFY(!RecordingExport::writeCsv(data, 0, 9, dir.filePath("no/such/folder.csv"), &error));
     QVERIFY(!error.isEmpty());
+
+    // A data log's status with a line break in it, and a value no float holds: the export
+    // still reads back whole (the break a blank, the value none).
+    const QString log =
+        LogFormat::recordLine(1, {"3320", "8psi", " 12%", "20", "3.45mS", "95", "30", "13.8v",
+                                  "14.7", ".", ".", "W\r\nOT", "."}) +
+        LogFormat::recordLine(2, {QString(60, u'5'), "8psi", " 12%", "20", "3.45mS", "95", "30",
+                                  "13.8v", "14.7", ".", ".", "", "."});
+    const RecordingData fromLog = RecordingReader::readBytes(TextCodec::encode(log), "log.QVL");
+    QCOMPARE(fromLog.size(), 2);
+    QVERIFY(std::isnan(value(fromLog, "rpm", 1)));
+    const RecordingData back =
+        RecordingReader::readBytes(RecordingExport::csv(fromLog, 0, 1), "back.csv");
+    QCOMPARE(back.size(), 2);
+    QCOMPARE(back.words.value(back.status[0]), QStringLiteral("W  OT"));
 }
 
 QTEST_GUILESS_MAIN(RecordingTest)
