@@ -5,6 +5,7 @@
 //
 //   quorvanta_bench_cli [SECONDS]     (default 10 seconds a monitor case)
 #include "common/TextCodec.h"
+#include "CpuTime.h"
 #include "support/SimProcess.h"
 #include "transfer/SafeBurn.h"
 
@@ -16,17 +17,8 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <sys/resource.h>
 
 namespace {
-
-double childCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 struct Run
 {
@@ -42,7 +34,7 @@ Run cli(const QStringList &arguments, const QString &dataHome)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
     process.setProcessEnvironment(env);
-    const double cpu0 = childCpuSeconds();
+    const double cpu0 = cpuSeconds(RUSAGE_CHILDREN);
     QElapsedTimer clock;
     clock.start();
     process.start(QStringLiteral(QUORVANTA_CLI_PATH), arguments);
@@ -51,7 +43,8 @@ Run cli(const QStringList &arguments, const QString &dataHome)
     while (!process.waitForFinished(50))
         out += process.readAllStandardOutput(); // keep the pipe drained
     out += process.readAllStandardOutput();
-    return {process.exitCode(), double(clock.nsecsElapsed()) / 1e9, childCpuSeconds() - cpu0, out};
+    return {process.exitCode(), double(clock.nsecsElapsed()) / 1e9,
+            cpuSeconds(RUSAGE_CHILDREN) - cpu0, out};
 }
 
 // The ECU's own clock of a transfer: from the first identity request (254) to the 252 that

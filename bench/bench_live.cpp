@@ -8,6 +8,7 @@
 #include "app/ui/TerminalApp.h"
 #include "common/SoundPlayer.h"
 #include "common/ui/PanelBinder.h"
+#include "CpuTime.h"
 #include "recording/SessionRecorder.h"
 #include "support/SimProcess.h"
 
@@ -16,17 +17,8 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
-#include <sys/resource.h>
 
 namespace {
-
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 struct Case
 {

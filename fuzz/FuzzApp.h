@@ -1,6 +1,10 @@
 #pragma once
 
+#include "app/Terminal.h"
+#include "common/Clock.h"
 #include "common/ControlPanel.h"
+#include "common/ScriptedOperator.h"
+#include "link/MemorySerialLine.h"
 
 #include <QCoreApplication>
 
@@ -15,6 +19,15 @@ inline void ensureApplication()
     static char *argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
 }
+
+// A terminal on an in-memory line, with a scripted operator and a clock that stands still.
+struct TerminalParts
+{
+    MemorySerialLine line;
+    ScriptedOperator op;
+    ManualClock clock;
+    Terminal terminal{line, op, clock};
+};
 
 // A control panel's contents kept aside and put back in place: the handles the models hold
 // stay valid, and controls made since go back to never set.

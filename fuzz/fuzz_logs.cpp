@@ -2,12 +2,8 @@
 // and the conversion of the ECU's own log. One terminal and one gauges model serve the whole
 // run, reset after each input; on a few inputs a new pair runs the same input and must end
 // the same.
-#include "app/Terminal.h"
-#include "common/Clock.h"
-#include "common/ScriptedOperator.h"
 #include "common/TextCodec.h"
 #include "FuzzApp.h"
-#include "link/MemorySerialLine.h"
 #include "logging/LogFormat.h"
 #include "logging/PlaybackModel.h"
 
@@ -17,12 +13,8 @@
 
 namespace {
 
-struct Rig
+struct Rig : TerminalParts
 {
-    MemorySerialLine line;
-    ScriptedOperator op;
-    ManualClock clock;
-    Terminal terminal{line, op, clock};
     PlaybackModel playback{terminal.session(), terminal.live(), terminal.sharedLog()};
 
     void run(const QString &text, bool halfRate)

@@ -1,13 +1,9 @@
 // Bytes from the line into the whole per-screen chain: the screen receiver, the data-field
 // decoder, the page display, the table view's markers and the live display's control panel,
 // with the line switched into and out of transfer mode on the way. One terminal serves the
-// whole run; before each input it is reset as a connect resets it, and its panel put back as
-// it was when new. On a few inputs a new terminal runs the same input and must end the same.
-#include "app/Terminal.h"
-#include "common/Clock.h"
-#include "common/ScriptedOperator.h"
+// whole run; after each input it is reset as a connect resets it, and its panel put back as it
+// was when new. On a few inputs a new terminal runs the same input and must end the same.
 #include "FuzzApp.h"
-#include "link/MemorySerialLine.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,12 +11,8 @@
 
 namespace {
 
-struct Rig
+struct Rig : TerminalParts
 {
-    MemorySerialLine line;
-    ScriptedOperator op;
-    ManualClock clock;
-    Terminal terminal{line, op, clock};
 
     Rig() { terminal.start(); }
 

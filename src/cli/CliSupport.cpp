@@ -60,16 +60,20 @@ std::optional<int> parse(QCommandLineParser &parser, const QString &command, con
     return std::nullopt;
 }
 
-const QCommandLineOption deviceOption({QStringLiteral("d"), QStringLiteral("device")},
-                                      QStringLiteral("The serial device of the E.C.U."),
-                                      QStringLiteral("PATH"));
-const QCommandLineOption baudOption(QStringLiteral("baud"),
-                                    QStringLiteral("The line's speed (default 19200)."),
-                                    QStringLiteral("N"), QStringLiteral("19200"));
-
-std::optional<int> deviceOf(const QCommandLineParser &parser, const QString &command,
-                            QString &device, int &baud)
+std::optional<int> parseDeviceCommand(QCommandLineParser &parser, const QString &command,
+                                      const QString &summary, const QStringList &arguments,
+                                      int positionals, QString &device, int &baud)
 {
+    static const QCommandLineOption deviceOption({QStringLiteral("d"), QStringLiteral("device")},
+                                                 QStringLiteral("The serial device of the E.C.U."),
+                                                 QStringLiteral("PATH"));
+    static const QCommandLineOption baudOption(QStringLiteral("baud"),
+                                               QStringLiteral("The line's speed (default 19200)."),
+                                               QStringLiteral("N"), QStringLiteral("19200"));
+    parser.addOption(deviceOption);
+    parser.addOption(baudOption);
+    if (const auto exit = parse(parser, command, summary, arguments, positionals))
+        return exit;
     device = parser.value(deviceOption);
     bool ok = false;
     baud = parser.value(baudOption).toInt(&ok);

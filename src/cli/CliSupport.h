@@ -25,11 +25,12 @@ void catchInterrupts();
 // arguments it cannot take), nothing when it goes on. `positionals` < 0: any number.
 std::optional<int> parse(QCommandLineParser &parser, const QString &command, const QString &summary,
                          const QStringList &arguments, int positionals);
-extern const QCommandLineOption deviceOption;
-extern const QCommandLineOption baudOption;
-// The device and speed of a device command, or the exit code of what is wrong with them.
-std::optional<int> deviceOf(const QCommandLineParser &parser, const QString &command,
-                            QString &device, int &baud);
+// A command on the E.C.U.'s line: --device and --baud added to the command's own options,
+// the arguments parsed and the device and speed read; an exit code when the command ends here
+// (its help, arguments it cannot take, no device).
+std::optional<int> parseDeviceCommand(QCommandLineParser &parser, const QString &command,
+                                      const QString &summary, const QStringList &arguments,
+                                      int positionals, QString &device, int &baud);
 // A map file's eight blocks, or nothing (the reason said, `exit` set).
 std::optional<MapText::Blocks> mapFile(const QString &path, int &exit);
 // The ECU connected, allowed a map transfer and in transfer mode; false (`exit` set) when not.

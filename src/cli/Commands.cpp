@@ -66,8 +66,6 @@ int ports(const QStringList &arguments)
 int monitor(const QStringList &arguments)
 {
     QCommandLineParser parser;
-    parser.addOption(deviceOption);
-    parser.addOption(baudOption);
     const QCommandLineOption format(QStringLiteral("format"),
                                     QStringLiteral("csv (default) or jsonl."),
                                     QStringLiteral("FORMAT"), QStringLiteral("csv"));
@@ -75,16 +73,15 @@ int monitor(const QStringList &arguments)
                                      QStringLiteral("Stop after S seconds (default: Ctrl+C)."),
                                      QStringLiteral("S"));
     parser.addOptions({format, seconds});
-    if (const auto exit = parse(parser, QStringLiteral("monitor"),
-                                QStringLiteral("Starts the E.C.U.'s screen stream and prints one "
-                                               "line per screen: the time in ms since the start, "
-                                               "the decoded values with the logger's CSV "
-                                               "columns, and the running cell."),
-                                arguments, 0))
-        return *exit;
     QString device;
     int baud = 0;
-    if (const auto exit = deviceOf(parser, QStringLiteral("monitor"), device, baud))
+    if (const auto exit =
+            parseDeviceCommand(parser, QStringLiteral("monitor"),
+                               QStringLiteral("Starts the E.C.U.'s screen stream and prints one "
+                                              "line per screen: the time in ms since the start, "
+                                              "the decoded values with the logger's CSV "
+                                              "columns, and the running cell."),
+                               arguments, 0, device, baud))
         return *exit;
     const bool json = parser.value(format) == u"jsonl";
     if (!json && parser.value(format) != u"csv") {

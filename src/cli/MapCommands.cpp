@@ -18,22 +18,19 @@ namespace Cli {
 int readMap(const QStringList &arguments)
 {
     QCommandLineParser parser;
-    parser.addOption(deviceOption);
-    parser.addOption(baudOption);
     const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
                                     QStringLiteral("The map file to write."),
                                     QStringLiteral("FILE"));
     parser.addOption(output);
-    if (const auto exit = parse(parser, QStringLiteral("read-map"),
-                                QStringLiteral("Reads the E.C.U.'s identity and its eight map "
-                                               "blocks into a map file, as the maps window's "
-                                               "read and save write it. The engine must be "
-                                               "stopped."),
-                                arguments, 0))
-        return *exit;
     QString device;
     int baud = 0;
-    if (const auto exit = deviceOf(parser, QStringLiteral("read-map"), device, baud))
+    if (const auto exit =
+            parseDeviceCommand(parser, QStringLiteral("read-map"),
+                               QStringLiteral("Reads the E.C.U.'s identity and its eight map "
+                                              "blocks into a map file, as the maps window's "
+                                              "read and save write it. The engine must be "
+                                              "stopped."),
+                               arguments, 0, device, baud))
         return *exit;
     if (parser.value(output).isEmpty()) {
         ConsoleOperator::say(QStringLiteral("quorvanta-cli read-map needs -o FILE."));
@@ -66,17 +63,14 @@ int readMap(const QStringList &arguments)
 int verify(const QStringList &arguments)
 {
     QCommandLineParser parser;
-    parser.addOption(deviceOption);
-    parser.addOption(baudOption);
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The map file."));
-    if (const auto exit = parse(parser, QStringLiteral("verify"),
-                                QStringLiteral("Reads the E.C.U.'s map and compares it with a map "
-                                               "file, block by block."),
-                                arguments, 1))
-        return *exit;
     QString device;
     int baud = 0;
-    if (const auto exit = deviceOf(parser, QStringLiteral("verify"), device, baud))
+    if (const auto exit =
+            parseDeviceCommand(parser, QStringLiteral("verify"),
+                               QStringLiteral("Reads the E.C.U.'s map and compares it with a map "
+                                              "file, block by block."),
+                               arguments, 1, device, baud))
         return *exit;
     int exit = Done;
     const std::optional<MapText::Blocks> file = mapFile(parser.positionalArguments().first(), exit);
@@ -183,8 +177,6 @@ private:
 int burn(const QStringList &arguments)
 {
     QCommandLineParser parser;
-    parser.addOption(deviceOption);
-    parser.addOption(baudOption);
     const QCommandLineOption yes(QStringLiteral("yes"),
                                  QStringLiteral("Burn after the difference report without "
                                                 "asking."));
@@ -194,17 +186,16 @@ int burn(const QStringList &arguments)
                                                      "report)."));
     parser.addOptions({yes, noBackup});
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The map file to burn."));
-    if (const auto exit = parse(parser, QStringLiteral("burn"),
-                                QStringLiteral("The maps window's safe burn: the file's eight "
-                                               "blocks parsed first, the E.C.U.'s map kept in "
-                                               "backups/, the difference report, the go-ahead, "
-                                               "then erase, write and verify. The engine must be "
-                                               "stopped."),
-                                arguments, 1))
-        return *exit;
     QString device;
     int baud = 0;
-    if (const auto exit = deviceOf(parser, QStringLiteral("burn"), device, baud))
+    if (const auto exit =
+            parseDeviceCommand(parser, QStringLiteral("burn"),
+                               QStringLiteral("The maps window's safe burn: the file's eight "
+                                              "blocks parsed first, the E.C.U.'s map kept in "
+                                              "backups/, the difference report, the go-ahead, "
+                                              "then erase, write and verify. The engine must be "
+                                              "stopped."),
+                               arguments, 1, device, baud))
         return *exit;
     int exit = Done;
     const std::optional<MapText::Blocks> blocks =

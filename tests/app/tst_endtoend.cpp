@@ -34,6 +34,25 @@ bool waitFor(const std::function<bool()> &condition, int seconds = 20)
     return condition();
 }
 
+// The terminal program on the virtual ECU's device, its settings and data in `dir`.
+bool startTerminal(QProcess &terminal, const QTemporaryDir &dir, const QString &device)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QUORVANTA_COM1", device);
+    env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+    env.insert("XDG_DATA_HOME", dir.filePath("data"));
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    terminal.setProcessEnvironment(env);
+    terminal.setProcessChannelMode(QProcess::ForwardedChannels);
+    terminal.start(QStringLiteral(QUORVANTA_TERMINAL_PATH));
+    return terminal.waitForStarted();
+}
+
+QString windowNamed(const QString &name)
+{
+    return run({"search", "--onlyvisible", "--name", name}).split('\n').value(0);
+}
+
 } // namespace
 
 class EndToEndTest : public QObject
@@ -94,19 +113,8 @@ void EndToEndTest::aRecordingSurvivesACrash()
     QTemporaryDir dir;
     SimProcess sim;
     QVERIFY(sim.start({"--baud", "500000"}));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QUORVANTA_COM1", sim.device());
-    env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
-    env.insert("XDG_DATA_HOME", dir.filePath("data"));
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    const auto start = [&env](QProcess &terminal) {
-        terminal.setProcessEnvironment(env);
-        terminal.setProcessChannelMode(QProcess::ForwardedChannels);
-        terminal.start(QStringLiteral(QUORVANTA_TERMINAL_PATH));
-        return terminal.waitForStarted();
-    };
-    const auto windowNamed = [](const QString &name) {
-        return run({"search", "--onlyvisible", "--name", name}).split('\n').value(0);
+    const auto start = [&](QProcess &terminal) {
+        return startTerminal(terminal, dir, sim.device());
     };
 
     // Record in the logger, then the program dies without a word.
@@ -161,21 +169,10 @@ void EndToEndTest::aSessionRecordingSurvivesAKill()
     QTemporaryDir dir;
     SimProcess sim;
     QVERIFY(sim.start({"--baud", "500000"}));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QUORVANTA_COM1", sim.device());
-    env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
-    env.insert("XDG_DATA_HOME", dir.filePath("data"));
-    env.insert("QT_QPA_PLATFORM", "xcb");
     QProcess terminal;
-    terminal.setProcessEnvironment(env);
-    terminal.setProcessChannelMode(QProcess::ForwardedChannels);
-    terminal.start(QStringLiteral(QUORVANTA_TERMINAL_PATH));
-    QVERIFY(terminal.waitForStarted());
+    QVERIFY(startTerminal(terminal, dir, sim.device()));
     QString window;
-    QVERIFY(waitFor([&] {
-        window = run({"search", "--onlyvisible", "--name", "Quorvanta Vyn"}).split('\n').value(0);
-        return !window.isEmpty();
-    }));
+    QVERIFY(waitFor([&] { return !(window = windowNamed("Quorvanta Vyn")).isEmpty(); }));
     run({"windowfocus", "--sync", window});
     run({"key", "F1"});
     QTest::qWait(1500);
