@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 // One application object for the whole fuzzing run: timers and deferred messages need it.
@@ -30,22 +31,28 @@ struct TerminalParts
 };
 
 // A control panel's contents kept aside and put back in place: the handles the models hold
-// stay valid, and controls made since go back to never set.
+// stay valid, and controls made since go back to never set. Only the controls changed since
+// the last restore are put back (every change is reported), not the whole panel.
 class PanelSnapshot
 {
 public:
-    explicit PanelSnapshot(ControlPanel &panel) : m_panel(panel)
+    explicit PanelSnapshot(ControlPanel &panel)
     {
-        m_controls.assign(panel.all().begin(), panel.all().end());
+        for (ControlPanel::Control &c : panel.all())
+            m_controls.emplace(&c, c);
+        QObject::connect(
+            &panel, &ControlPanel::changed, &m_listener,
+            [this](ControlPanel::Control *c, ControlPanel::Prop) { m_changed.push_back(c); });
     }
     void restore()
     {
-        std::deque<ControlPanel::Control> &all = m_panel.all();
-        for (size_t i = 0; i < all.size(); ++i) {
-            const QString name = all[i].name;
-            all[i] = i < m_controls.size() ? m_controls[i] : ControlPanel::Control{};
-            all[i].name = name;
+        for (ControlPanel::Control *c : m_changed) {
+            const QString name = c->name;
+            const auto kept = m_controls.find(c);
+            *c = kept != m_controls.end() ? kept->second : ControlPanel::Control{};
+            c->name = name;
         }
+        m_changed.clear();
     }
 
     // What a panel shows: every control that was ever set, by name, with its properties.
@@ -66,8 +73,9 @@ public:
     }
 
 private:
-    ControlPanel &m_panel;
-    std::vector<ControlPanel::Control> m_controls;
+    std::unordered_map<const ControlPanel::Control *, ControlPanel::Control> m_controls;
+    std::vector<ControlPanel::Control *> m_changed;
+    QObject m_listener; // ends the connection with the snapshot
 };
 
 // Whether this input is one on which the target checks that a reused model ends as a new one

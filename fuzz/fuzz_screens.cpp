@@ -59,14 +59,19 @@ struct Rig : TerminalParts
         // Messages the session posted for later are shown now, not left to pile up.
         QCoreApplication::sendPostedEvents();
         terminal.session().closeForExit();
+        terminal.session().resetLinkState();
+        // The last block and ECU log received outlive a connect; a new terminal has neither.
+        terminal.session().receiver().mapBlockText.clear();
+        terminal.session().receiver().ecuLogText.clear();
         line.clearWritten();
         line.clearHistory();
         op.clear();
         // A connect blanks the decoded texts only; a new terminal has none of the last
         // session's flags either.
         terminal.live().values() = LiveValues();
+        terminal.live().loadLabels() = LoadLabels();
         terminal.table().forgetMarkers();
-        terminal.strip1().clear();
+        terminal.strip1().reset();
         terminal.strip1().setSamplePosition(16);
         pristine.restore();
     }
@@ -79,7 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ensureApplication();
     static Rig &rig = *new Rig;
     static PanelSnapshot &pristine = *new PanelSnapshot(rig.terminal.panel());
-    rig.reset(pristine);
+    static const bool first = (rig.reset(pristine), true);
+    (void)first;
     rig.run(data, size);
     if (checkRound()) {
         const auto fresh = std::make_unique<Rig>();
@@ -95,5 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             __builtin_trap();
         } // the last input's effects leaked into this one
     }
+    // Reset at the end, so that what this input allocated is freed within it: libFuzzer takes
+    // an input with more allocations than frees for a possible leak and runs it again.
+    rig.reset(pristine);
     return 0;
 }

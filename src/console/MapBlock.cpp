@@ -8,22 +8,39 @@ MapBlock::MapBlock(QString text) : m_text(std::move(text))
         m_text.chop(1);
 }
 
-QString MapBlock::record(int rpmSite, int loadSite) const
+QStringView MapBlock::recordView(int rpmSite, int loadSite) const
 {
     const int index = (rpmSite - 1) * sites + (loadSite - 1);
-    return m_text.mid(index * recordLength, recordLength);
+    return QStringView(m_text).mid(index * recordLength, recordLength);
+}
+
+QString MapBlock::record(int rpmSite, int loadSite) const
+{
+    return recordView(rpmSite, loadSite).toString();
 }
 
 QString MapBlock::cellText(int rpmSite, int loadSite) const
 {
-    const QString r = record(rpmSite, loadSite);
+    const QStringView r = recordView(rpmSite, loadSite);
     if (r.startsWith(u'='))
         return QStringLiteral("--.--");
-    return r.mid(1, 2) + u'.' + r.mid(3, 2);
+    QString text;
+    text.reserve(5);
+    text.append(r.mid(1, 2)).append(u'.').append(r.mid(3, 2));
+    return text;
 }
 
 double MapBlock::cellValue(int rpmSite, int loadSite) const
 {
-    const QString r = record(rpmSite, loadSite);
-    return numberOfText(r.mid(1, 2) + u'.' + r.mid(3, 2));
+    // The digits as the table shows them, put together without a string: the chart reads 256
+    // cells for every fill.
+    const QStringView r = recordView(rpmSite, loadSite);
+    char16_t digits[5];
+    qsizetype n = 0;
+    for (const QChar c : r.mid(1, 2))
+        digits[n++] = c.unicode();
+    digits[n++] = u'.';
+    for (const QChar c : r.mid(3, 2))
+        digits[n++] = c.unicode();
+    return numberOfText(QStringView(digits, n));
 }

@@ -24,5 +24,7 @@ public:
     double cellValue(int rpmSite, int loadSite) const;
 
 private:
+    QStringView recordView(int rpmSite, int loadSite) const;
+
     QString m_text;
 };

@@ -299,13 +299,14 @@ void LinkSession::onCommEvent(int cause)
     if (cause != SerialLine::ReceiveEvent)
         return;
     m_timer2.stop();
-    const QByteArray taken = m_line.read();
-    if (taken.isEmpty()) {
+    char taken[64]; // the stream is read a character per event
+    const qint64 count = m_line.read(taken, sizeof taken);
+    if (count <= 0) {
         receiveError(cause);
         return;
     }
-    for (const char byte : taken) {
-        handleCharacter(QChar(uchar(byte)));
+    for (qint64 i = 0; i < count; ++i) {
+        handleCharacter(QChar(uchar(taken[i])));
         if (m_transferMode || !m_line.isOpen())
             break;
     }

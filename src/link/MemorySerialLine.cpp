@@ -1,5 +1,7 @@
 #include "MemorySerialLine.h"
 
+#include <cstring>
+
 #include <utility>
 
 MemorySerialLine::MemorySerialLine(QObject *parent) : SerialLine(parent) {}
@@ -16,7 +18,7 @@ qint64 MemorySerialLine::bytesWaiting() const
 {
     if (!m_late.isEmpty() && --m_pollsUntilLate <= 0)
         m_input += std::exchange(m_late, {});
-    return m_input.size();
+    return m_input.size() - m_readAt;
 }
 
 void MemorySerialLine::feedAfterPolls(const QByteArray &bytes, int polls)
@@ -38,6 +40,7 @@ bool MemorySerialLine::openDevice()
         return false;
     }
     m_input.clear();
+    m_readAt = 0;
     m_history << QStringLiteral("open");
     return true;
 }
@@ -45,6 +48,7 @@ bool MemorySerialLine::openDevice()
 void MemorySerialLine::closeDevice()
 {
     m_input.clear();
+    m_readAt = 0;
     m_history << QStringLiteral("close");
 }
 
@@ -65,9 +69,16 @@ bool MemorySerialLine::writeDevice(const QByteArray &bytes)
     return true;
 }
 
-QByteArray MemorySerialLine::readDevice(qint64 maxBytes)
+qint64 MemorySerialLine::readDevice(char *data, qint64 maxBytes)
 {
-    const QByteArray taken = m_input.left(maxBytes);
-    m_input.remove(0, taken.size());
-    return taken;
+    const qint64 count = qMin(maxBytes, qint64(m_input.size()) - m_readAt);
+    std::memcpy(data, m_input.constData() + m_readAt, size_t(count));
+    m_readAt += count;
+    // Taken one character at a time: the buffer is let go once all of it is read, not shifted
+    // for every character.
+    if (m_readAt == m_input.size()) {
+        m_input.clear();
+        m_readAt = 0;
+    }
+    return count;
 }

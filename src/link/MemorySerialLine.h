@@ -41,10 +41,11 @@ protected:
     void closeDevice() override;
     bool configureDevice(const PortSettings &settings, int handshaking) override;
     bool writeDevice(const QByteArray &bytes) override;
-    QByteArray readDevice(qint64 maxBytes) override;
+    qint64 readDevice(char *data, qint64 maxBytes) override;
 
 private:
     mutable QByteArray m_input;
+    qint64 m_readAt = 0; // characters of m_input already read
     mutable QByteArray m_late;
     mutable int m_pollsUntilLate = 0;
     QByteArray m_written;

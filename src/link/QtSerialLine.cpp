@@ -114,9 +114,9 @@ bool QtSerialLine::writeDevice(const QByteArray &bytes)
     return true;
 }
 
-QByteArray QtSerialLine::readDevice(qint64 maxBytes)
+qint64 QtSerialLine::readDevice(char *data, qint64 maxBytes)
 {
-    return m_port.read(maxBytes);
+    return qMax<qint64>(0, m_port.read(data, maxBytes));
 }
 
 void QtSerialLine::onError(QSerialPort::SerialPortError error)

@@ -23,7 +23,7 @@ protected:
     void closeDevice() override;
     bool configureDevice(const PortSettings &settings, int handshaking) override;
     bool writeDevice(const QByteArray &bytes) override;
-    QByteArray readDevice(qint64 maxBytes) override;
+    qint64 readDevice(char *data, qint64 maxBytes) override;
 
 private:
     void onError(QSerialPort::SerialPortError error);

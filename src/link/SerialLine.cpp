@@ -68,13 +68,30 @@ void SerialLine::close()
     closeDevice();
 }
 
+qint64 SerialLine::countToTake() const
+{
+    const qint64 waiting = bytesWaiting();
+    return m_inputLength == 0 ? waiting : qMin<qint64>(m_inputLength, waiting);
+}
+
 QByteArray SerialLine::read()
 {
     if (!m_open)
         return {};
-    const qint64 waiting = bytesWaiting();
-    const qint64 count = m_inputLength == 0 ? waiting : qMin<qint64>(m_inputLength, waiting);
-    return count > 0 ? readDevice(count) : QByteArray();
+    const qint64 count = countToTake();
+    if (count <= 0)
+        return {};
+    QByteArray bytes(count, Qt::Uninitialized);
+    bytes.resize(readDevice(bytes.data(), count));
+    return bytes;
+}
+
+qint64 SerialLine::read(char *data, qint64 capacity)
+{
+    if (!m_open)
+        return 0;
+    const qint64 count = qMin(countToTake(), capacity);
+    return count > 0 ? readDevice(data, count) : 0;
 }
 
 bool SerialLine::write(const QByteArray &bytes)

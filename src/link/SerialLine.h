@@ -46,6 +46,9 @@ public:
     virtual qint64 bytesWaiting() const = 0;
     // Takes up to inputLength() waiting characters (all of them when it is 0).
     QByteArray read();
+    // The same into `data`, at most `capacity` characters; returns how many were taken. A
+    // receive handler that takes a character per event allocates nothing this way.
+    qint64 read(char *data, qint64 capacity);
     // Sends every byte as it stands; fails on a closed port and while writes are held.
     bool write(const QByteArray &bytes);
     // The ECU is in the middle of a block and takes whatever comes next as block data: nothing
@@ -73,7 +76,8 @@ protected:
     // Applies settings and handshaking to the open device.
     virtual bool configureDevice(const PortSettings &settings, int handshaking) = 0;
     virtual bool writeDevice(const QByteArray &bytes) = 0;
-    virtual QByteArray readDevice(qint64 maxBytes) = 0;
+    // Copies up to maxBytes waiting characters into data; returns how many.
+    virtual qint64 readDevice(char *data, qint64 maxBytes) = 0;
 
     void setErrorString(const QString &error) { m_errorString = error; }
     void setOpenFailure(OpenFailure failure) { m_openFailure = failure; }
@@ -83,6 +87,10 @@ protected:
     void failLine(const QString &error);
 
 private:
+    // Characters a read takes now: inputLength() of those waiting, or all of them. Asks
+    // bytesWaiting() once.
+    qint64 countToTake() const;
+
     int m_commPort = 1;
     PortSettings m_settings;
     int m_handshaking = 0;

@@ -59,6 +59,13 @@ void LiveDisplay::resetDecodedValues()
 {
     m_values.blank();
     m_loadLabels.invalidate();
+    // Nothing of the last session's screens carries over to the next one.
+    m_pageName.clear();
+    m_lcdValue.clear();
+    m_modeText.clear();
+    m_progMode = false;
+    m_previousValuesValid = false;
+    m_previousTitle.clear();
 }
 
 void LiveDisplay::showDisconnectedLayout()

@@ -74,10 +74,18 @@ bool readImage(const QString &path, QByteArray &image, QString *error)
 
 QString hexList(const QByteArray &bytes)
 {
+    // Upper-case digits without leading zeros, a comma after each value; written digit by
+    // digit, since an image has 4098 values.
+    static constexpr char16_t digits[] = u"0123456789ABCDEF";
     QString list;
     list.reserve(bytes.size() * 3);
-    for (const char byte : bytes)
-        list += QString::number(uchar(byte), 16).toUpper() + u',';
+    for (const char byte : bytes) {
+        const uchar value = uchar(byte);
+        if (value >= 16)
+            list += QChar(digits[value >> 4]);
+        list += QChar(digits[value & 15]);
+        list += u',';
+    }
     return list;
 }
 

@@ -3,6 +3,7 @@
 #include "common/ControlPanel.h"
 #include "link/MemorySerialLine.h"
 #include "transfer/EcuProtocol.h"
+#include "transfer/MapFiles.h"
 #include "transfer/MapText.h"
 #include "transfer/ScreenCapture.h"
 #include "transfer/TransferLog.h"
@@ -90,6 +91,7 @@ private slots:
     void mapTextParser_data();
     void mapTextParser();
     void captureEntries();
+    void imageListing();
 };
 
 void TransferTest::echoOnTheLastPollAndOnThe80000th_data()
@@ -356,6 +358,14 @@ void TransferTest::captureEntries()
              QStringLiteral("(04)Idle speed        \r\n"));
     QCOMPARE(ScreenCapture::directEntry(16, QStringLiteral("Idle speed      ")),
              QStringLiteral("(16)Idle speed        \r\n\r\n"));
+}
+
+void TransferTest::imageListing()
+{
+    // Upper-case hexadecimal without leading zeros, a comma after every value.
+    QCOMPARE(MapFiles::hexList(QByteArray::fromHex("00090f10a0ff")),
+             QStringLiteral("0,9,F,10,A0,FF,"));
+    QCOMPARE(MapFiles::hexList(QByteArray()), QString());
 }
 
 QTEST_MAIN(TransferTest)
