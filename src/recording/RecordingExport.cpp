@@ -10,6 +10,20 @@
 
 namespace RecordingExport {
 
+namespace {
+
+// A column name as one header cell: as it stands when it can be, quoted when it holds a comma
+// or a quote, and on one line (a row is one line).
+QString headerCell(QString name)
+{
+    name.replace(u'\r', u' ').replace(u'\n', u' ');
+    if (name.contains(u',') || name.contains(u'"'))
+        return LogFormat::csvQuoted(name);
+    return name;
+}
+
+} // namespace
+
 QByteArray csv(const RecordingData &data, qsizetype from, qsizetype to)
 {
     from = std::max<qsizetype>(from, 0);
@@ -17,7 +31,7 @@ QByteArray csv(const RecordingData &data, qsizetype from, qsizetype to)
     const bool sites = !data.rpmSite.empty();
     QStringList header{QStringLiteral("time_ms")};
     for (const RecordingData::Channel &channel : data.channels)
-        header << channel.column;
+        header << headerCell(channel.column);
     header << QStringLiteral("load_unit") << QStringLiteral("status") << QStringLiteral("errors");
     if (sites)
         header << QStringLiteral("rpm_site") << QStringLiteral("load_site");

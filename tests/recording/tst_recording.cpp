@@ -374,6 +374,16 @@ void RecordingTest::exportRoundTrip()
         RecordingReader::readBytes(RecordingExport::csv(fromLog, 0, 1), "back.csv");
     QCOMPARE(back.size(), 2);
     QCOMPARE(back.words.value(back.status[0]), QStringLiteral("W  OT"));
+
+    // A column named with a comma stays one column.
+    const RecordingData named =
+        RecordingReader::readBytes("time_ms,rpm,\"boost,psi\"\r\n0,800,5\r\n1,810,6\r\n", "n.csv");
+    QCOMPARE(named.size(), 2);
+    const RecordingData namedBack =
+        RecordingReader::readBytes(RecordingExport::csv(named, 0, 1), "n2.csv");
+    QCOMPARE(namedBack.size(), 2);
+    QCOMPARE(namedBack.skippedLines, 0);
+    QCOMPARE(value(namedBack, "boost,psi", 1), 6.0f);
 }
 
 QTEST_GUILESS_MAIN(RecordingTest)
