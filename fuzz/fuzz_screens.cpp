@@ -84,8 +84,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ensureApplication();
     static Rig &rig = *new Rig;
     static PanelSnapshot &pristine = *new PanelSnapshot(rig.terminal.panel());
-    static const bool first = (rig.reset(pristine), true);
-    (void)first;
     rig.run(data, size);
     if (checkRound()) {
         const auto fresh = std::make_unique<Rig>();

@@ -2,6 +2,24 @@
 
 #include "common/TextNumber.h"
 
+namespace {
+
+// A record's digits 2-3, a point and digits 4-5 (fewer past the end of a short block) into
+// `out`; returns how many characters. The table and the chart read 256 cells a fill, so no
+// string is made for a value.
+qsizetype cellDigits(QStringView record, char16_t (&out)[5])
+{
+    qsizetype n = 0;
+    for (const QChar c : record.mid(1, 2))
+        out[n++] = c.unicode();
+    out[n++] = u'.';
+    for (const QChar c : record.mid(3, 2))
+        out[n++] = c.unicode();
+    return n;
+}
+
+} // namespace
+
 MapBlock::MapBlock(QString text) : m_text(std::move(text))
 {
     if (m_text.endsWith(QChar(3)))
@@ -24,23 +42,12 @@ QString MapBlock::cellText(int rpmSite, int loadSite) const
     const QStringView r = recordView(rpmSite, loadSite);
     if (r.startsWith(u'='))
         return QStringLiteral("--.--");
-    QString text;
-    text.reserve(5);
-    text.append(r.mid(1, 2)).append(u'.').append(r.mid(3, 2));
-    return text;
+    char16_t digits[5];
+    return QStringView(digits, cellDigits(r, digits)).toString();
 }
 
 double MapBlock::cellValue(int rpmSite, int loadSite) const
 {
-    // The digits as the table shows them, put together without a string: the chart reads 256
-    // cells for every fill.
-    const QStringView r = recordView(rpmSite, loadSite);
     char16_t digits[5];
-    qsizetype n = 0;
-    for (const QChar c : r.mid(1, 2))
-        digits[n++] = c.unicode();
-    digits[n++] = u'.';
-    for (const QChar c : r.mid(3, 2))
-        digits[n++] = c.unicode();
-    return numberOfText(QStringView(digits, n));
+    return numberOfText(QStringView(digits, cellDigits(recordView(rpmSite, loadSite), digits)));
 }

@@ -12,14 +12,20 @@ namespace RecordingExport {
 
 namespace {
 
-// A column name as one header cell: as it stands when it can be, quoted when it holds a comma
-// or a quote, and on one line (a row is one line).
-QString headerCell(QString name)
+// A text for one cell on one line: the reader takes a row a line, so line breaks become blanks.
+QString oneLine(QString text)
 {
-    name.replace(u'\r', u' ').replace(u'\n', u' ');
-    if (name.contains(u',') || name.contains(u'"'))
-        return LogFormat::csvQuoted(name);
-    return name;
+    return text.replace(u'\r', u' ').replace(u'\n', u' ');
+}
+
+// A column name as one header cell: as it stands when it can be, quoted when it holds a comma
+// or a quote.
+QString headerCell(const QString &name)
+{
+    const QString cell = oneLine(name);
+    if (cell.contains(u',') || cell.contains(u'"'))
+        return LogFormat::csvQuoted(cell);
+    return cell;
 }
 
 } // namespace
@@ -38,9 +44,8 @@ QByteArray csv(const RecordingData &data, qsizetype from, qsizetype to)
     QByteArray out = header.join(u',').toUtf8() + "\r\n";
     // A word as one quoted cell; a data log's words may hold line breaks, a row may not.
     const auto word = [&](const std::vector<quint16> &ids, qsizetype i) {
-        QString text = ids.empty() ? QString() : data.words.value(ids[size_t(i)]);
-        text.replace(u'\r', u' ').replace(u'\n', u' ');
-        return LogFormat::csvQuoted(text);
+        return LogFormat::csvQuoted(
+            oneLine(ids.empty() ? QString() : data.words.value(ids[size_t(i)])));
     };
     for (qsizetype i = from; i <= to; ++i) {
         QString row = shortestText(data.timeMs[size_t(i)]);
