@@ -82,24 +82,7 @@ void LinkSession::reportPortNotAvailable()
 {
     m_operator.beep();
     // Which port, which device, why, and what the tuner can do about it.
-    QString why;
-    switch (m_line.openFailure()) {
-    case SerialLine::OpenFailure::NotFound:
-        why = QStringLiteral("the device is not there: is the adapter plugged in?");
-        break;
-    case SerialLine::OpenFailure::Busy:
-        why = QStringLiteral("another program is using the device; close it and connect again.");
-        break;
-    case SerialLine::OpenFailure::PermissionDenied:
-        why = QStringLiteral("this user may not use the device. On Debian, add yourself to the "
-                             "dialout group (sudo adduser $USER dialout), then log out and in "
-                             "again.");
-        break;
-    case SerialLine::OpenFailure::None:
-    case SerialLine::OpenFailure::Other:
-        why = QStringLiteral("the device could not be opened.");
-        break;
-    }
+    const QString why = SerialLine::openFailureReason(m_line.openFailure());
     m_operator.message(
         QStringLiteral(" COM Port not Avaiable ") + TextCodec::lineBreak +
             QStringLiteral(" Setup com # port in Properties screen") + TextCodec::lineBreak +

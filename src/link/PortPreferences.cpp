@@ -1,6 +1,7 @@
 #include "PortPreferences.h"
 
 #include "common/Operator.h"
+#include "common/TextCodec.h"
 #include "common/TextNumber.h"
 #include "common/UserSettings.h"
 #include "SerialLine.h"
@@ -95,7 +96,9 @@ bool applyChoice(const Choice &choice, SerialLine &line, bool &echoFlag, Operato
             return false;
         }
         if (reopen && !line.open()) {
-            op.message(line.errorString(), Operator::Icon::Warning);
+            op.message(line.errorString() + TextCodec::lineBreak +
+                           SerialLine::openFailureReason(line.openFailure()),
+                       Operator::Icon::Warning);
             return false;
         }
     }

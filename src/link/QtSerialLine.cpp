@@ -33,26 +33,25 @@ bool QtSerialLine::openDevice()
     if (!m_port.open(QIODevice::ReadWrite)) {
         setErrorString(m_port.errorString());
         const QFileInfo device(path);
-        switch (m_port.error()) {
-        case QSerialPort::DeviceNotFoundError:
-            setOpenFailure(OpenFailure::NotFound);
-            break;
-        case QSerialPort::PermissionError:
-            // The port says "permission" for a device it may use but another program holds.
-            setOpenFailure(!device.exists() ? OpenFailure::NotFound
-                           : device.isReadable() && device.isWritable()
-                               ? OpenFailure::Busy
-                               : OpenFailure::PermissionDenied);
-            break;
-        default:
-            setOpenFailure(device.exists() ? OpenFailure::Other : OpenFailure::NotFound);
-            break;
-        }
+        setOpenFailure(openFailureOf(m_port.error(),
+                                     {device.exists(), device.isReadable(), device.isWritable()}));
         m_port.clearError();
         return false;
     }
     setOpenFailure(OpenFailure::None);
     return true;
+}
+
+SerialLine::OpenFailure QtSerialLine::openFailureOf(QSerialPort::SerialPortError error,
+                                                    const DeviceAccess &device)
+{
+    if (!device.exists || error == QSerialPort::DeviceNotFoundError)
+        return OpenFailure::NotFound;
+    if (error != QSerialPort::PermissionError)
+        return OpenFailure::Other;
+    // The port says "permission" for a device this user may use but another program holds
+    // (locked, or opened exclusively) as well.
+    return device.readable && device.writable ? OpenFailure::Busy : OpenFailure::PermissionDenied;
 }
 
 void QtSerialLine::closeDevice()

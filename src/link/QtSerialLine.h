@@ -18,6 +18,17 @@ public:
     // A device named outright (the command line's --device), instead of "Com N".
     void setDevicePath(const QString &path) { m_fixedPath = path; }
 
+    // What this user may do with a device file, as the system answers for this process.
+    struct DeviceAccess
+    {
+        bool exists = false;
+        bool readable = false;
+        bool writable = false;
+    };
+    // Why a device did not open, from the port's error and the device file's access.
+    static OpenFailure openFailureOf(QSerialPort::SerialPortError error,
+                                     const DeviceAccess &device);
+
 protected:
     bool openDevice() override;
     void closeDevice() override;

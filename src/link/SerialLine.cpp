@@ -59,6 +59,25 @@ bool SerialLine::open()
     return true;
 }
 
+QString SerialLine::openFailureReason(OpenFailure failure)
+{
+    switch (failure) {
+    case OpenFailure::NotFound:
+        return QStringLiteral("the device is not there: is the adapter plugged in?");
+    case OpenFailure::Busy:
+        return QStringLiteral("another program is using the device; close it and try again.");
+    case OpenFailure::PermissionDenied:
+        // A new group counts only for the processes of a new login.
+        return QStringLiteral("permission denied: this user may not open the device. Add yourself "
+                              "to the dialout group (sudo adduser $USER dialout), then log out and "
+                              "log in again.");
+    case OpenFailure::None:
+    case OpenFailure::Other:
+        break;
+    }
+    return QStringLiteral("the device could not be opened.");
+}
+
 void SerialLine::close()
 {
     m_writesHeld = false;

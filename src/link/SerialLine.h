@@ -63,6 +63,8 @@ public:
     // Why the last open failed, in the terms a tuner can act on.
     enum class OpenFailure { None, NotFound, Busy, PermissionDenied, Other };
     OpenFailure openFailure() const { return m_openFailure; }
+    // The one wording of each reason and its remedy, for the windows and the command line alike.
+    static QString openFailureReason(OpenFailure failure);
     // The device the line opens (or opened): a path such as /dev/ttyUSB0.
     virtual QString devicePath() const { return QString(); }
 

@@ -33,6 +33,11 @@ private slots:
     void realLineAcceptsLineRates();
     void realLineSendsWhatWasWrittenBeforeClosing();
     void realLineMissingDeviceFailsToOpen();
+    void openFailureFromPortErrorAndAccess_data();
+    void openFailureFromPortErrorAndAccess();
+    void openFailureReasonsNameTheRemedy_data();
+    void openFailureReasonsNameTheRemedy();
+    void realLineHeldByAnotherProgramIsBusy();
     void realLineHangUpGivesOneErrorAndClosesThePort();
 
 private:
@@ -280,6 +285,83 @@ void SerialLineTest::realLineMissingDeviceFailsToOpen()
     QVERIFY(!line.open());
     QVERIFY(!line.isOpen());
     QVERIFY(!line.errorString().isEmpty());
+    QCOMPARE(line.openFailure(), SerialLine::OpenFailure::NotFound);
+}
+
+// Tests run as root, whom file modes never refuse: the refusal a tuner outside the device's group
+// meets is shown here as the port's error and the access the system grants.
+void SerialLineTest::openFailureFromPortErrorAndAccess_data()
+{
+    using F = SerialLine::OpenFailure;
+    QTest::addColumn<QSerialPort::SerialPortError>("error");
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<bool>("writable");
+    QTest::addColumn<F>("failure");
+    QTest::newRow("no such device")
+        << QSerialPort::DeviceNotFoundError << false << false << false << F::NotFound;
+    QTest::newRow("gone before the check")
+        << QSerialPort::PermissionError << false << false << false << F::NotFound;
+    QTest::newRow("root:dialout 660, user outside the group")
+        << QSerialPort::PermissionError << true << false << false << F::PermissionDenied;
+    QTest::newRow("readable only")
+        << QSerialPort::PermissionError << true << true << false << F::PermissionDenied;
+    QTest::newRow("locked by another program")
+        << QSerialPort::PermissionError << true << true << true << F::Busy;
+    QTest::newRow("device refuses its settings")
+        << QSerialPort::UnsupportedOperationError << true << true << true << F::Other;
+    QTest::newRow("resource error on a vanished device")
+        << QSerialPort::ResourceError << false << false << false << F::NotFound;
+}
+
+void SerialLineTest::openFailureFromPortErrorAndAccess()
+{
+    QFETCH(QSerialPort::SerialPortError, error);
+    QFETCH(bool, exists);
+    QFETCH(bool, readable);
+    QFETCH(bool, writable);
+    QFETCH(SerialLine::OpenFailure, failure);
+    QCOMPARE(QtSerialLine::openFailureOf(error, {exists, readable, writable}), failure);
+}
+
+void SerialLineTest::openFailureReasonsNameTheRemedy_data()
+{
+    using F = SerialLine::OpenFailure;
+    QTest::addColumn<F>("failure");
+    QTest::addColumn<QStringList>("said");
+    QTest::newRow("permission") << F::PermissionDenied
+                                << QStringList{"permission denied", "dialout",
+                                               "sudo adduser $USER dialout",
+                                               "log out and log in again"};
+    QTest::newRow("not found") << F::NotFound << QStringList{"not there", "plugged in"};
+    QTest::newRow("busy") << F::Busy << QStringList{"another program"};
+    QTest::newRow("other") << F::Other << QStringList{"could not be opened"};
+}
+
+void SerialLineTest::openFailureReasonsNameTheRemedy()
+{
+    QFETCH(SerialLine::OpenFailure, failure);
+    QFETCH(QStringList, said);
+    const QString reason = SerialLine::openFailureReason(failure);
+    for (const QString &words : said)
+        QVERIFY2(reason.contains(words), qPrintable(reason));
+    // Only a refusal sends the tuner to the group.
+    QCOMPARE(reason.contains("dialout"), failure == SerialLine::OpenFailure::PermissionDenied);
+}
+
+void SerialLineTest::realLineHeldByAnotherProgramIsBusy()
+{
+    // The port answers "permission" for a device that another holder has locked; for a user who
+    // may use the device that is no matter of groups.
+    PtyPair pty;
+    qputenv("QUORVANTA_COM3", pty.slavePath().toLocal8Bit());
+    QtSerialLine holder;
+    QVERIFY(holder.setCommPort(3));
+    QVERIFY(holder.open());
+    QtSerialLine second;
+    QVERIFY(second.setCommPort(3));
+    QVERIFY(!second.open());
+    QCOMPARE(second.openFailure(), SerialLine::OpenFailure::Busy);
 }
 
 void SerialLineTest::realLineHangUpGivesOneErrorAndClosesThePort()
