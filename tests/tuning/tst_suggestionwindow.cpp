@@ -149,6 +149,12 @@ void SuggestionWindowTest::suggestApplyUndoAndReport()
     QTest::keyClick(w->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(w->document()->block(3), image().mid(512, 256));
 
+    // Ctrl+A takes every suggestion at once.
+    QTest::keyClick(w->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+    f.click(w, "ApplySuggestions");
+    QCOMPARE(w->document()->block(3), report.suggestedBlock(image().mid(512, 256)));
+    QTest::keyClick(w->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+
     // On another block the suggestions are not applied.
     w->showBlock(1);
     f.click(w, "ApplySuggestions");
