@@ -182,14 +182,17 @@ void suggest(SuggestionReport::Cell &cell, std::vector<float> &afr, double ms,
     const double limit = options.maxChangePct / 100;
     const double lowest = std::ceil(cell.oldValue * (1 - limit) - 1e-9);
     const double highest = std::floor(cell.oldValue * (1 + limit) + 1e-9);
-    const double held = std::clamp(std::round(wanted), std::min(lowest, double(cell.oldValue)),
+    const double rounded = std::round(wanted);
+    const double held = std::clamp(rounded, std::min(lowest, double(cell.oldValue)),
                                    std::max(highest, double(cell.oldValue)));
     cell.newValue = int(std::clamp(held, 0.0, 255.0));
-    cell.limited = std::round(wanted) != *cell.newValue;
-    if (cell.limited)
+    cell.limited = rounded != *cell.newValue;
+    if (held != rounded)
         cell.reason = QStringLiteral("limited to %1 % a pass (wanted %2)")
                           .arg(options.maxChangePct)
-                          .arg(std::lround(wanted));
+                          .arg(rounded);
+    else if (cell.limited)
+        cell.reason = QStringLiteral("limited to 255 (wanted %1)").arg(rounded);
 }
 
 } // namespace

@@ -208,6 +208,11 @@ void SuggestionsTest::pooledRecordingsAndLimits()
     const SuggestionReport high =
         FuelSuggestions::compute({&a, &b}, block, TargetAfrTable::uniform(8.0), options);
     QCOMPARE(*high.cells[cell].newValue, 255);
+    options.maxChangePct = 100;
+    const SuggestionReport ceiling =
+        FuelSuggestions::compute({&a, &b}, block, TargetAfrTable::uniform(11.0), options);
+    QCOMPARE(*ceiling.cells[cell].newValue, 255);
+    QVERIFY(ceiling.cells[cell].reason.startsWith(QStringLiteral("limited to 255 (wanted ")));
 }
 
 void SuggestionsTest::recordingsThatCannotBeUsed()
