@@ -313,7 +313,6 @@ void EcuModel::updateEngine(double now)
     m_tps = tps;
     m_water = 20 + 68 * (1 - std::exp(-now / 120));
     m_air = 22 + 6 * (1 - std::exp(-now / 300));
-    m_afr = (load > 0 ? 11.8 : load > -5 ? 13.2 : 14.7) + noise(m_random) * 0.08;
     m_battery = 13.8 + noise(m_random) * 0.05;
     auto hold = [&](const char *name, double &value) {
         const auto it = m_fixed.find(name);
@@ -325,7 +324,19 @@ void EcuModel::updateEngine(double now)
     hold("tps", m_tps);
     hold("water", m_water);
     hold("air", m_air);
+    // The ratio comes from the engine burning map block 1's fuel.
+    m_fuelCut = VirtualEngine::fuelCut(m_rpm, m_tps);
+    const auto [rpmSite, loadSite] = runningCell();
+    m_afr = m_engine.afr(now, rpmSite, loadSite, m_fuelCut, m_map.data(), m_random);
     hold("afr", m_afr);
+}
+
+std::pair<int, int> EcuModel::runningCell() const
+{
+    return {clampSite(m_rpm < 7250   ? int(std::lround(m_rpm / 500.0))
+                      : m_rpm < 8500 ? 15
+                                     : 16),
+            clampSite(int(std::lround((m_load + 30) / 60 * 15)) + 1)};
 }
 
 std::string EcuModel::screenText(double now)
@@ -333,10 +344,7 @@ std::string EcuModel::screenText(double now)
     updateEngine(now);
     const Page &p = page();
     const bool walking = m_setupWalk && m_walkPage > 0;
-    const int rpmSite = clampSite(m_rpm < 7250   ? int(std::lround(m_rpm / 500.0))
-                                  : m_rpm < 8500 ? 15
-                                                 : 16);
-    const int loadSite = clampSite(int(std::lround((m_load + 30) / 60 * 15)) + 1);
+    const auto [rpmSite, loadSite] = runningCell();
 
     std::string s;
     s += m_options.faults.badType ? 'B' : m_options.ecuType;
@@ -357,7 +365,8 @@ std::string EcuModel::screenText(double now)
     else
         s += printfInt("REF %02d", m_point) + (m_prog ? "PG" : "VW") + " " + lineField;
 
-    const double injMs = std::clamp(1.2 + (m_load + 30) / 60 * 9 + m_rpm / 3000, 0.5, 12.0);
+    const double injMs =
+        m_fuelCut ? 0 : std::clamp(1.2 + (m_load + 30) / 60 * 9 + m_rpm / 3000, 0.5, 12.0);
     s += char(flagBit | (m_errors & 63));                                        // 37 errorBits
     s += hexByte(int(std::lround(injMs * 21)));                                  // 38 injector
     s += sixteenths(m_rpm / 1000);                                               // 40 rpm

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VirtualEngine.h"
+
 #include <array>
 #include <cstdint>
 #include <map>
@@ -51,6 +53,7 @@ public:
     Options &options() { return m_options; }
     std::vector<uint8_t> &mapMemory() { return m_map; }
     std::vector<uint8_t> &flashMemory() { return m_flash; }
+    VirtualEngine &engine() { return m_engine; }
     // Set whenever a burn changed the map memory; the caller saves it and clears the flag.
     bool memoryChanged = false;
 
@@ -100,6 +103,8 @@ private:
     uint8_t &cell(int pageIndex, int point);
     std::string lineOne() const;
     void updateEngine(double now);
+    // The running cell: RPM site and load site, 1..16.
+    std::pair<int, int> runningCell() const;
 
     Options m_options;
     std::vector<uint8_t> m_map;
@@ -127,6 +132,8 @@ private:
     // The moving engine.
     double m_rpm = 850, m_load = -18, m_tps = 0, m_water = 20, m_air = 22, m_afr = 14.7;
     double m_battery = 13.8;
+    bool m_fuelCut = false;
+    VirtualEngine m_engine;
     std::map<std::string, double> m_fixed; // values held by script commands
     int m_errors = 0;
 

@@ -37,7 +37,7 @@ void usage()
 {
     std::cerr << "usage: quorvanta-ecu-sim [--link PATH] [--baud N] [--ecu-type C] "
                  "[--config-byte N] [--memory FILE] [--record FILE] [--short-screens] "
-                 "[--fault RULE]...\n";
+                 "[--fault RULE]... [--need FILE]\n";
 }
 
 // The pseudo-terminal pair. The simulator keeps the slave side open itself, so the master
@@ -115,7 +115,7 @@ void saveMemory(const std::string &file, sim::EcuModel &ecu)
 int main(int argc, char *argv[])
 {
     sim::Options options;
-    std::string link, memoryFile, recordFile;
+    std::string link, memoryFile, recordFile, needFile;
     long baud = 19200;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -138,6 +138,8 @@ int main(int argc, char *argv[])
             memoryFile = value();
         } else if (arg == "--record") {
             recordFile = value();
+        } else if (arg == "--need") {
+            needFile = value();
         } else if (arg == "--short-screens") {
             options.shortScreens = true;
         } else if (arg == "--fault") {
@@ -153,6 +155,11 @@ int main(int argc, char *argv[])
     }
 
     sim::EcuModel ecu(options);
+    std::string needError;
+    if (!needFile.empty() && !ecu.engine().loadNeed(needFile, needError)) {
+        std::cerr << needError << "\n";
+        return 2;
+    }
     if (!memoryFile.empty() && !loadMemory(memoryFile, ecu))
         saveMemory(memoryFile, ecu);
     FILE *record = recordFile.empty() ? nullptr : std::fopen(recordFile.c_str(), "a");

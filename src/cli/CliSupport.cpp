@@ -88,6 +88,12 @@ std::optional<int> parseDeviceCommand(QCommandLineParser &parser, const QString 
 
 std::optional<MapText::Blocks> mapFile(const QString &path, int &exit)
 {
+    const std::optional<MapDocument> document = mapDocument(path, exit);
+    return document ? std::optional(document->blocksOf()) : std::nullopt;
+}
+
+std::optional<MapDocument> mapDocument(const QString &path, int &exit)
+{
     QString text, error;
     if (!TextCodec::readFile(path, text, &error)) {
         ConsoleOperator::say(
@@ -95,14 +101,13 @@ std::optional<MapText::Blocks> mapFile(const QString &path, int &exit)
         exit = BadInput;
         return std::nullopt;
     }
-    const std::optional<MapDocument> document = MapDocument::parse(text, &error);
+    std::optional<MapDocument> document = MapDocument::parse(text, &error);
     if (!document) {
         ConsoleOperator::say(
             QStringLiteral("%1 is not a map: %2.").arg(QDir::toNativeSeparators(path), error));
         exit = BadInput;
-        return std::nullopt;
     }
-    return document->blocksOf();
+    return document;
 }
 
 bool connectForMaps(CliLink &link, int &exit)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "maps/MapDocument.h"
 #include "transfer/EcuProtocol.h"
 #include "transfer/MapText.h"
 
@@ -31,8 +32,10 @@ std::optional<int> parse(QCommandLineParser &parser, const QString &command, con
 std::optional<int> parseDeviceCommand(QCommandLineParser &parser, const QString &command,
                                       const QString &summary, const QStringList &arguments,
                                       int positionals, QString &device, int &baud);
-// A map file's eight blocks, or nothing (the reason said, `exit` set).
+// A map file's eight blocks, or its document; nothing (the reason said, `exit` set) when it
+// cannot be read or is not a map.
 std::optional<MapText::Blocks> mapFile(const QString &path, int &exit);
+std::optional<MapDocument> mapDocument(const QString &path, int &exit);
 // The ECU connected, allowed a map transfer and in transfer mode; false (`exit` set) when not.
 bool connectForMaps(CliLink &link, int &exit);
 // The ECU's map read with a progress bar; nothing (the reason said) when it did not come whole.

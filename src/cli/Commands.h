@@ -22,6 +22,7 @@ int burn(const QStringList &arguments);
 int verify(const QStringList &arguments);
 int diff(const QStringList &arguments);
 int logToCsv(const QStringList &arguments);
+int suggest(const QStringList &arguments);
 
 // The program's own help: the commands and the exit codes.
 QString usage();

@@ -25,13 +25,14 @@ int main(int argc, char *argv[])
     } commands[] = {{"ports", Cli::ports},      {"monitor", Cli::monitor},
                     {"read-map", Cli::readMap}, {"burn", Cli::burn},
                     {"verify", Cli::verify},    {"diff", Cli::diff},
-                    {"log2csv", Cli::logToCsv}};
+                    {"log2csv", Cli::logToCsv}, {"suggest", Cli::suggest}};
     for (const auto &c : commands)
         if (command == QLatin1String(c.name))
             return c.run(arguments);
-    ConsoleOperator::say(QStringLiteral("quorvanta-cli: there is no command \"%1\". Commands: "
-                                        "ports, monitor, read-map, burn, verify, diff, log2csv "
-                                        "(quorvanta-cli --help).")
-                             .arg(command));
+    ConsoleOperator::say(
+        QStringLiteral("quorvanta-cli: there is no command \"%1\". Commands: "
+                       "ports, monitor, read-map, burn, verify, diff, log2csv, suggest "
+                       "(quorvanta-cli --help).")
+            .arg(command));
     return Cli::BadInput;
 }

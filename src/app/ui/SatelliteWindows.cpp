@@ -11,6 +11,7 @@
 #include "logging/ui/LoggerWindow.h"
 #include "maps/ui/MapWorkshop.h"
 #include "recording/RecordingPlayer.h"
+#include "recording/SessionRecorder.h"
 #include "recording/ui/LogViewer.h"
 #include "transfer/ProgrammerControls.h"
 #include "transfer/SafeBurn.h"
@@ -94,11 +95,13 @@ void SatelliteWindows::openChartWindow()
 void SatelliteWindows::openWorkshop(const QString &text, QWidget *over)
 {
     if (!m_workshop) {
-        auto *workshop = new MapWorkshop(m_terminal.op(),
-                                         {SafeBurn::defaultBackupFolder(),
-                                          [this] { return m_terminal.transfer().lastReadMap; },
-                                          QCoreApplication::applicationDirPath()},
-                                         over ? over : m_mainWindow);
+        auto *workshop = new MapWorkshop(
+            m_terminal.op(),
+            {SafeBurn::defaultBackupFolder(), [this] { return m_terminal.transfer().lastReadMap; },
+             QCoreApplication::applicationDirPath(),
+             [this] { return m_terminal.session().receiver().mapBlockText; },
+             SessionRecorder::defaultFolder()},
+            over ? over : m_mainWindow);
         connect(workshop, &MapWorkshop::burnRequested, this, &SatelliteWindows::burnFromWorkshop);
         m_workshop = workshop;
         workshop->open();

@@ -6,6 +6,7 @@
 #include "MapGrid.h"
 #include "maps/MapClipboard.h"
 #include "transfer/MapDifference.h"
+#include "tuning/ui/WorkshopSuggestions.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -56,7 +57,9 @@ private:
 
 MapWorkshop::MapWorkshop(Operator &op, Sources sources, QWidget *mainWindow)
     : SatelliteWindow(mainWindow, WindowPlacement::programmerWindow), m_op(op),
-      m_sources(std::move(sources)), m_model(new MapGridModel(this))
+      m_sources(std::move(sources)), m_model(new MapGridModel(this)),
+      m_suggestions(
+          new WorkshopSuggestions(*this, op, {m_sources.recordingsFolder, m_sources.sentFuelMap}))
 {
     setObjectName(QStringLiteral("MapWorkshop"));
     resize(1180, 720);
@@ -68,7 +71,7 @@ MapWorkshop::MapWorkshop(Operator &op, Sources sources, QWidget *mainWindow)
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int i) { showBlock(i + 1); });
 
     m_grid = new MapGridView(this);
-    m_grid->setModel(m_model);
+    m_grid->setModel(m_suggestions->layerOver(m_model));
     connect(m_model, &MapGridModel::valueTyped, this, &MapWorkshop::typed);
     connect(m_grid, &MapGridView::stepRequested, this,
             [this](int amount) { apply(Operation::Add, amount); });
@@ -155,6 +158,10 @@ void MapWorkshop::buildButtons(QGridLayout *grid)
         {"SmoothCells", "S&mooth", [this] { apply(Operation::Smooth); }},
         {"UndoCell", "Undo", [this] { m_undo.undo(); }},
         {"RedoCell", "Redo", [this] { m_undo.redo(); }},
+        {"SuggestFromRecording", "Suggest from &Recording...",
+         [this] { m_suggestions->suggestFromRecording(); }},
+        {"ApplySuggestions", "&Apply Suggestions", [this] { m_suggestions->applySuggestions(); }},
+        {"TargetAfr", "Target &AFR...", [this] { m_suggestions->editTargetAfr(); }},
         {"CloseWorkshop", "E&xit", [this] { close(); }},
     };
     int i = 0;
@@ -201,6 +208,7 @@ bool MapWorkshop::openText(const QString &text, const QString &name)
         return false;
     }
     m_undo.clear();
+    m_suggestions->forget();
     m_document = std::move(document);
     m_name = name;
     m_path.clear();
@@ -351,6 +359,16 @@ void MapWorkshop::apply(Operation operation, double amount)
         break;
     }
     change(m_block, result.values, what, result.clamped);
+}
+
+void MapWorkshop::takeValues(const QByteArray &values, const QString &what)
+{
+    if (!m_document)
+        return;
+    const MapOperations::Result result =
+        MapOperations::take(m_document->block(m_block), m_grid->selection(), values);
+    change(m_block, result.values, QStringLiteral("%1 (%2 cells)").arg(what).arg(result.changed),
+           result.clamped);
 }
 
 void MapWorkshop::typed(int cell, const QString &text)

@@ -16,6 +16,7 @@ class MapGridView;
 class Operator;
 class QLabel;
 class QTabBar;
+class WorkshopSuggestions;
 
 // The map workshop (MapWorkshop): a map file or the ECU's read as eight 16 x 16 grids ("Block
 // 1" .. "Block 8"), edited as in a spreadsheet, changed a region at a time (set, add, scale,
@@ -32,6 +33,9 @@ public:
         // The map text of the ECU's last read in this run, or an empty text.
         std::function<QString()> lastRead;
         QString fileFolder;
+        // The fuel map the ECU sent for "T" in this session (its map block text), if any.
+        std::function<QString()> sentFuelMap;
+        QString recordingsFolder;
     };
 
     MapWorkshop(Operator &op, Sources sources, QWidget *mainWindow);
@@ -63,6 +67,10 @@ public:
     void apply(Operation operation, double amount = 0);
     // The other map of a comparison, from its text; false when it does not parse.
     bool compareWith(const QString &text, const QString &name);
+    // `values`' cells in the grid's selection of the shown block, as one undoable change.
+    void takeValues(const QByteArray &values, const QString &what);
+    void say(const QString &text, bool problem = false);
+    WorkshopSuggestions &suggestions() { return *m_suggestions; }
 
 signals:
     // "Burn to E.C.U.": the map text to burn through the maps window.
@@ -76,7 +84,6 @@ private:
     void buildButtons(class QGridLayout *grid);
     void setBlockValues(int block, const QByteArray &values);
     void change(int block, const QByteArray &values, const QString &what, int clamped);
-    void say(const QString &text, bool problem = false);
     void refreshTabs();
     void refreshChart();
     void typed(int cell, const QString &text);
@@ -103,4 +110,5 @@ private:
     MapChartModel m_chart;
     MapChartView *m_chartView;
     QLabel *m_status;
+    WorkshopSuggestions *m_suggestions;
 };

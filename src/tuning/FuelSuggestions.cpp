@@ -1,0 +1,235 @@
+#include "FuelSuggestions.h"
+
+#include "recording/RecordingData.h"
+#include "TargetAfrTable.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+namespace FuelSuggestions {
+
+namespace {
+
+constexpr int sites = SuggestionReport::sites;
+// A record counts for the time to the next one; a pause in the stream counts as one second.
+constexpr double longestStepMs = 1000;
+
+struct Columns
+{
+    const std::vector<float> *afr = nullptr, *rpm = nullptr, *tps = nullptr, *water = nullptr,
+                             *injector = nullptr;
+};
+
+const std::vector<float> *column(const RecordingData &data, const char *name)
+{
+    const int at = data.channelIndex(QLatin1String(name));
+    return at >= 0 ? &data.channels[size_t(at)].values : nullptr;
+}
+
+float valueAt(const std::vector<float> *values, qsizetype record)
+{
+    return values ? (*values)[size_t(record)] : std::nanf("");
+}
+
+// The samples of each cell that passed every gate, with the time they cover.
+struct Evidence
+{
+    std::array<std::vector<float>, sites * sites> afr;
+    std::array<double, sites * sites> ms{};
+};
+
+class Attribution
+{
+public:
+    Attribution(const RecordingData &data, const Columns &columns, const SuggestionOptions &options)
+        : m_data(data), m_c(columns), m_o(options)
+    {
+    }
+
+    void run(Evidence &evidence, SuggestionReport &report)
+    {
+        const qsizetype n = m_data.size();
+        const std::vector<double> &time = m_data.timeMs;
+        qsizetype at = 0; // the record whose cell a sample belongs to
+        for (qsizetype i = 0; i < n; ++i) {
+            const double moment = time[size_t(i)] - m_o.delayMs;
+            while (at + 1 < n && time[size_t(at + 1)] <= moment)
+                ++at;
+            const int rpmSite = m_data.rpmSite[size_t(at)];
+            const int loadSite = m_data.loadSite[size_t(at)];
+            if (time[size_t(at)] > moment || rpmSite < 1 || rpmSite > sites || loadSite < 1 ||
+                loadSite > sites) {
+                ++report.withoutCell;
+                continue;
+            }
+            const size_t cell = size_t((rpmSite - 1) * sites + (loadSite - 1));
+            const float afr = valueAt(m_c.afr, i);
+            const int gate = gateOf(at, i, afr);
+            if (gate < SuggestionReport::gateCount) {
+                ++report.cells[cell].gated[size_t(gate)];
+                ++report.gated[size_t(gate)];
+                continue;
+            }
+            evidence.afr[cell].push_back(afr);
+            evidence.ms[cell] +=
+                i + 1 < n ? std::min(time[size_t(i + 1)] - time[size_t(i)], longestStepMs) : 0;
+        }
+    }
+
+private:
+    // The first gate the sample at `sample`, attributed to the record `at`, fails (gateCount
+    // when it passes all).
+    int gateOf(qsizetype at, qsizetype sample, float afr)
+    {
+        const float water = valueAt(m_c.water, at);
+        if (!std::isnan(water) && water < m_o.minWaterC)
+            return SuggestionReport::Cold;
+        const float tps = valueAt(m_c.tps, at), rpm = valueAt(m_c.rpm, at);
+        const float injector = valueAt(m_c.injector, sample);
+        if (afr >= m_o.sensorLeanEnd || injector == 0.0f ||
+            (tps <= m_o.closedTpsPct && rpm > m_o.idleRpm))
+            return SuggestionReport::FuelCut;
+        if (std::isnan(afr) || afr <= m_o.sensorRichEnd)
+            return SuggestionReport::AfrOutOfRange;
+        if (!steady(at))
+            return SuggestionReport::NotSteady;
+        return SuggestionReport::gateCount;
+    }
+
+    // RPM and throttle from the last record a whole window before `at` to `at`; the first
+    // window of a recording is not known to be steady.
+    bool steady(qsizetype at)
+    {
+        const std::vector<double> &time = m_data.timeMs;
+        const double from = time[size_t(at)] - m_o.steadyWindowMs;
+        if (time[0] > from)
+            return false;
+        while (m_windowStart + 1 <= at && time[size_t(m_windowStart + 1)] <= from)
+            ++m_windowStart;
+        const double seconds = (time[size_t(at)] - time[size_t(m_windowStart)]) / 1000;
+        const auto rate = [&](const std::vector<float> *values) {
+            if (!values || seconds <= 0)
+                return 0.0;
+            const double change = (*values)[size_t(at)] - (*values)[size_t(m_windowStart)];
+            return std::isnan(change) ? 0.0 : std::abs(change) / seconds;
+        };
+        return rate(m_c.rpm) <= m_o.maxRpmPerSecond && rate(m_c.tps) <= m_o.maxTpsPerSecond;
+    }
+
+    const RecordingData &m_data;
+    const Columns m_c;
+    const SuggestionOptions &m_o;
+    qsizetype m_windowStart = 0;
+};
+
+double median(std::vector<float> &values)
+{
+    const size_t middle = values.size() / 2;
+    std::nth_element(values.begin(), values.begin() + qsizetype(middle), values.end());
+    const double upper = values[middle];
+    if (values.size() % 2)
+        return upper;
+    const double lower = *std::max_element(values.begin(), values.begin() + qsizetype(middle));
+    return (lower + upper) / 2;
+}
+
+QString gatedText(const SuggestionReport::Cell &cell)
+{
+    QStringList parts;
+    for (int g = 0; g < SuggestionReport::gateCount; ++g)
+        if (cell.gated[size_t(g)])
+            parts << QStringLiteral("%1 %2")
+                         .arg(cell.gated[size_t(g)])
+                         .arg(SuggestionReport::gateName(SuggestionReport::Gate(g)));
+    return parts.join(QStringLiteral("; "));
+}
+
+void suggest(SuggestionReport::Cell &cell, std::vector<float> &afr, double ms,
+             const SuggestionOptions &options)
+{
+    cell.samples = int(afr.size());
+    cell.seconds = ms / 1000;
+    const int gated = cell.gatedTotal();
+    const QString gatedNote =
+        gated ? QStringLiteral(" (%1 gated: %2)").arg(gated).arg(gatedText(cell)) : QString();
+    if (cell.samples == 0) {
+        cell.reason =
+            gated ? QStringLiteral("all %1 samples gated: %2").arg(gated).arg(gatedText(cell))
+                  : QStringLiteral("no samples");
+        return;
+    }
+    cell.medianAfr = median(afr);
+    if (cell.samples < options.minSamples) {
+        cell.reason =
+            QStringLiteral("too few samples (%1 of %2)").arg(cell.samples).arg(options.minSamples) +
+            gatedNote;
+        return;
+    }
+    if (cell.seconds < options.minSeconds) {
+        cell.reason = QStringLiteral("too short (%1 s of %2 s)")
+                          .arg(cell.seconds, 0, 'f', 2)
+                          .arg(options.minSeconds) +
+                      gatedNote;
+        return;
+    }
+    if (cell.oldValue == 0) {
+        cell.reason = QStringLiteral("the value is 0: there is no fuel to scale");
+        return;
+    }
+    const double wanted = cell.oldValue * cell.medianAfr / cell.target;
+    const double limit = options.maxChangePct / 100;
+    const double lowest = std::ceil(cell.oldValue * (1 - limit) - 1e-9);
+    const double highest = std::floor(cell.oldValue * (1 + limit) + 1e-9);
+    const double rounded = std::round(wanted);
+    const double held = std::clamp(rounded, std::min(lowest, double(cell.oldValue)),
+                                   std::max(highest, double(cell.oldValue)));
+    cell.newValue = int(std::clamp(held, 0.0, 255.0));
+    cell.limited = rounded != *cell.newValue;
+    if (held != rounded)
+        cell.reason = QStringLiteral("limited to %1 % a pass (wanted %2)")
+                          .arg(options.maxChangePct)
+                          .arg(rounded);
+    else if (cell.limited)
+        cell.reason = QStringLiteral("limited to 255 (wanted %1)").arg(rounded);
+}
+
+} // namespace
+
+SuggestionReport compute(const std::vector<const RecordingData *> &recordings,
+                         const QByteArray &block, const TargetAfrTable &target,
+                         const SuggestionOptions &options)
+{
+    SuggestionReport report;
+    report.maxChangePct = options.maxChangePct;
+    Evidence evidence;
+    for (const RecordingData *data : recordings) {
+        const QString name = QFileInfo(data->path).fileName();
+        Columns columns{column(*data, "afr"), column(*data, "rpm"), column(*data, "tps_pct"),
+                        column(*data, "water_c"), column(*data, "injector_ms")};
+        if (data->rpmSite.empty() || data->size() == 0) {
+            report.problems << QStringLiteral("%1 has no running cell (rpm_site, load_site): "
+                                              "it is not a session recording")
+                                   .arg(name);
+            continue;
+        }
+        if (!columns.afr) {
+            report.problems << QStringLiteral("%1 has no air/fuel ratio (afr)").arg(name);
+            continue;
+        }
+        report.records += data->size();
+        Attribution(*data, columns, options).run(evidence, report);
+    }
+    for (int row = 0; row < sites; ++row)
+        for (int column = 0; column < sites; ++column) {
+            const size_t at = size_t(row * sites + column);
+            SuggestionReport::Cell &cell = report.cells[at];
+            cell.target = target.at(row, column);
+            cell.oldValue = uchar(block.at(qsizetype(at)));
+            suggest(cell, evidence.afr[at], evidence.ms[at], options);
+        }
+    return report;
+}
+
+} // namespace FuelSuggestions

@@ -1,0 +1,90 @@
+#include "SuggestionReport.h"
+
+#include "common/NumberFormat.h"
+#include "common/TextCodec.h"
+#include "logging/LogFormat.h"
+
+#include <numeric>
+
+QString SuggestionReport::gateName(Gate gate)
+{
+    switch (gate) {
+    case Cold:
+        return QStringLiteral("cold engine");
+    case FuelCut:
+        return QStringLiteral("fuel cut");
+    case AfrOutOfRange:
+        return QStringLiteral("AFR out of range");
+    case NotSteady:
+        return QStringLiteral("not steady");
+    case gateCount:
+        break;
+    }
+    return {};
+}
+
+int SuggestionReport::Cell::gatedTotal() const
+{
+    return std::accumulate(gated.begin(), gated.end(), 0);
+}
+
+double SuggestionReport::Cell::changePct() const
+{
+    return newValue && oldValue ? 100.0 * (*newValue - oldValue) / oldValue : 0;
+}
+
+int SuggestionReport::suggestions() const
+{
+    return int(std::count_if(cells.begin(), cells.end(),
+                             [](const Cell &c) { return c.newValue.has_value(); }));
+}
+
+QByteArray SuggestionReport::suggestedBlock(const QByteArray &block) const
+{
+    QByteArray values = block;
+    for (size_t i = 0; i < cells.size(); ++i)
+        if (cells[i].newValue)
+            values[qsizetype(i)] = char(*cells[i].newValue);
+    return values;
+}
+
+QString SuggestionReport::gateSummary() const
+{
+    QStringList parts;
+    for (int g = 0; g < gateCount; ++g)
+        parts << QStringLiteral("%1 %2").arg(gated[size_t(g)]).arg(gateName(Gate(g)));
+    return parts.join(QStringLiteral(", "));
+}
+
+QString SuggestionReport::csvHeader()
+{
+    return QStringLiteral("row,column,samples,seconds,median_afr,target,old,new,reason");
+}
+
+QStringList SuggestionReport::fields(int row, int column) const
+{
+    const Cell &c = cell(row, column);
+    return {
+        QString::number(row + 1),
+        QString::number(column + 1),
+        QString::number(c.samples),
+        QString::number(c.seconds, 'f', 2),
+        c.samples ? QString::number(c.medianAfr, 'f', 2) : QString(),
+        shortestText(c.target),
+        QString::number(c.oldValue),
+        c.newValue ? QString::number(*c.newValue) : QString(),
+        c.reason,
+    };
+}
+
+QString SuggestionReport::csv() const
+{
+    QString text = csvHeader() + TextCodec::lineBreak;
+    for (int row = 0; row < sites; ++row)
+        for (int column = 0; column < sites; ++column) {
+            QStringList cells = fields(row, column);
+            cells.last() = LogFormat::csvQuoted(cells.last());
+            text += cells.join(u',') + TextCodec::lineBreak;
+        }
+    return text;
+}

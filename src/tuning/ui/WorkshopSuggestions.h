@@ -1,0 +1,86 @@
+#pragma once
+
+#include "tuning/SuggestionOptions.h"
+#include "tuning/SuggestionReport.h"
+#include "tuning/TargetAfrTable.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class MapWorkshop;
+class Operator;
+class RecordingLoader;
+class SuggestionLayer;
+class SuggestionReportView;
+class QAbstractItemModel;
+struct RecordingData;
+
+// The map workshop's fuel suggestions: "Suggest from Recording..." reads one or more
+// recordings (on a thread of their own) and lays the suggestions over the fuel block's grid;
+// "Apply Suggestions" puts those in the grid's selection into the map as one undoable change;
+// "Target AFR..." edits the target table, kept in the user's settings. Nothing is applied by
+// itself.
+class WorkshopSuggestions : public QObject
+{
+    Q_OBJECT
+public:
+    struct Sources
+    {
+        QString recordingsFolder;
+        // The fuel map the ECU sent for "T" in this session (a map block text), or nothing.
+        std::function<QString()> sentFuelMap;
+    };
+
+    WorkshopSuggestions(MapWorkshop &workshop, Operator &op, Sources sources);
+    ~WorkshopSuggestions() override;
+
+    // The grid's model with the suggestion layer over it.
+    QAbstractItemModel *layerOver(QAbstractItemModel *gridModel);
+
+    // The dialogs: the recordings, then the block.
+    void suggestFromRecording();
+    // Reads the recordings and suggests for `block`; the report comes with suggested().
+    void suggestFrom(const QStringList &paths, int block);
+    void applySuggestions();
+    void editTargetAfr();
+    // The map has been replaced: its suggestions no longer hold.
+    void forget();
+
+    // The block matching the fuel map the ECU sent (0 when none), and the fuel block: that one,
+    // else 1.
+    int sentFuelBlock() const;
+    int fuelBlock() const;
+    const std::optional<SuggestionReport> &report() const { return m_report; }
+    int block() const { return m_block; }
+    const TargetAfrTable &target() const { return m_target; }
+    void setTarget(const TargetAfrTable &target);
+    SuggestionOptions &options() { return m_options; }
+    SuggestionReportView *reportView() const;
+
+signals:
+    void suggested();
+
+private:
+    void loadNext();
+    void compute();
+
+    MapWorkshop &m_workshop;
+    Operator &m_op;
+    Sources m_sources;
+    SuggestionOptions m_options;
+    TargetAfrTable m_target;
+    SuggestionLayer *m_layer = nullptr;
+    RecordingLoader *m_loader;
+    QStringList m_pending;
+    QStringList m_names;
+    std::vector<std::shared_ptr<const RecordingData>> m_recordings;
+    int m_block = 1;
+    std::optional<SuggestionReport> m_report;
+    QPointer<SuggestionReportView> m_view;
+};
