@@ -78,12 +78,10 @@ void LinkSession::connectLink()
     showConnectedLayout();
 }
 
-void LinkSession::reportPortNotAvailable()
+QString LinkSession::whyNotOpen(const SerialLine &line)
 {
-    m_operator.beep();
-    // Which port, which device, why, and what the tuner can do about it.
     QString why;
-    switch (m_line.openFailure()) {
+    switch (line.openFailure()) {
     case SerialLine::OpenFailure::NotFound:
         why = QStringLiteral("the device is not there: is the adapter plugged in?");
         break;
@@ -100,6 +98,14 @@ void LinkSession::reportPortNotAvailable()
         why = QStringLiteral("the device could not be opened.");
         break;
     }
+    return why;
+}
+
+void LinkSession::reportPortNotAvailable()
+{
+    m_operator.beep();
+    // Which port, which device, why, and what the tuner can do about it.
+    const QString why = whyNotOpen(m_line);
     m_operator.message(
         QStringLiteral(" COM Port not Avaiable ") + TextCodec::lineBreak +
             QStringLiteral(" Setup com # port in Properties screen") + TextCodec::lineBreak +
