@@ -135,7 +135,7 @@ public:
                                   "made: %1. Without it, that map cannot be burned back. Burn "
                                   "without a whole backup?")
                        .arg(reason),
-                   false, false);
+                   false, false, false);
     }
     bool confirmDifference(const MapDifference &difference) override
     {
@@ -164,13 +164,18 @@ public:
     }
 
 private:
-    bool ask(const QString &text, bool acceptIsDefault, bool given)
+    // `yesAnswers`: --yes may stand for the person.
+    bool ask(const QString &text, bool acceptIsDefault, bool given, bool yesAnswers = true)
     {
         if (given)
             return true;
         if (!ConsoleOperator::inputIsTerminal()) {
-            ConsoleOperator::say(text + QStringLiteral(" No terminal to ask: give --yes to burn "
-                                                       "without asking. Nothing was written."));
+            ConsoleOperator::say(text +
+                                 (yesAnswers ? QStringLiteral(" No terminal to ask: give --yes to "
+                                                              "burn without asking.")
+                                             : QStringLiteral(" No terminal to ask, and --yes "
+                                                              "does not answer this one.")) +
+                                 QStringLiteral(" Nothing was written."));
             refused = true;
             return false;
         }

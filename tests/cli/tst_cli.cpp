@@ -186,17 +186,26 @@ void CliTest::burnFaults_data()
     QTest::addColumn<int>("lastCode");
     QTest::addColumn<int>("dataAfterIt"); // bytes after it before the session's end
     QTest::addColumn<bool>("leaves");     // then 252, "M" and "q": outside a block only
+    QTest::addColumn<QString>("says");    // what the E.C.U. holds now
     QTest::newRow("wrong data echo in block 2")
-        << QStringList{"wrong-data-echo=2:10"} << QStringList{"--yes"} << 5 << 242 << 11 << false;
+        << QStringList{"wrong-data-echo=2:10"} << QStringList{"--yes"} << 5 << 242 << 11 << false
+        << "do not start the engine";
     QTest::newRow("no echo of 193 after block 1")
-        << QStringList{"drop=193:2"} << QStringList{"--yes"} << 3 << 193 << 0 << true;
-    QTest::newRow("silence: no backup")
-        << QStringList{"silence"} << QStringList{"--yes"} << 3 << 254 << 0 << true;
+        << QStringList{"drop=193:2"} << QStringList{"--yes"} << 3 << 193 << 0 << true
+        << "may not hold the whole map";
+    QTest::newRow("silence: no backup") << QStringList{"silence"} << QStringList{"--yes"} << 3
+                                        << 254 << 0 << true << "Nothing was written";
     QTest::newRow("silence without a backup")
-        << QStringList{"silence"} << QStringList{"--yes", "--no-backup"} << 3 << 193 << 0 << true;
+        << QStringList{"silence"} << QStringList{"--yes", "--no-backup"} << 3 << 193 << 0 << true
+        << "Nothing was erased";
+    // "*", 253, 254, 225, 226: the cable goes in the backup read, before anything is erased.
+    QTest::newRow("cable pulled in the backup read")
+        << QStringList{"hangup-after=5"} << QStringList{"--yes"} << 3 << 226 << 0 << false
+        << "Nothing was erased";
     // "*", 253, the backup read (254, 225..232), the erase, block 1 whole, 242 and 20 bytes.
     QTest::newRow("cable pulled in block 2")
-        << QStringList{"hangup-after=293"} << QStringList{"--yes"} << 5 << 242 << 20 << false;
+        << QStringList{"hangup-after=293"} << QStringList{"--yes"} << 5 << 242 << 20 << false
+        << "do not start the engine";
 }
 
 void CliTest::burnFaults()
@@ -221,8 +230,8 @@ void CliTest::burnFaults()
     QCOMPARE(after.size(), dataAfterIt + (leaves ? 3 : 0));
     if (leaves)
         QCOMPARE(after.last(3), (QList<int>{252, 'M', 'q'}));
-    if (run.exit == 5)
-        QVERIFY2(run.err.contains("do not start the engine"), qPrintable(run.err));
+    QFETCH(QString, says);
+    QVERIFY2(run.err.contains(says), qPrintable(run.err));
 }
 
 void CliTest::monitorCsvAndJsonLines()
