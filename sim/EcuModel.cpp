@@ -93,8 +93,11 @@ bool addFault(Faults &f, const std::string &rule)
         } else if (name == "bad-checksum") {
             if (value.rfind("flash", 0) == 0)
                 f.badChecksumFlash.push_back(std::stoi(value.substr(6)));
-            else
-                f.badChecksumBlock.push_back(std::stoi(value));
+            else {
+                const auto colon = value.find(':');
+                f.badChecksumBlock[std::stoi(value.substr(0, colon))] =
+                    colon == std::string::npos ? 0 : std::stoi(value.substr(colon + 1));
+            }
         } else if (name == "extra-byte") {
             f.extraByte.push_back(std::stoi(value));
         } else if (name == "delay-ms") {
@@ -677,7 +680,9 @@ void EcuModel::transferByte(uint8_t byte, double now)
             answer(command, identity());
     } else if (command >= 225 && command <= 232) {
         const int n = command - 224;
-        const bool bad = std::find(badBlocks.begin(), badBlocks.end(), n) != badBlocks.end();
+        const auto spoiled = badBlocks.find(n);
+        const bool bad = spoiled != badBlocks.end() &&
+                         (spoiled->second == 0 || spoiled->second == m_commandCount[command]);
         if (!drop)
             answer(command, block(&m_map[size_t((n - 1) * 256)], 256, command, bad));
     } else if (command == 196) {

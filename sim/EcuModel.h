@@ -21,9 +21,9 @@ struct Faults
     std::map<int, int> drop;    // command -> occurrence to drop (0: every one)
     std::vector<int> wrongEcho; // commands echoed wrongly
     std::optional<std::pair<int, int>> wrongDataEcho; // burn block 1-8, byte index 0-255
-    std::vector<int> badChecksumBlock;                // map blocks 1-8
-    std::vector<int> badChecksumFlash;                // flash pages 0-31
-    std::vector<int> extraByte;                       // commands answered with one byte too many
+    std::map<int, int> badChecksumBlock; // map block 1-8 -> read to spoil (0: every one)
+    std::vector<int> badChecksumFlash;   // flash pages 0-31
+    std::vector<int> extraByte;          // commands answered with one byte too many
     int delayMs = 0;
     long hangupAfter = -1; // received bytes before the line is closed
     bool badType = false;

@@ -1,9 +1,10 @@
 #include "CliLink.h"
 
+#include "CliSupport.h"
 #include "common/Wait.h"
 #include "live/DataDecoder.h"
 
-CliLink::CliLink(const QString &device, int baud, Operator &op) : m_session(m_line, m_panel, op)
+CliLink::CliLink(const QString &device, int baud) : m_session(m_line, m_panel, m_quiet)
 {
     m_line.setDevicePath(device);
     m_line.setSettings(QStringLiteral("%1,n,8,1").arg(baud));
@@ -23,16 +24,52 @@ bool CliLink::displayScreen()
 
 bool CliLink::connect(int waitMs)
 {
-    m_session.connectLink(); // says itself why a device cannot be opened
-    if (!m_line.isOpen())
+    m_session.connectLink();
+    if (!m_line.isOpen()) {
+        sayOpenFailure();
         return false;
+    }
     // The session reads one character per delivery for the windows' sake; here nothing waits
     // between characters, so each delivery takes all that arrived.
     m_line.setInputLength(0);
     QElapsedTimer clock;
     clock.start();
-    waitUntil([&] { return m_screens > 0 || !m_line.isOpen() || clock.elapsed() >= waitMs; }, 0);
-    return m_screens > 0 && m_session.linkConnected();
+    waitUntil(
+        [&] {
+            return m_screens > 0 || !m_line.isOpen() || clock.elapsed() >= waitMs ||
+                   Cli::interrupted;
+        },
+        0);
+    if (m_screens > 0 && m_session.linkConnected())
+        return true;
+    const QString type = m_values.ecuType; // the session forgets it when it drops the line
+    if (Cli::interrupted)
+        ConsoleOperator::say(QStringLiteral("Cancelled: nothing was sent to the E.C.U. on %1 but "
+                                            "the start of its screens.")
+                                 .arg(device()));
+    else if (!type.isEmpty() && !(type.at(0) >= u'0' && type.at(0) <= u'A'))
+        ConsoleOperator::say(QStringLiteral("The E.C.U. on %1 is of type \"%2\", which this "
+                                            "terminal does not know.")
+                                 .arg(device(), type));
+    else
+        ConsoleOperator::say(QStringLiteral("No screens from an E.C.U. on %1.").arg(device()));
+    finish();
+    return false;
+}
+
+void CliLink::sayOpenFailure()
+{
+    if (m_line.openFailure() == SerialLine::OpenFailure::None) {
+        // The device opened but would not take the line's settings.
+        m_badSettings = true;
+        ConsoleOperator::say(QStringLiteral("%1 does not take the speed of %2 baud (%3).")
+                                 .arg(device())
+                                 .arg(m_line.speed())
+                                 .arg(m_line.errorString()));
+        return;
+    }
+    ConsoleOperator::say(QStringLiteral("%1 cannot be opened: %2 (%3)")
+                             .arg(device(), LinkSession::whyNotOpen(m_line), m_line.errorString()));
 }
 
 bool CliLink::mapsAllowed(QString *why) const

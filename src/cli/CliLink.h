@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ControlPanel.h"
+#include "ConsoleOperator.h"
 #include "link/LinkSession.h"
 #include "link/QtSerialLine.h"
 #include "live/LiveValues.h"
@@ -11,21 +12,22 @@
 
 #include <functional>
 
-class Operator;
-
 // The ECU on a device named on the command line, through the terminal's own session: "*"
 // starts the stream, every screen is framed and decoded as the terminal decodes it, the ECU
-// type is checked, a lost line is said once; the map commands take the line into transfer
-// mode and speak the terminal's protocol on it.
+// type is checked; the map commands take the line into transfer mode and speak the terminal's
+// protocol on it. The link says its own problems in one line each, naming the device (the
+// session's boxes are for the windows).
 class CliLink : public QObject, public ScreenConsumer
 {
     Q_OBJECT
 public:
-    CliLink(const QString &device, int baud, Operator &op);
+    CliLink(const QString &device, int baud);
 
     // Opens the device, starts the stream and waits for the first decoded screen (at most
-    // `waitMs`); false with the reason said when it did not come.
+    // `waitMs`, or until an interruption); false with the reason said when it did not come.
     bool connect(int waitMs = 3000);
+    // The device would not take the line's settings (its speed).
+    bool badSettings() const { return m_badSettings; }
     const LiveValues &values() const { return m_values; }
     quint64 screens() const { return m_screens; }
     qint64 msSinceLastScreen() const { return m_lastScreen.elapsed(); }
@@ -51,9 +53,20 @@ public:
     int configByte() const override { return m_values.configByte; }
 
 private:
+    // The session's boxes are for the windows: the link says what went wrong itself.
+    class Quiet : public ConsoleOperator
+    {
+    public:
+        void message(const QString &, Icon, const QString & = {}) override {}
+    };
+    // Why the line did not open, in one line.
+    void sayOpenFailure();
+
+    Quiet m_quiet;
     QtSerialLine m_line;
     ControlPanel m_panel;
     LinkSession m_session;
+    bool m_badSettings = false;
     LiveValues m_values;
     TransferState m_state;
     EcuProtocol m_protocol{m_line, m_state};

@@ -7,7 +7,10 @@
 #include "maps/MapDocument.h"
 #include "Progress.h"
 
+#include <signal.h>
+
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDir>
 
 namespace Cli {
@@ -25,8 +28,28 @@ void onSignal(int)
 
 void catchInterrupts()
 {
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
+    // Without SA_RESTART: a question waiting on the terminal returns at once, unanswered.
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(signal, &action, nullptr);
+}
+
+InterruptWatch::InterruptWatch(TransferState &state)
+{
+    catchInterrupts();
+    QObject::connect(&m_timer, &QTimer::timeout, [this, &state] {
+        if (!interrupted || state.cancelRequested)
+            return;
+        if (state.requestCancel())
+            return;
+        if (!m_said)
+            ConsoleOperator::say(QStringLiteral("quorvanta-cli: the burn must finish first: the "
+                                                "E.C.U. is being written. It ends by itself."));
+        m_said = true;
+    });
+    m_timer.start(10);
 }
 
 QTextStream &out()
@@ -46,7 +69,11 @@ std::optional<int> parse(QCommandLineParser &parser, const QString &command, con
         return BadInput;
     }
     if (parser.isSet(QStringLiteral("help"))) {
-        out() << parser.helpText() << Qt::flush;
+        // The usage line names the command as it is typed, not the program's full path.
+        QString help = parser.helpText();
+        help.replace(QCoreApplication::arguments().constFirst(),
+                     QStringLiteral("quorvanta-cli ") + command);
+        out() << help << Qt::flush;
         return Done;
     }
     if (positionals >= 0 && parser.positionalArguments().size() != positionals) {
@@ -75,12 +102,16 @@ std::optional<int> parseDeviceCommand(QCommandLineParser &parser, const QString 
     if (const auto exit = parse(parser, command, summary, arguments, positionals))
         return exit;
     device = parser.value(deviceOption);
+    if (device.isEmpty()) {
+        ConsoleOperator::say(QStringLiteral("quorvanta-cli %1 needs --device PATH.").arg(command));
+        return BadInput;
+    }
     bool ok = false;
     baud = parser.value(baudOption).toInt(&ok);
-    if (device.isEmpty() || !ok || baud <= 0) {
-        ConsoleOperator::say(
-            QStringLiteral("quorvanta-cli %1 needs --device PATH (and --baud N a number).")
-                .arg(command));
+    if (!ok || baud <= 0) {
+        ConsoleOperator::say(QStringLiteral("quorvanta-cli %1: --baud takes a whole number of bits "
+                                            "a second, such as 19200 (not \"%2\").")
+                                 .arg(command, parser.value(baudOption)));
         return BadInput;
     }
     return std::nullopt;
@@ -113,10 +144,7 @@ std::optional<MapDocument> mapDocument(const QString &path, int &exit)
 bool connectForMaps(CliLink &link, int &exit)
 {
     if (!link.connect()) {
-        if (link.screens() == 0)
-            ConsoleOperator::say(
-                QStringLiteral("No screens from an E.C.U. on %1.").arg(link.device()));
-        exit = NoEcu;
+        exit = link.badSettings() || interrupted ? BadInput : NoEcu;
         return false;
     }
     QString why;
@@ -130,13 +158,19 @@ bool connectForMaps(CliLink &link, int &exit)
     return true;
 }
 
-std::optional<EcuProtocol::MapRead> readEcuMap(CliLink &link)
+std::optional<EcuProtocol::MapRead> readEcuMap(CliLink &link, int &exit)
 {
     Progress progress(QStringLiteral("Reading"), MapText::blocks);
     link.protocol().clearFailure();
     const EcuProtocol::MapRead read =
         link.protocol().readMap({}, [&progress](int n, const BlockAnswer &) { progress.set(n); });
     progress.done();
+    exit = NoEcu;
+    if (link.protocol().failure().kind == TransferFailure::Kind::Cancelled) {
+        ConsoleOperator::say(QStringLiteral("Cancelled: the E.C.U.'s map was not read whole."));
+        exit = BadInput;
+        return std::nullopt;
+    }
     if (link.protocol().failed() || !read.complete()) {
         ConsoleOperator::say(
             QStringLiteral("The E.C.U.'s map could not be read on %1: %2.")

@@ -3,10 +3,12 @@
 #include "maps/MapDocument.h"
 #include "transfer/EcuProtocol.h"
 #include "transfer/MapText.h"
+#include "transfer/TransferState.h"
 
 #include <QCommandLineOption>
 #include <QStringList>
 #include <QTextStream>
+#include <QTimer>
 
 #include <csignal>
 #include <optional>
@@ -19,8 +21,21 @@ class QCommandLineParser;
 namespace Cli {
 
 QTextStream &out();
+// Set by SIGINT, SIGTERM and SIGHUP once catchInterrupts() has run.
 extern volatile std::sig_atomic_t interrupted;
 void catchInterrupts();
+
+// While it lives, an interruption cancels the transfer on the line (a read, a burn before its
+// erase), or, while a burn writes the ECU, is held until the burn ends, said in one line.
+class InterruptWatch
+{
+public:
+    explicit InterruptWatch(TransferState &state);
+
+private:
+    QTimer m_timer;
+    bool m_said = false;
+};
 
 // Parses a command's arguments; an exit code when the command ends here (its help, or
 // arguments it cannot take), nothing when it goes on. `positionals` < 0: any number.
@@ -38,7 +53,8 @@ std::optional<MapText::Blocks> mapFile(const QString &path, int &exit);
 std::optional<MapDocument> mapDocument(const QString &path, int &exit);
 // The ECU connected, allowed a map transfer and in transfer mode; false (`exit` set) when not.
 bool connectForMaps(CliLink &link, int &exit);
-// The ECU's map read with a progress bar; nothing (the reason said) when it did not come whole.
-std::optional<EcuProtocol::MapRead> readEcuMap(CliLink &link);
+// The ECU's map read with a progress bar; nothing (the reason said, `exit` set) when it did
+// not come whole or was cancelled.
+std::optional<EcuProtocol::MapRead> readEcuMap(CliLink &link, int &exit);
 
 } // namespace Cli

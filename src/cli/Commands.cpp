@@ -45,10 +45,11 @@ QString usage()
         "[--min-water C]\n\n"
         "Each command has --help. Results go to standard output, messages and progress to the\n"
         "error stream.\n\n"
-        "Exit codes: 0 done; 1 differences found; 2 bad arguments, an input file that cannot be\n"
-        "read or parsed, or a refusal (engine running, no go-ahead); 3 no E.C.U., a time-out or\n"
-        "a lost line; 4 verify failed; 5 a burn stopped inside a block (the E.C.U.'s map is\n"
-        "incomplete: switch it off and on, then burn again).\n");
+        "Exit codes: 0 done; 1 differences found (verify, diff); 2 bad arguments, an input\n"
+        "file that cannot be read, parsed or burned, a refused, declined or cancelled burn\n"
+        "(Ctrl+C), the engine running; 3 no E.C.U., a time-out, a lost line, a backup that\n"
+        "failed; 4 the burn's verify failed; 5 a burn stopped inside a block (the E.C.U.'s map\n"
+        "is incomplete: switch it off and on, then burn again).\n");
 }
 
 int ports(const QStringList &arguments)
@@ -91,10 +92,16 @@ int monitor(const QStringList &arguments)
         ConsoleOperator::say(QStringLiteral("quorvanta-cli monitor: --format is csv or jsonl."));
         return BadInput;
     }
-    const double limit = parser.isSet(seconds) ? parser.value(seconds).toDouble() : 0;
+    bool secondsOk = true;
+    const double limit = parser.isSet(seconds) ? parser.value(seconds).toDouble(&secondsOk) : 0;
+    if (!secondsOk || limit < 0 || (parser.isSet(seconds) && limit == 0)) {
+        ConsoleOperator::say(QStringLiteral("quorvanta-cli monitor: --seconds takes a number of "
+                                            "seconds above 0 (not \"%1\").")
+                                 .arg(parser.value(seconds)));
+        return BadInput;
+    }
 
-    ConsoleOperator op;
-    CliLink link(device, baud, op);
+    CliLink link(device, baud);
     const QStringList columns = LogFormat::csvColumns();
     QElapsedTimer clock;
     link.onScreen = [&] {
@@ -125,9 +132,7 @@ int monitor(const QStringList &arguments)
         out() << RecordingFormat::headerRow() << '\n';
     if (!link.connect()) {
         out() << Qt::flush;
-        if (link.screens() == 0)
-            ConsoleOperator::say(QStringLiteral("No screens from an E.C.U. on %1.").arg(device));
-        return NoEcu;
+        return link.badSettings() || interrupted ? BadInput : NoEcu;
     }
     int exit = Done;
     // After the "q", screens already on their way are still printed until the line has been
@@ -140,7 +145,9 @@ int monitor(const QStringList &arguments)
             if (link.msSinceLastScreen() < 100 && stopping.elapsed() < 1000 && !link.lost())
                 return;
         } else if (link.lost()) {
-            exit = NoEcu; // the session has said why
+            ConsoleOperator::say(
+                QStringLiteral("The connection to the E.C.U. on %1 was lost.").arg(device));
+            exit = NoEcu;
         } else if (link.msSinceLastScreen() > 2000) {
             ConsoleOperator::say(
                 QStringLiteral("The E.C.U. on %1 stopped sending screens.").arg(device));

@@ -1,7 +1,5 @@
 #include "ConsoleOperator.h"
 
-#include <QTextStream>
-
 #include <cstdio>
 #include <unistd.h>
 
@@ -42,7 +40,13 @@ bool ConsoleOperator::confirm(const QString &text, const QString &acceptText,
     std::fprintf(stderr, "y: %s, n: %s [%s] ", qPrintable(acceptText), qPrintable(rejectText),
                  acceptIsDefault ? "y" : "n");
     std::fflush(stderr);
-    QTextStream in(stdin);
-    const QString answer = in.readLine().trimmed().toLower();
+    // End of input (Ctrl+D, a closed pipe) or a signal in the middle of the read is no answer,
+    // and no answer is never a yes; an empty line takes the default the prompt shows.
+    char line[256];
+    if (!std::fgets(line, sizeof line, stdin)) {
+        std::fputs("\n", stderr);
+        return false;
+    }
+    const QString answer = QString::fromLocal8Bit(line).trimmed().toLower();
     return answer.isEmpty() ? acceptIsDefault : answer.startsWith(u'y');
 }

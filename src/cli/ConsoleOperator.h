@@ -4,7 +4,7 @@
 
 // The person at a terminal: messages on the error stream; questions answered at the terminal
 // when standard input is one, refused otherwise (a script never gets a question it cannot
-// answer).
+// answer). End of input is a no.
 class ConsoleOperator : public Operator
 {
 public:

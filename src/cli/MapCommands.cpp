@@ -36,15 +36,15 @@ int readMap(const QStringList &arguments)
         ConsoleOperator::say(QStringLiteral("quorvanta-cli read-map needs -o FILE."));
         return BadInput;
     }
-    ConsoleOperator op;
-    CliLink link(device, baud, op);
+    CliLink link(device, baud);
+    InterruptWatch watch(link.state());
     int exit = Done;
     if (!connectForMaps(link, exit))
         return exit;
-    const std::optional<EcuProtocol::MapRead> read = readEcuMap(link);
+    const std::optional<EcuProtocol::MapRead> read = readEcuMap(link, exit);
     link.finish();
     if (!read)
-        return NoEcu;
+        return exit;
     const QString path = parser.value(output);
     QString error;
     SystemClock clock;
@@ -76,14 +76,14 @@ int verify(const QStringList &arguments)
     const std::optional<MapText::Blocks> file = mapFile(parser.positionalArguments().first(), exit);
     if (!file)
         return exit;
-    ConsoleOperator op;
-    CliLink link(device, baud, op);
+    CliLink link(device, baud);
+    InterruptWatch watch(link.state());
     if (!connectForMaps(link, exit))
         return exit;
-    const std::optional<EcuProtocol::MapRead> read = readEcuMap(link);
+    const std::optional<EcuProtocol::MapRead> read = readEcuMap(link, exit);
     link.finish();
     if (!read)
-        return NoEcu;
+        return exit;
     MapText::Blocks ecu;
     for (int n = 0; n < MapText::blocks; ++n)
         ecu[n] = read->image.mid(n * MapText::blockSize, MapText::blockSize);
@@ -102,17 +102,20 @@ int verify(const QStringList &arguments)
         out() << (block.changed > block.firstCells.size() ? "; ...\n" : "\n");
     }
     out() << Qt::flush;
-    return difference.none() ? Done : VerifyFailed;
+    return difference.none() ? Done : Differences;
 }
 
 namespace {
 
-// The burn at a terminal: the difference report printed, the go-ahead asked (or given by
-// --yes), progress on the error stream.
+// The burn at a terminal: the go-ahead asked there, with the difference report beside the
+// question (or given by --yes, the report then printed as a result), progress on the error
+// stream.
 class ConsoleBurn : public SafeBurn::Delegate
 {
 public:
-    ConsoleBurn(Operator &op, bool yes) : m_op(op), m_yes(yes) {}
+    ConsoleBurn(Operator &op, TransferState &state, bool yes) : m_op(op), m_state(state), m_yes(yes)
+    {
+    }
     bool refused = false; // nobody could be asked
 
     void phaseChanged(SafeBurn::Phase phase) override
@@ -127,19 +130,27 @@ public:
     bool burnWithoutBackup(const QString &reason) override
     {
         // --yes is no answer to this one: only a person at the terminal may burn without a
-        // copy of what the ECU holds (or --no-backup, given beforehand).
-        return ask(QStringLiteral("No backup of the map the E.C.U. holds now could be made: %1. "
-                                  "Without it, that map cannot be burned back. Burn without a "
-                                  "backup?")
+        // whole copy of what the ECU holds.
+        return ask(QStringLiteral("No whole backup of the map the E.C.U. holds now could be "
+                                  "made: %1. Without it, that map cannot be burned back. Burn "
+                                  "without a whole backup?")
                        .arg(reason),
-                   false, false);
+                   false, false, false);
     }
     bool confirmDifference(const MapDifference &difference) override
     {
-        out() << QString(difference.report()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
-              << '\n'
-              << Qt::flush;
-        return ask(QStringLiteral("Burn this map?"), !difference.large(), m_yes);
+        const QString report =
+            QString(difference.report()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        if (m_yes)
+            out() << report << '\n' << Qt::flush;
+        return ask(m_yes ? QString() : report + QStringLiteral("\nBurn this map?"),
+                   !difference.large(), m_yes);
+    }
+    bool confirmWithoutReport() override
+    {
+        return ask(QStringLiteral("No backup is read (--no-backup), so nothing shows what the "
+                                  "burn changes. Burn this map?"),
+                   false, m_yes);
     }
     void burnProgress(int block, EcuProtocol::BurnStage stage) override
     {
@@ -153,21 +164,29 @@ public:
     }
 
 private:
-    bool ask(const QString &text, bool acceptIsDefault, bool given)
+    // `yesAnswers`: --yes may stand for the person.
+    bool ask(const QString &text, bool acceptIsDefault, bool given, bool yesAnswers = true)
     {
         if (given)
             return true;
         if (!ConsoleOperator::inputIsTerminal()) {
-            ConsoleOperator::say(text + QStringLiteral(" No terminal to ask: give --yes to burn "
-                                                       "without asking. Nothing was written."));
+            ConsoleOperator::say(text +
+                                 (yesAnswers ? QStringLiteral(" No terminal to ask: give --yes to "
+                                                              "burn without asking.")
+                                             : QStringLiteral(" No terminal to ask, and --yes "
+                                                              "does not answer this one.")) +
+                                 QStringLiteral(" Nothing was written."));
             refused = true;
             return false;
         }
-        return m_op.confirm(text, QStringLiteral("burn"), QStringLiteral("cancel"),
-                            acceptIsDefault);
+        const bool yes =
+            m_op.confirm(text, QStringLiteral("burn"), QStringLiteral("cancel"), acceptIsDefault);
+        // A signal that cut the question short cancels the burn.
+        return !(interrupted && m_state.requestCancel()) && yes;
     }
 
     Operator &m_op;
+    TransferState &m_state;
     bool m_yes;
     std::optional<Progress> m_progress;
 };
@@ -179,37 +198,52 @@ int burn(const QStringList &arguments)
     QCommandLineParser parser;
     const QCommandLineOption yes(QStringLiteral("yes"),
                                  QStringLiteral("Burn after the difference report without "
-                                                "asking."));
+                                                "asking (never an answer to burning without a "
+                                                "whole backup)."));
     const QCommandLineOption noBackup(QStringLiteral("no-backup"),
                                       QStringLiteral("Do not read the E.C.U.'s map into "
                                                      "backups/ first (and no difference "
-                                                     "report)."));
+                                                     "report); the go-ahead is still "
+                                                     "needed."));
     parser.addOptions({yes, noBackup});
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The map file to burn."));
     QString device;
     int baud = 0;
     if (const auto exit =
             parseDeviceCommand(parser, QStringLiteral("burn"),
-                               QStringLiteral("The maps window's safe burn: the file's eight "
-                                              "blocks parsed first, the E.C.U.'s map kept in "
-                                              "backups/, the difference report, the go-ahead, "
-                                              "then erase, write and verify. The engine must be "
+                               QStringLiteral("The maps window's safe burn, through the same "
+                                              "gate: a file with a block that does not parse "
+                                              "or was read bad is refused; the E.C.U.'s map "
+                                              "kept in backups/, the difference report, the "
+                                              "go-ahead (a person or --yes), then erase, write "
+                                              "and verify. Ctrl+C cancels before the erase and "
+                                              "waits for the end after it. The engine must be "
                                               "stopped."),
                                arguments, 1, device, baud))
         return *exit;
+    const QString path = parser.positionalArguments().first();
+    QString text, error;
+    if (!TextCodec::readFile(path, text, &error)) {
+        ConsoleOperator::say(
+            QStringLiteral("%1 cannot be read: %2.").arg(QDir::toNativeSeparators(path), error));
+        return BadInput;
+    }
+    // The gate decides again on the line; refused here, nothing is sent at all.
+    if (!SafeBurn::burnable(text, &error)) {
+        ConsoleOperator::say(QStringLiteral("%1 cannot be burned: %2. Nothing was sent.")
+                                 .arg(QDir::toNativeSeparators(path), error));
+        return BadInput;
+    }
+    CliLink link(device, baud);
+    InterruptWatch watch(link.state());
     int exit = Done;
-    const std::optional<MapText::Blocks> blocks =
-        mapFile(parser.positionalArguments().first(), exit);
-    if (!blocks)
-        return exit; // nothing was sent
-    ConsoleOperator op;
-    CliLink link(device, baud, op);
     if (!connectForMaps(link, exit))
         return exit;
     SystemClock clock;
-    ConsoleBurn console(op, parser.isSet(yes));
+    ConsoleOperator op;
+    ConsoleBurn console(op, link.state(), parser.isSet(yes));
     const SafeBurn::Result result =
-        SafeBurn(link.protocol(), clock).run(*blocks, console, !parser.isSet(noBackup));
+        SafeBurn(link.protocol(), clock).run(text, console, !parser.isSet(noBackup));
     link.finish(); // nothing at all when the ECU waits inside a block
     if (!result.backupPath.isEmpty())
         out() << "Backup of the E.C.U.'s map: " << QDir::toNativeSeparators(result.backupPath)
@@ -219,13 +253,19 @@ int burn(const QStringList &arguments)
     case SafeBurn::Result::Outcome::Burned:
         out() << "Programming O.K.\n" << Qt::flush;
         return Done;
+    case SafeBurn::Result::Outcome::Refused:
+        ConsoleOperator::say(QStringLiteral("%1 cannot be burned: %2. Nothing was sent.")
+                                 .arg(QDir::toNativeSeparators(path), result.refusal));
+        return BadInput;
     case SafeBurn::Result::Outcome::NotBurned:
-        if (result.failure.kind == TransferFailure::Kind::LineClosed)
-            return NoEcu;
-        if (!console.refused)
-            ConsoleOperator::say(QStringLiteral("Not burned: the E.C.U. is unchanged."));
-        // No map from the ECU for its backup is the ECU's failure; a declined go-ahead, not.
-        return result.backupProblem.isEmpty() ? BadInput : NoEcu;
+        if (result.cancelled)
+            ConsoleOperator::say(QStringLiteral("Cancelled: nothing was erased; the E.C.U.'s map "
+                                                "is unchanged."));
+        else if (!console.refused)
+            ConsoleOperator::say(QStringLiteral("Not burned: the E.C.U.'s map is unchanged."));
+        // No whole map from the ECU for its backup is the ECU's failure; a declined or
+        // cancelled go-ahead, not.
+        return result.backupProblem.isEmpty() || result.cancelled ? BadInput : NoEcu;
     case SafeBurn::Result::Outcome::Failed:
         ConsoleOperator::say(result.failureMessage());
         return result.failure.insideBlock ? StoppedInBlock : NoEcu;

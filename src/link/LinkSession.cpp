@@ -78,11 +78,16 @@ void LinkSession::connectLink()
     showConnectedLayout();
 }
 
+QString LinkSession::whyNotOpen(const SerialLine &line)
+{
+    return SerialLine::openFailureReason(line.openFailure());
+}
+
 void LinkSession::reportPortNotAvailable()
 {
     m_operator.beep();
     // Which port, which device, why, and what the tuner can do about it.
-    const QString why = SerialLine::openFailureReason(m_line.openFailure());
+    const QString why = whyNotOpen(m_line);
     m_operator.message(
         QStringLiteral(" COM Port not Avaiable ") + TextCodec::lineBreak +
             QStringLiteral(" Setup com # port in Properties screen") + TextCodec::lineBreak +

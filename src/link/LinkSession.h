@@ -66,6 +66,8 @@ public:
 
     // Connect: open the port (or reopen it), send "*", reset the receiver.
     void connectLink();
+    // Why a line did not open, and what the tuner can do about it.
+    static QString whyNotOpen(const SerialLine &line);
     // The Disconnect menu entry: "q", close, disconnected layout.
     void disconnectLink();
     // The main window closes: "q" before the port closes, the timers stop.

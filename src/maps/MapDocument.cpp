@@ -39,8 +39,10 @@ std::optional<MapDocument> MapDocument::parse(const QString &text, QString *erro
         document.m_checksumLines[n - 1] =
             line.hasMatch() ? std::pair(line.capturedStart(1), line.capturedLength(1))
                             : std::pair<qsizetype, qsizetype>(-1, 0);
-        if (line.hasMatch())
+        if (line.hasMatch()) {
             document.m_ecuSums[n - 1] = ecuSum.match(line.captured(1)).captured(1);
+            document.m_readBad[n - 1] = line.captured(1).contains(MapText::badMark);
+        }
         document.m_values[n - 1] = scan.values;
         document.m_scans[n - 1] = std::move(scan);
     }
@@ -62,6 +64,17 @@ MapText::Blocks MapDocument::blocksOf() const
     MapText::Blocks blocks;
     std::copy(m_values.begin(), m_values.end(), blocks.begin());
     return blocks;
+}
+
+bool MapDocument::blockReadBad(int block) const
+{
+    if (!m_readBad[block - 1])
+        return false;
+    const QByteArray &read = m_scans[block - 1].values;
+    for (int i = 0; i < cells; ++i)
+        if (m_values[block - 1].at(i) == read.at(i))
+            return true;
+    return false;
 }
 
 bool MapDocument::modified() const
@@ -99,7 +112,8 @@ QString MapDocument::text() const
         const auto [lineAt, lineLength] = m_checksumLines[n - 1];
         if (lineAt >= 0)
             replacements.append(
-                {lineAt, lineLength, MapText::editedChecksumLine(sum % 256, m_ecuSums[n - 1])});
+                {lineAt, lineLength,
+                 MapText::editedChecksumLine(sum % 256, m_ecuSums[n - 1], blockReadBad(n))});
     }
     std::sort(replacements.begin(), replacements.end(),
               [](const Replacement &a, const Replacement &b) { return a.at > b.at; });

@@ -35,6 +35,10 @@ public:
     void setBlock(int block, const QByteArray &values);
     MapText::Blocks blocksOf() const;
     bool blockEdited(int block) const { return m_values[block - 1] != m_scans[block - 1].values; }
+    // Block n came from a read whose checksum failed (its checksum line says "<CheckSum BAD")
+    // and still holds a value of that read: it is never burned, and its checksum line keeps
+    // saying BAD when it is edited. It is whole again once every value has been set anew.
+    bool blockReadBad(int block) const;
     bool modified() const;
 
 private:
@@ -45,4 +49,5 @@ private:
     // and the ECU's sum as the line gives it.
     std::array<std::pair<qsizetype, qsizetype>, blocks> m_checksumLines;
     std::array<QString, blocks> m_ecuSums;
+    std::array<bool, blocks> m_readBad{};
 };

@@ -262,9 +262,7 @@ EcuProtocol::readMap(const std::function<void()> &onIdentity,
     if (onIdentity)
         onIdentity();
     for (int n = 1; n <= blocks && !failed(); ++n) {
-        m_block = n;
-        const BlockAnswer answer =
-            readBlock(EcuCommand::readMapBlock(n), blockSize, BlockPurpose::MapRead);
+        const BlockAnswer answer = readMapBlock(n);
         if (!answer.received)
             break;
         read.image += answer.data;
@@ -272,8 +270,15 @@ EcuProtocol::readMap(const std::function<void()> &onIdentity,
         if (onBlock)
             onBlock(n, answer);
     }
-    m_block = 0;
     return read;
+}
+
+BlockAnswer EcuProtocol::readMapBlock(int n)
+{
+    m_block = n;
+    BlockAnswer answer = readBlock(EcuCommand::readMapBlock(n), blockSize, BlockPurpose::MapRead);
+    m_block = 0;
+    return answer;
 }
 
 bool EcuProtocol::burnMap(const MapBlocks &source,

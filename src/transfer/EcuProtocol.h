@@ -128,6 +128,8 @@ public:
     // sees each answer. An identity that does not come fails the read: no block is asked for.
     MapRead readMap(const std::function<void()> &onIdentity,
                     const std::function<void(int block, const BlockAnswer &)> &onBlock);
+    // Map block n (1..8) asked for once (a failure names the block).
+    BlockAnswer readMapBlock(int n);
 
     // Where a burn has got to: block n's data loaded, sent, committed.
     enum class BurnStage { Loaded, Written, Committed };

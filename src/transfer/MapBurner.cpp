@@ -46,7 +46,6 @@ public:
 
     void phaseChanged(SafeBurn::Phase phase) override
     {
-        m_c.state.burnWriting = phase == SafeBurn::Phase::Write || phase == SafeBurn::Phase::Verify;
         if (phase == SafeBurn::Phase::Write)
             m_c.status(QStringLiteral("<- Programming E.C.U. ->"), false);
         if (phase == SafeBurn::Phase::Verify) {
@@ -59,11 +58,18 @@ public:
     {
         m_c.op.beep();
         return m_c.op.confirm(
-            QStringLiteral("No backup of the map the E.C.U. holds now could be made: %1.\r\n"
-                           "Without it, that map cannot be burned back.\r\n\r\nBurn without a "
-                           "backup?")
+            QStringLiteral("No whole backup of the map the E.C.U. holds now could be made: "
+                           "%1.\r\nWithout it, that map cannot be burned back.\r\n\r\nBurn "
+                           "without a whole backup?")
                 .arg(reason),
             QStringLiteral("Burn without backup"), QStringLiteral("Cancel"), false);
+    }
+    bool confirmWithoutReport() override
+    {
+        return m_c.op.confirm(QStringLiteral("Burn this map without a backup of the map the "
+                                             "E.C.U. holds now?"),
+                              QStringLiteral("Burn"), QStringLiteral("Cancel"), false,
+                              QStringLiteral("Burn to E.C.U."));
     }
     bool confirmDifference(const MapDifference &difference) override
     {
@@ -127,30 +133,26 @@ void burn(TransferContext &c)
         c.setEnabled(burnButton, true);
         return;
     }
-    QString error;
-    const std::optional<MapText::Blocks> blocks = MapText::parseAll(source, &error);
-    if (!blocks) {
-        c.op.beep();
-        c.op.message(QStringLiteral("This map cannot be burned: %1.\r\nNothing was sent to the "
-                                    "E.C.U.; its memory is unchanged.")
-                         .arg(error),
-                     Operator::Icon::Error);
-        c.status(QStringLiteral("<- MAP not burned: ") + error + QStringLiteral(" ->"), true);
-        c.setEnabled(burnButton, true);
-        return;
-    }
-
     c.log.set(QString());
     c.status(QStringLiteral("<- Reading the E.C.U.'s map for a backup ->"), false);
     WindowBurn window(c);
-    const SafeBurn::Result result = SafeBurn(c.protocol, c.clock).run(*blocks, window);
-    c.state.burnWriting = false;
+    const SafeBurn::Result result = SafeBurn(c.protocol, c.clock).run(source, window);
     c.setEnabled(readMapButton, true);
     if (!result.backupPath.isEmpty())
         c.log.append(QStringLiteral("Backup of the E.C.U.'s map: ") +
                      QDir::toNativeSeparators(result.backupPath) + TextCodec::lineBreak);
 
     switch (result.outcome) {
+    case SafeBurn::Result::Outcome::Refused:
+        c.op.beep();
+        c.op.message(QStringLiteral("This map cannot be burned: %1.\r\nNothing was sent to the "
+                                    "E.C.U.; its memory is unchanged.")
+                         .arg(result.refusal),
+                     Operator::Icon::Error);
+        c.status(QStringLiteral("<- MAP not burned: ") + result.refusal + QStringLiteral(" ->"),
+                 true);
+        c.setProgress(0);
+        break;
     case SafeBurn::Result::Outcome::NotBurned:
         c.status(QStringLiteral("<- MAP not burned: the E.C.U. is unchanged ->"), false);
         c.setProgress(0);

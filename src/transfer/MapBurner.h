@@ -2,9 +2,9 @@
 
 struct TransferContext;
 
-// "BURN File to E.C.U." of the maps and firmware windows: the safe burn of the map text in
-// LogText. All eight blocks are parsed before the first byte goes out (a text that does not
-// hold eight whole blocks of values 0..255 sends nothing at all); then the ECU's own map is
+// "BURN File to E.C.U." of the maps and firmware windows: the map text in LogText through the
+// burn gate (SafeBurn). A text that does not hold eight whole blocks of values 0..255, or holds
+// a block read bad, sends nothing at all and says why in a box; then the ECU's own map is
 // read and kept in backups/, the difference is shown for the operator's go-ahead, and the map
 // is erased, written block by block (each byte echoed) and read back into LogText_Verify for a
 // block-by-block comparison. Any time-out, wrong echo, bad checksum on the read-back or

@@ -129,14 +129,13 @@ Opened showTextMap(TransferContext &c, const QString &text, const QString &path)
     c.setEnabled(saveButton, true);
     c.log.set(*found);
     c.setText(description, *found);
-    if (text.contains(QStringLiteral("<CheckSum BAD"))) {
+    if (text.contains(MapText::badMark)) {
         // A map read with a bad block: it may hold bytes the ECU never had.
         c.op.beep();
         c.op.message(QStringLiteral("This map file holds a block whose checksum was bad when it "
-                                    "was read:\r\n%1\r\n\r\nIt cannot be burned as it is. "
-                                    "Correct the values of that block in the map text; burning "
-                                    "is possible again once the edited text holds eight whole "
-                                    "blocks.")
+                                    "was read:\r\n%1\r\n\r\nIt cannot be burned as it is: "
+                                    "read the E.C.U. again, or set every value of that block "
+                                    "in the map workshop.")
                          .arg(QDir::toNativeSeparators(path)),
                      Operator::Icon::Warning);
         c.status(QStringLiteral("<- MAP File has a BAD CheckSum: not burned as it is ->"), true);

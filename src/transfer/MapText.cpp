@@ -69,10 +69,11 @@ QString checksumLine(int pcSum, int ecuSum, bool good)
            TextCodec::lineBreak;
 }
 
-QString editedChecksumLine(int pcSum, const QString &ecuSum)
+QString editedChecksumLine(int pcSum, const QString &ecuSum, bool readBad)
 {
     return QStringLiteral("CheckSum File=") + three(pcSum) + QStringLiteral("\tCheckSum ECU=") +
-           ecuSum + QStringLiteral("\t<Block EDITED>");
+           ecuSum + (readBad ? QStringLiteral("\t<CheckSum BAD !!!!!>") : QString()) +
+           QStringLiteral("\t<Block EDITED>");
 }
 
 QString blockSection(int n, const QByteArray &data, int checksum, bool good)

@@ -36,9 +36,12 @@ QString endMarker(int n);
 // Block (or flash page) n's section up to and including its checksum line.
 QString blockSection(int n, const QByteArray &data, int checksum, bool good);
 QString checksumLine(int pcSum, int ecuSum, bool good);
+// What a checksum line of a block read bad holds, edited or not.
+inline constexpr QLatin1StringView badMark("<CheckSum BAD");
 // The checksum line of a block changed by hand: the file's sum brought up to date, the ECU's
 // as it was read (its text), and the mark that the block was edited (line break not included).
-QString editedChecksumLine(int pcSum, const QString &ecuSum);
+// A block that still holds values of a bad read keeps its BAD mark before the edit mark.
+QString editedChecksumLine(int pcSum, const QString &ecuSum, bool readBad = false);
 
 // The text before the first "START~1" (the description), or nothing when there is none.
 std::optional<QString> description(const QString &text);

@@ -61,6 +61,8 @@ void ProgrammerModel::load()
         return;
     }
     m_context.setEnabled(burnButton, false);
+    if (m_kind == Kind::Maps)
+        m_context.setEnabled(editGridButton, false);
     m_panel.setText(description, QStringLiteral("MAP Description") + TextCodec::lineBreak);
     m_panel.setText(windowName(), m_kind == Kind::Firmware
                                       ? QStringLiteral("Quorvanta Firmware Updater")
@@ -82,6 +84,7 @@ void ProgrammerModel::run(const std::function<void()> &operation)
     m_state.busy = false;
     m_state.cancelRequested = false;
     emit busyChanged(false);
+    updateEditGrid();
     if (m_session.line().writesHeld())
         holdToExit();
     if (m_leavePending) {
@@ -251,7 +254,7 @@ void ProgrammerModel::burnText(const QString &text)
     if (m_state.busy)
         return;
     m_panel.setText(mapText, text);
-    m_burnHeld = false;
+    m_burnHeld = !SafeBurn::burnable(text);
     if (const std::optional<QString> found = MapText::description(text))
         m_panel.setText(description, *found);
     press(burnButton);
@@ -269,12 +272,21 @@ void ProgrammerModel::holdToExit()
 
 void ProgrammerModel::textEdited(const QString &box)
 {
-    if (!m_burnHeld || m_state.busy || box != QLatin1String(mapText))
+    if (m_state.busy || box != QLatin1String(mapText))
         return;
-    if (MapText::parseAll(m_panel.text(mapText))) {
+    updateEditGrid();
+    if (m_burnHeld && SafeBurn::burnable(m_panel.text(mapText))) {
         m_burnHeld = false;
         m_context.setEnabled(burnButton, true);
     }
+}
+
+void ProgrammerModel::updateEditGrid()
+{
+    // A map read bad opens in the workshop only from its file: "Edit as Grid" is for a map
+    // that may be burned.
+    if (m_kind == Kind::Maps)
+        m_context.setEnabled(editGridButton, SafeBurn::burnable(m_panel.text(mapText)).has_value());
 }
 
 void ProgrammerModel::toggleDescription()

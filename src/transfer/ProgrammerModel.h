@@ -47,7 +47,7 @@ public:
     // The status line was double-clicked: the box under the description shows.
     void toggleDescription();
     // The operator changed a text box (not the model): a map opened with a bad checksum may
-    // be burned once its edited text parses.
+    // be burned once its edited text passes the burn gate.
     void textEdited(const QString &box);
     // The leave button or the close box. True when the window may close now; false when an
     // operation is being cancelled (left() follows when it has ended).
@@ -72,6 +72,8 @@ private:
     void testButton(const QString &button);
     // After a burn stopped inside a block: only what needs no ECU stays.
     void holdToExit();
+    // "Edit as Grid" only for a map text that may be burned.
+    void updateEditGrid();
 
     Kind m_kind;
     LinkSession &m_session;

@@ -39,4 +39,14 @@ struct TransferState
     bool cancelRequested = false;
     // A burn is erasing, writing or verifying the ECU: it is not cancelled, it ends.
     bool burnWriting = false;
+
+    // An interruption (a window closing, a signal): it cancels a read, or a burn before its
+    // erase; while the burn writes it is held (false) and the burn ends.
+    bool requestCancel()
+    {
+        if (burnWriting)
+            return false;
+        cancelRequested = true;
+        return true;
+    }
 };

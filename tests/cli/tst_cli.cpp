@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+
 namespace {
 
 struct Run
@@ -99,6 +101,11 @@ private slots:
     void diffAndLogToCsv();
     void badArguments_data();
     void badArguments();
+    void signalsDuringABurn_data();
+    void signalsDuringABurn();
+    void oneLineForEachFailure_data();
+    void oneLineForEachFailure();
+    void helpNamesTheCommand();
     void linksNoGuiLibrary();
 };
 
@@ -160,7 +167,7 @@ void CliTest::burnThenVerify()
     image[700] = char(uchar(image[700]) + 1);
     QVERIFY(TextCodec::writeFile(file, mapWith(image)));
     const Run differs = cli({"verify", "--device", ecu.device(), "--baud", "500000", file});
-    QCOMPARE(differs.exit, 4);
+    QCOMPARE(differs.exit, 1); // differences found; 4 is the burn's verify
     QVERIFY(differs.out.contains("Block 3: 1 cells differ; row 12 column 13: file "));
 
     // Without --yes and without a terminal to ask, nothing is written.
@@ -179,17 +186,26 @@ void CliTest::burnFaults_data()
     QTest::addColumn<int>("lastCode");
     QTest::addColumn<int>("dataAfterIt"); // bytes after it before the session's end
     QTest::addColumn<bool>("leaves");     // then 252, "M" and "q": outside a block only
+    QTest::addColumn<QString>("says");    // what the E.C.U. holds now
     QTest::newRow("wrong data echo in block 2")
-        << QStringList{"wrong-data-echo=2:10"} << QStringList{"--yes"} << 5 << 242 << 11 << false;
+        << QStringList{"wrong-data-echo=2:10"} << QStringList{"--yes"} << 5 << 242 << 11 << false
+        << "do not start the engine";
     QTest::newRow("no echo of 193 after block 1")
-        << QStringList{"drop=193:2"} << QStringList{"--yes"} << 3 << 193 << 0 << true;
-    QTest::newRow("silence: no backup")
-        << QStringList{"silence"} << QStringList{"--yes"} << 3 << 254 << 0 << true;
+        << QStringList{"drop=193:2"} << QStringList{"--yes"} << 3 << 193 << 0 << true
+        << "may not hold the whole map";
+    QTest::newRow("silence: no backup") << QStringList{"silence"} << QStringList{"--yes"} << 3
+                                        << 254 << 0 << true << "Nothing was written";
     QTest::newRow("silence without a backup")
-        << QStringList{"silence"} << QStringList{"--yes", "--no-backup"} << 3 << 193 << 0 << true;
+        << QStringList{"silence"} << QStringList{"--yes", "--no-backup"} << 3 << 193 << 0 << true
+        << "Nothing was erased";
+    // "*", 253, 254, 225, 226: the cable goes in the backup read, before anything is erased.
+    QTest::newRow("cable pulled in the backup read")
+        << QStringList{"hangup-after=5"} << QStringList{"--yes"} << 3 << 226 << 0 << false
+        << "Nothing was erased";
     // "*", 253, the backup read (254, 225..232), the erase, block 1 whole, 242 and 20 bytes.
     QTest::newRow("cable pulled in block 2")
-        << QStringList{"hangup-after=293"} << QStringList{"--yes"} << 5 << 242 << 20 << false;
+        << QStringList{"hangup-after=293"} << QStringList{"--yes"} << 5 << 242 << 20 << false
+        << "do not start the engine";
 }
 
 void CliTest::burnFaults()
@@ -214,8 +230,8 @@ void CliTest::burnFaults()
     QCOMPARE(after.size(), dataAfterIt + (leaves ? 3 : 0));
     if (leaves)
         QCOMPARE(after.last(3), (QList<int>{252, 'M', 'q'}));
-    if (run.exit == 5)
-        QVERIFY2(run.err.contains("do not start the engine"), qPrintable(run.err));
+    QFETCH(QString, says);
+    QVERIFY2(run.err.contains(says), qPrintable(run.err));
 }
 
 void CliTest::monitorCsvAndJsonLines()
@@ -298,6 +314,10 @@ void CliTest::badArguments_data()
         << "/no/such.QVM cannot be read";
     QTest::newRow("diff of one file") << QStringList{"diff", "a.QVM"} << "takes 2 file names";
     QTest::newRow("unknown option") << QStringList{"diff", "--frob", "a", "b"} << "frob";
+    QTest::newRow("monitor --seconds abc")
+        << QStringList{"monitor", "--device", "/dev/null", "--seconds", "abc"} << "--seconds";
+    QTest::newRow("monitor --baud abc")
+        << QStringList{"monitor", "--device", "/dev/null", "--baud", "abc"} << "--baud";
     QTest::newRow("log2csv -o with two logs")
         << QStringList{"log2csv", "a.QVL", "b.QVL", "-o", "x.csv"} << "-o only with one";
 }
@@ -311,6 +331,98 @@ void CliTest::badArguments()
     QVERIFY2(run.err.contains(says), qPrintable(run.err));
     if (!arguments.isEmpty())
         QCOMPARE(run.err.trimmed().count(u'\n'), 0); // one line says it
+}
+
+void CliTest::signalsDuringABurn_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<int>("when"); // sent once the ECU has received this byte
+    QTest::addColumn<int>("exit");
+    QTest::newRow("SIGINT in block 2's writes") << int(SIGINT) << 242 << 0;
+    QTest::newRow("SIGHUP in block 2's writes") << int(SIGHUP) << 242 << 0;
+    QTest::newRow("SIGINT in the backup read") << int(SIGINT) << 227 << 2;
+    QTest::newRow("SIGHUP in the backup read") << int(SIGHUP) << 227 << 2;
+}
+
+void CliTest::signalsDuringABurn()
+{
+    QFETCH(int, signal);
+    QFETCH(int, when);
+    Ecu ecu({}, QStringLiteral("19200")); // slow enough to be caught in the middle
+    const QByteArray before = ecu.memory();
+    QByteArray image = before;
+    for (int i = 0; i < 2048; i += 7)
+        image[i] = char(uchar(image[i]) ^ 3);
+    const QString file = ecu.dir.filePath(QStringLiteral("new.QVM"));
+    QVERIFY(TextCodec::writeFile(file, mapWith(image)));
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), ecu.dir.filePath(QStringLiteral("data")));
+    process.setProcessEnvironment(env);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(QStringLiteral(QUORVANTA_CLI_PATH),
+                  {"burn", "--device", ecu.device(), "--baud", "19200", file, "--yes"});
+    QVERIFY(waitUntil([&] { return ecu.received().contains(when); }, 2000000).met);
+    ::kill(pid_t(process.processId()), signal);
+    QVERIFY(process.waitForFinished(60000));
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QTEST(process.exitCode(), "exit");
+    QTest::qWait(100);
+    // The whole new map, or the old one untouched; the session ended either way.
+    QCOMPARE(ecu.received().last(3), (QList<int>{252, 'M', 'q'}));
+    if (when == 242) {
+        QCOMPARE(ecu.memory(), image);
+        QVERIFY2(err.contains("the burn must finish first"), qPrintable(err));
+    } else {
+        QCOMPARE(ecu.memory(), before);
+        QVERIFY(!ecu.received().contains(193));
+        QVERIFY2(err.contains("Cancelled: nothing was erased"), qPrintable(err));
+    }
+}
+
+void CliTest::oneLineForEachFailure_data()
+{
+    QTest::addColumn<QStringList>("faults");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("exit");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("no device") << QStringList{} << "read-map" << 3
+                               << "/no/such/tty cannot be opened: the device is not there";
+    QTest::newRow("wrong E.C.U. type")
+        << QStringList{"bad-type"} << "read-map" << 3 << "is of type \"B\"";
+    QTest::newRow("monitor on a wrong type")
+        << QStringList{"bad-type"} << "monitor" << 3 << "is of type \"B\"";
+}
+
+void CliTest::oneLineForEachFailure()
+{
+    QFETCH(QStringList, faults);
+    QFETCH(QString, command);
+    QFETCH(QString, says);
+    Ecu ecu(faults);
+    const QString device = faults.isEmpty() ? QStringLiteral("/no/such/tty") : ecu.device();
+    QStringList arguments{command, "--device", device, "--baud", "500000"};
+    if (command == u"read-map")
+        arguments << "-o" << ecu.dir.filePath(QStringLiteral("x.QVM"));
+    const Run run = cli(arguments);
+    QTEST(run.exit, "exit");
+    QVERIFY2(run.err.contains(says), qPrintable(run.err));
+    QVERIFY2(run.err.contains(device), qPrintable(run.err));
+    QCOMPARE(run.err.trimmed().count(u'\n'), 0);
+    QVERIFY(!run.err.contains("Avaiable") && !run.err.contains("Com 1"));
+}
+
+void CliTest::helpNamesTheCommand()
+{
+    for (const char *command : {"burn", "read-map", "verify", "monitor", "diff", "log2csv"}) {
+        const Run run = cli({QLatin1String(command), "--help"});
+        QCOMPARE(run.exit, 0);
+        QVERIFY2(run.out.startsWith(QStringLiteral("Usage: quorvanta-cli ") + command + u' '),
+                 qPrintable(run.out));
+    }
+    const Run burn = cli({"burn", "--help"});
+    QVERIFY(burn.out.contains("--no-backup") && burn.out.contains("--yes"));
 }
 
 void CliTest::linksNoGuiLibrary()

@@ -47,6 +47,7 @@ private slots:
     void roundTripsByteForByte_data();
     void roundTripsByteForByte();
     void anEditTouchesOnlyItsFieldsAndChecksumLine();
+    void anEditedBadBlockStaysBadUntilWhole();
     void textsThatDoNotOpen_data();
     void textsThatDoNotOpen();
     void operations_data();
@@ -122,6 +123,40 @@ void MapDocumentTest::anEditTouchesOnlyItsFieldsAndChecksumLine()
     document.setValue(3, 17, old);
     document.setValue(3, 255, uchar(ramp(3).at(255)));
     QCOMPARE(document.text(), text);
+}
+
+void MapDocumentTest::anEditedBadBlockStaysBadUntilWhole()
+{
+    QByteArray image;
+    for (int n = 1; n <= 8; ++n)
+        image += ramp(n);
+    const QString bad =
+        SafeBurn::mapFileText(QDateTime(QDate(2026, 12, 13), QTime(14, 5, 22)), {}, image, {2});
+    std::optional<MapDocument> document = MapDocument::parse(bad);
+    QVERIFY(document);
+    QVERIFY(document->blockReadBad(3));
+    QVERIFY(!document->blockReadBad(2));
+    QVERIFY(!SafeBurn::burnable(bad));
+
+    // One cell set: the other 255 values still came from the bad read, and the file says so.
+    document->setValue(3, 0, 200);
+    QVERIFY(document->blockReadBad(3));
+    const QString edited = document->text();
+    QVERIFY(edited.contains("\t<CheckSum BAD !!!!!>\t<Block EDITED>"));
+    QVERIFY(MapDocument::parse(edited)->blockReadBad(3));
+    QString refusal;
+    QVERIFY(!SafeBurn::burnable(edited, &refusal));
+    QVERIFY2(refusal.startsWith("block 3 was read with a bad checksum"), qPrintable(refusal));
+
+    // Every value set anew: whole again, and burnable.
+    QByteArray fresh = document->block(3);
+    for (int i = 0; i < 256; ++i)
+        fresh[i] = char(uchar(ramp(3).at(i)) ^ 0x40);
+    document->setBlock(3, fresh);
+    QVERIFY(!document->blockReadBad(3));
+    QVERIFY(document->text().contains("\t<Block EDITED>"));
+    QVERIFY(!document->text().contains("BAD"));
+    QVERIFY(SafeBurn::burnable(document->text()));
 }
 
 void MapDocumentTest::textsThatDoNotOpen_data()

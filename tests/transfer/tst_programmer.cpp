@@ -108,6 +108,7 @@ void ProgrammerTest::readFailures()
     QVERIFY(p.statusRed());
     QVERIFY(!p.panel().isEnabled(QStringLiteral("save")));
     QVERIFY(!p.panel().isEnabled(QStringLiteral("SENDecu_FILE")));
+    QVERIFY(!p.panel().isEnabled(QStringLiteral("EditGrid"))); // nor to the workshop
     QVERIFY(p.panel().isEnabled(QStringLiteral("READecu_EEPROM")));
     if (fault.startsWith("bad"))
         QVERIFY(p.panel().text(QStringLiteral("LogText")).contains("<CheckSum BAD !!!!!>"));

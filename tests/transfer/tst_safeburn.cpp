@@ -7,6 +7,15 @@
 #include "transfer/SafeBurn.h"
 
 #include "common/TextCodec.h"
+#include "maps/ui/MapGrid.h"
+#include "maps/ui/MapWorkshop.h"
+#include "support/PtyPair.h"
+
+#include <QProcess>
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QPlainTextEdit>
@@ -82,6 +91,10 @@ private slots:
     void partialAndCancelledCaptures();
     void badReadsAreNotBurned();
     void transfersLockTheMapTextAndPageCommandsRecover();
+    void everyRoadPassesTheGate_data();
+    void everyRoadPassesTheGate();
+    void aBadBlockInTheBackupIsReadAgain_data();
+    void aBadBlockInTheBackupIsReadAgain();
 };
 
 void SafeBurnTest::failuresHoldEveryByteAfterThem_data()
@@ -235,7 +248,7 @@ void SafeBurnTest::aFailedBackupReadAsks()
     const qsizetype sent = p.received().size();
     p.op.questionAnswers << goOn;
     p.click("SENDecu_FILE");
-    QVERIFY(p.op.asked().last().contains("Burn without a backup?"));
+    QVERIFY(p.op.asked().last().contains("Burn without a whole backup?"));
     QCOMPARE(p.op.confirmDefaults.last(), false);
     QVERIFY(backups().isEmpty());
     QCOMPARE(p.received().mid(sent).contains(195), goOn);
@@ -354,6 +367,12 @@ void SafeBurnTest::badReadsAreNotBurned()
     text->moveCursor(QTextCursor::End);
     QTest::keyClick(p.programmer()->windowHandle(), Qt::Key_Space);
     p.programmer()->findChild<PanelBinder *>()->flush();
+    QVERIFY(!burn->isEnabled()); // it parses, but the block is still the bad read
+    QVERIFY(!p.programmer()->findChild<QPushButton *>("EditGrid")->isEnabled());
+    // The tuner takes the bad mark out of the checksum line: now it is the tuner's map.
+    QTextCursor bad = text->document()->find(QStringLiteral("<CheckSum BAD !!!!!>"));
+    bad.insertText(QStringLiteral("<CheckSum GOOD>"));
+    p.programmer()->findChild<PanelBinder *>()->flush();
     QVERIFY(burn->isEnabled());
 
     // The firmware window's image check enables save and burn only for a whole, good image.
@@ -393,6 +412,176 @@ void SafeBurnTest::transfersLockTheMapTextAndPageCommandsRecover()
     p.click("Command5");
     QTRY_COMPARE(p.received().last(), 237);
     QVERIFY(!p.terminal.transfer().transferFailed);
+}
+
+void SafeBurnTest::everyRoadPassesTheGate_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QString>("kase");
+    for (const char *road : {"maps window", "workshop", "command line"})
+        for (const char *kase : {"bad-checksum block", "no go-ahead", "end of input"})
+            QTest::addRow("%s, %s", road, kase) << road << kase;
+    // Enter at the terminal's question takes the default the prompt shows: burn, for a small
+    // change.
+    QTest::newRow("command line, Enter") << "command line"
+                                         << "Enter";
+}
+
+void SafeBurnTest::everyRoadPassesTheGate()
+{
+    QFETCH(QString, road);
+    QFETCH(QString, kase);
+    Programmer p;
+    const QByteArray before = ecuMemory(p);
+    QCOMPARE(before.size(), 2048);
+    QByteArray image = before;
+    image[2 * 256 + 5] = char(uchar(image[2 * 256 + 5]) ^ 1); // one cell of block 3
+    const bool bad = kase == u"bad-checksum block";
+    // A map whose block 3 was read with a bad checksum (the workshop then edits one cell).
+    const QString text =
+        SafeBurn::mapFileText(QDateTime::currentDateTime(), p.terminal.transfer().identity, image,
+                              bad ? QList<int>{2} : QList<int>{});
+    qsizetype sent = p.received().size();
+    int exit = -1;
+    QString said;
+
+    if (road == u"command line") {
+        // The terminal lets go of the line; quorvanta-cli opens it.
+        p.terminal.session().disconnectLink();
+        QTest::qWait(50);
+        sent = p.received().size();
+        const QString file = p.dir.filePath(QStringLiteral("map.QVM"));
+        QVERIFY(TextCodec::writeFile(file, text));
+        QStringList arguments{"burn", "--device", p.sim.device(), "--baud", "500000", file};
+        if (bad)
+            arguments << "--yes";
+        if (kase == u"no go-ahead")
+            arguments << "--no-backup";
+        QProcess cli;
+        PtyPair terminal; // a person at a terminal, for the question
+        if (kase == u"end of input" || kase == u"Enter") {
+            QVERIFY(terminal.isValid());
+            // A terminal as a person has it: lines, and Ctrl+D for the end of input.
+            const int fd = ::open(qPrintable(terminal.slavePath()), O_RDWR | O_NOCTTY);
+            termios mode{};
+            tcgetattr(fd, &mode);
+            mode.c_lflag |= ICANON;
+            mode.c_lflag &= ~tcflag_t(ECHO);
+            mode.c_cc[VEOF] = 4;
+            tcsetattr(fd, TCSANOW, &mode);
+            ::close(fd);
+            cli.setStandardInputFile(terminal.slavePath());
+            terminal.write(kase == u"Enter" ? "\n" : "\x04"); // Ctrl+D
+        } else {
+            cli.setStandardInputFile(QProcess::nullDevice());
+        }
+        cli.start(QStringLiteral(QUORVANTA_CLI_PATH), arguments);
+        QVERIFY(cli.waitForFinished(60000));
+        exit = cli.exitCode();
+        said = QString::fromLocal8Bit(cli.readAllStandardError());
+        if (kase == u"end of input")
+            QVERIFY2(said.contains("Burn this map?") && said.contains("Block 3: 1 of 256"),
+                     qPrintable(said));
+    } else {
+        if (road == u"maps window") {
+            QVERIFY(openAndRead(p)); // the burn button is enabled by a read
+            sent = p.received().size();
+            p.panel().setText(QStringLiteral("LogText"), text);
+            if (kase == u"no go-ahead")
+                p.op.questionAnswers << false;
+            p.click("SENDecu_FILE"); // "end of input": the question closed unanswered
+        } else {
+            p.window.action(QStringLiteral("MapWorkshopEntry"))->trigger();
+            auto *w = qobject_cast<MapWorkshop *>(p.window.workshop());
+            QVERIFY(w);
+            QVERIFY(w->openText(text, QStringLiteral("map")));
+            w->showBlock(3);
+            auto *grid = w->findChild<MapGridView *>("MapGrid");
+            grid->setCurrentIndex(grid->model()->index(0, 0));
+            w->apply(MapWorkshop::Operation::Set, 77);
+            if (kase == u"no go-ahead")
+                p.op.questionAnswers << false;
+            QTest::mouseClick(w->findChild<QPushButton *>("BurnMap"), Qt::LeftButton);
+            QTRY_VERIFY(p.programmer() && !p.programmer()->model().busy());
+        }
+        if (!p.op.messages().isEmpty())
+            said = p.op.messages().last().text;
+    }
+    QTest::qWait(100);
+    const QList<int> received = p.received().mid(sent);
+    if (kase == u"Enter") {
+        QCOMPARE(exit, 0);
+        QCOMPARE(ecuMemory(p), image);
+        return;
+    }
+    // Nothing erased, nothing written: the ECU holds what it held.
+    QVERIFY(!received.contains(193) && !received.contains(195));
+    QCOMPARE(ecuMemory(p), before);
+    if (road == u"command line")
+        QCOMPARE(exit, 2);
+    if (bad) {
+        QVERIFY2(said.contains("block 3 was read with a bad checksum"), qPrintable(said));
+        if (road == u"command line")
+            QVERIFY(received.isEmpty()); // refused before the line was opened
+    }
+}
+
+void SafeBurnTest::aBadBlockInTheBackupIsReadAgain_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("reads"); // requests of block 4 in the backup read
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("bad once") << "bad-checksum=4:2" << 2 << true; // the first read is the window's
+    QTest::newRow("bad every time") << "bad-checksum=4:0" << 3 << false;
+}
+
+void SafeBurnTest::aBadBlockInTheBackupIsReadAgain()
+{
+    QFETCH(QString, fault);
+    QFETCH(int, reads);
+    QFETCH(bool, whole);
+    Programmer p;
+    QVERIFY(openAndRead(p));
+    const QByteArray before = ecuMemory(p);
+    QByteArray image = before;
+    image[5] = char(uchar(image[5]) ^ 1);
+    p.panel().setText(
+        QStringLiteral("LogText"),
+        SafeBurn::mapFileText(QDateTime::currentDateTime(), p.terminal.transfer().identity, image));
+    p.sim.command(QStringLiteral("fault ") + fault);
+    const qsizetype sent = p.received().size();
+    // Whole: the difference report's go-ahead; not whole: no to burning without it.
+    p.op.questionAnswers << whole;
+    p.click("SENDecu_FILE");
+    const QList<int> received = p.received().mid(sent);
+    const QList<int> backupRead = received.mid(0, received.indexOf(193));
+    QCOMPARE(backupRead.count(228), reads);
+
+    QCOMPARE(backups().size(), 1);
+    QString backup;
+    QVERIFY(TextCodec::readFile(QDir(SafeBurn::defaultBackupFolder()).filePath(backups().first()),
+                                backup));
+    QCOMPARE(imageOf(*MapText::parseAll(backup)), before);
+    if (whole) {
+        QVERIFY(!backup.contains("BAD"));
+        QCOMPARE(p.status(), QStringLiteral("<- Programming O.K. ->"));
+        QCOMPARE(ecuMemory(p), image);
+        // "The E.C.U.'s map as last read" is now what the verify read back.
+        QCOMPARE(imageOf(*MapText::parseAll(p.terminal.transfer().lastReadMap)), image);
+        return;
+    }
+    // Kept with its bad block marked, and the tuner asked first (default no).
+    QCOMPARE(backup.count("<CheckSum BAD !!!!!>"), 1);
+    QVERIFY2(p.op.asked().last().contains("Burn without a whole backup?"),
+             qPrintable(p.op.asked().join(u'\n')));
+    QVERIFY(p.op.asked().last().contains("block 4"));
+    QCOMPARE(p.op.confirmDefaults.last(), false);
+    QVERIFY(!received.contains(193));
+    QCOMPARE(ecuMemory(p), before);
+    // It opens, but is not burned.
+    QString refusal;
+    QVERIFY(!SafeBurn::burnable(backup, &refusal));
+    QVERIFY(refusal.contains("block 4"));
 }
 
 QTEST_MAIN(SafeBurnTest)
