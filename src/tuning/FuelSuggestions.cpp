@@ -190,12 +190,13 @@ void suggest(SuggestionReport::Cell &cell, std::vector<float> &afr, double ms,
                                    std::max(highest, double(cell.oldValue)));
     cell.newValue = int(std::clamp(held, 0.0, 255.0));
     cell.limited = rounded != *cell.newValue;
-    if (held != rounded)
+    // The bound that holds the value names it: 255 wherever the pass's limit lies beyond it.
+    if (*cell.newValue != held)
+        cell.reason = QStringLiteral("limited to 255 (wanted %1)").arg(rounded);
+    else if (cell.limited)
         cell.reason = QStringLiteral("limited to %1 % a pass (wanted %2)")
                           .arg(options.maxChangePct)
                           .arg(rounded);
-    else if (cell.limited)
-        cell.reason = QStringLiteral("limited to 255 (wanted %1)").arg(rounded);
 }
 
 } // namespace

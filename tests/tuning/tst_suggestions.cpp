@@ -218,6 +218,8 @@ void SuggestionsTest::pooledRecordingsAndLimits()
     const SuggestionReport high =
         FuelSuggestions::compute({&a, &b}, block, TargetAfrTable::uniform(8.0), options);
     QCOMPARE(*high.cells[cell].newValue, 255);
+    QVERIFY2(high.cells[cell].reason.startsWith(QStringLiteral("limited to 255 (wanted ")),
+             qPrintable(high.cells[cell].reason));
     options.maxChangePct = 100;
     const SuggestionReport ceiling =
         FuelSuggestions::compute({&a, &b}, block, TargetAfrTable::uniform(11.0), options);
