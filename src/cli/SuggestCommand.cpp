@@ -9,20 +9,22 @@
 #include <QCommandLineParser>
 #include <QDir>
 
+#include <cmath>
 #include <memory>
 
 namespace Cli {
 
 namespace {
 
-// An option's number within limits; nothing (the reason said) when it is not one.
+// An option's number within limits (a whole one where `whole`); nothing (the reason said) when
+// it is not one.
 std::optional<double> number(const QCommandLineParser &parser, const QCommandLineOption &option,
-                             double lowest, double highest, const QString &what)
+                             double lowest, double highest, const QString &what, bool whole = false)
 {
     bool ok = false;
     const QString text = parser.value(option);
     const double value = text.trimmed().toDouble(&ok);
-    if (ok && value >= lowest && value <= highest)
+    if (ok && value >= lowest && value <= highest && (!whole || value == std::floor(value)))
         return value;
     ConsoleOperator::say(QStringLiteral("quorvanta-cli suggest: --%1 \"%2\" is not %3 from %4 to "
                                         "%5.")
@@ -126,13 +128,13 @@ int suggest(const QStringList &arguments)
     }
     SuggestionOptions options;
     const auto blockNumber =
-        number(parser, block, 1, MapDocument::blocks, QStringLiteral("a block number"));
+        number(parser, block, 1, MapDocument::blocks, QStringLiteral("a block number"), true);
     const auto delayMs = number(parser, delay, 0, 5000, QStringLiteral("a delay in ms"));
-    const auto samples = number(parser, minSamples, 1, 1e9, QStringLiteral("a number of samples"));
+    const auto samples =
+        number(parser, minSamples, 1, 1e9, QStringLiteral("a number of samples"), true);
     const auto change = number(parser, maxChange, 0, 100, QStringLiteral("a percentage"));
     const auto water = number(parser, minWater, -40, 150, QStringLiteral("a temperature"));
-    if (!blockNumber || *blockNumber != int(*blockNumber) || !delayMs || !samples || !change ||
-        !water)
+    if (!blockNumber || !delayMs || !samples || !change || !water)
         return BadInput;
     options.delayMs = *delayMs;
     options.minSamples = int(*samples);

@@ -87,8 +87,11 @@ private:
         if (!std::isnan(water) && water < m_o.minWaterC)
             return SuggestionReport::Cold;
         const float tps = valueAt(m_c.tps, at), rpm = valueAt(m_c.rpm, at);
-        const float injector = valueAt(m_c.injector, sample);
-        if (afr >= m_o.sensorLeanEnd || injector == 0.0f ||
+        // The injectors off when the sample was burned (a short cut reads lean one delay
+        // later, the injectors on again) or when it was read.
+        const bool injectorOff =
+            valueAt(m_c.injector, at) == 0.0f || valueAt(m_c.injector, sample) == 0.0f;
+        if (afr >= m_o.sensorLeanEnd || injectorOff ||
             (tps <= m_o.closedTpsPct && rpm > m_o.idleRpm))
             return SuggestionReport::FuelCut;
         if (std::isnan(afr) || afr <= m_o.sensorRichEnd)
@@ -187,12 +190,13 @@ void suggest(SuggestionReport::Cell &cell, std::vector<float> &afr, double ms,
                                    std::max(highest, double(cell.oldValue)));
     cell.newValue = int(std::clamp(held, 0.0, 255.0));
     cell.limited = rounded != *cell.newValue;
-    if (held != rounded)
+    // The bound that holds the value names it: 255 wherever the pass's limit lies beyond it.
+    if (*cell.newValue != held)
+        cell.reason = QStringLiteral("limited to 255 (wanted %1)").arg(rounded);
+    else if (cell.limited)
         cell.reason = QStringLiteral("limited to %1 % a pass (wanted %2)")
                           .arg(options.maxChangePct)
                           .arg(rounded);
-    else if (cell.limited)
-        cell.reason = QStringLiteral("limited to 255 (wanted %1)").arg(rounded);
 }
 
 } // namespace

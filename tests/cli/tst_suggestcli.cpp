@@ -127,6 +127,10 @@ void SuggestCliTest::badInput_data()
     QTest::newRow("no output") << QStringList{map, run} << "needs -o OUT.QVM";
     QTest::newRow("block 9") << QStringList{map, run, "-o", out, "--block", "9"}
                              << "--block \"9\" is not a block number from 1 to 8";
+    QTest::newRow("block 1.5") << QStringList{map, run, "-o", out, "--block", "1.5"}
+                               << "--block \"1.5\" is not a block number from 1 to 8";
+    QTest::newRow("min-samples 2.5") << QStringList{map, run, "-o", out, "--min-samples", "2.5"}
+                                     << "--min-samples \"2.5\" is not a number of samples";
     QTest::newRow("target not a ratio") << QStringList{map, run, "-o", out, "--target", "rich"}
                                         << "--target \"rich\" is not an air/fuel ratio";
     QTest::newRow("two targets")

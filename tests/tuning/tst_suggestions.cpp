@@ -1,6 +1,7 @@
 // Fuel-map suggestions without a window: synthetic recordings of an engine with a known fuel
 // need, read through the recording reader, against the gates, the delay, the median and the
 // limits; the target table; finding the fuel block the ECU sent.
+#include "recording/RecordingFormat.h"
 #include "recording/RecordingReader.h"
 #include "support/SyntheticRecording.h"
 #include "tuning/FuelBlockFinder.h"
@@ -74,6 +75,7 @@ private slots:
     void recordings_data();
     void recordings();
     void pooledRecordingsAndLimits();
+    void injectorCutsShorterThanTheDelay();
     void recordingsThatCannotBeUsed();
     void reportCsv();
     void targetTable();
@@ -94,6 +96,14 @@ void SuggestionsTest::recordings_data()
     QTest::newRow("clean") << plain << 0.0 << 0.0;
     QTest::newRow("noise") << plain << 100.0 << 0.15;
     QTest::newRow("delay") << plain << 250.0 << 0.0;
+    // Half a visit long: a sample taken one delay too early or too late, or at its own time,
+    // reads the neighbour's ratio and the median moves.
+    QTest::newRow("a delay half a visit long") << QList<Stretch>{{Stretch::Good, a, 30},
+                                                                 {Stretch::Good, b, 30},
+                                                                 {Stretch::Good, c, 30},
+                                                                 {Stretch::Good, d, 30},
+                                                                 {Stretch::Good, a, 60}}
+                                               << 750.0 << 0.0;
     QTest::newRow("fuel-cut stretches") << QList<Stretch>{{Stretch::Good, a},
                                                           {Stretch::FuelCut, cellOf(9, 2)},
                                                           {Stretch::Good, b},
@@ -208,11 +218,36 @@ void SuggestionsTest::pooledRecordingsAndLimits()
     const SuggestionReport high =
         FuelSuggestions::compute({&a, &b}, block, TargetAfrTable::uniform(8.0), options);
     QCOMPARE(*high.cells[cell].newValue, 255);
+    QVERIFY2(high.cells[cell].reason.startsWith(QStringLiteral("limited to 255 (wanted ")),
+             qPrintable(high.cells[cell].reason));
     options.maxChangePct = 100;
     const SuggestionReport ceiling =
         FuelSuggestions::compute({&a, &b}, block, TargetAfrTable::uniform(11.0), options);
     QCOMPARE(*ceiling.cells[cell].newValue, 255);
     QVERIFY(ceiling.cells[cell].reason.startsWith(QStringLiteral("limited to 255 (wanted ")));
+}
+
+void SuggestionsTest::injectorCutsShorterThanTheDelay()
+{
+    // A limiter on an open throttle: the injectors are off two records in five, and the sensor
+    // reads those cuts lean (short of its lean end) one delay later, when they are on again.
+    // Only the sample's own record and the record it belongs to show the cut together.
+    const int cell = cellOf(6, 9);
+    const double ratio = 14.7, lean = 18.5;
+    const auto cutAt = [](int record) { return record >= 12 && (record - 12) % 5 < 2; };
+    QByteArray csv = RecordingFormat::headerRow().toUtf8() + "\r\n";
+    for (int i = 0; i < 252; ++i)
+        csv += QByteArray::number(i * 50) + ",3000,-8,Hg,30,20," + (cutAt(i) ? "0" : "3.2") +
+               ",85,30,13.8," + QByteArray::number(cutAt(i - 2) ? lean : ratio, 'f', 2) +
+               ",,\"\",\"\"," + QByteArray::number(cell / sites + 1) + ',' +
+               QByteArray::number(cell % sites + 1) + "\r\n";
+    SuggestionOptions options;
+    const SuggestionReport report = suggest(csv, options);
+    const SuggestionReport::Cell &got = report.cells[size_t(cell)];
+    QVERIFY2(std::abs(got.medianAfr - ratio) < 0.01, qPrintable(QString::number(got.medianAfr)));
+    QCOMPARE(got.newValue, int(uchar(mapBlock().at(cell))));
+    // The cut's own records and the records one delay after them: four in each five.
+    QCOMPARE(got.gated[SuggestionReport::FuelCut], 4 * (252 - 12) / 5);
 }
 
 void SuggestionsTest::recordingsThatCannotBeUsed()

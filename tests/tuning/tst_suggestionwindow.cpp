@@ -153,6 +153,14 @@ void SuggestionWindowTest::suggestApplyUndoAndReport()
     QTest::keyClick(w->windowHandle(), Qt::Key_A, Qt::ControlModifier);
     f.click(w, "ApplySuggestions");
     QCOMPARE(w->document()->block(3), report.suggestedBlock(image().mid(512, 256)));
+    // A target set again after the change still corrects the values the recording ran on, so
+    // taking the suggestions twice does not correct a cell twice.
+    w->suggestions().setTarget(w->suggestions().target());
+    QCOMPARE(report.cells[0x22].oldValue, old);
+    QCOMPARE(report.cells[0x22].newValue, suggested);
+    f.click(w, "ApplySuggestions");
+    QVERIFY2(w->status().contains(QStringLiteral("nothing changed")), qPrintable(w->status()));
+    QCOMPARE(w->document()->block(3), report.suggestedBlock(image().mid(512, 256)));
     QTest::keyClick(w->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
 
     // On another block the suggestions are not applied.

@@ -120,7 +120,9 @@ void WorkshopSuggestions::suggestFromRecording()
 
 void WorkshopSuggestions::suggestFrom(const QStringList &paths, int block)
 {
+    const MapDocument *document = m_workshop.document();
     m_block = block;
+    m_basis = document ? document->block(block) : QByteArray();
     m_pending = paths;
     m_names.clear();
     m_recordings.clear();
@@ -141,14 +143,12 @@ void WorkshopSuggestions::loadNext()
 
 void WorkshopSuggestions::compute()
 {
-    const MapDocument *document = m_workshop.document();
-    if (!document || m_recordings.empty())
+    if (!m_workshop.document() || m_recordings.empty() || m_basis.size() != MapDocument::cells)
         return;
     std::vector<const RecordingData *> pooled;
     for (const auto &data : m_recordings)
         pooled.push_back(data.get());
-    SuggestionReport report =
-        FuelSuggestions::compute(pooled, document->block(m_block), m_target, m_options);
+    SuggestionReport report = FuelSuggestions::compute(pooled, m_basis, m_target, m_options);
     if (!report.problems.isEmpty()) {
         m_workshop.say(report.problems.join(QStringLiteral("; ")) +
                            QStringLiteral(". Nothing was suggested."),
@@ -210,6 +210,7 @@ void WorkshopSuggestions::forget()
     m_loader->cancel();
     m_pending.clear();
     m_recordings.clear();
+    m_basis.clear();
     m_report.reset();
     if (m_layer)
         m_layer->clear();

@@ -4,6 +4,7 @@
 #include "tuning/SuggestionReport.h"
 #include "tuning/TargetAfrTable.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -81,6 +82,9 @@ private:
     QStringList m_names;
     std::vector<std::shared_ptr<const RecordingData>> m_recordings;
     int m_block = 1;
+    // The block as the recordings found it: a new target corrects these values, never ones
+    // already corrected from the same recordings.
+    QByteArray m_basis;
     std::optional<SuggestionReport> m_report;
     QPointer<SuggestionReportView> m_view;
 };
