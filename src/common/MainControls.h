@@ -44,6 +44,7 @@ inline constexpr char helpFrame[] = "Frame1";
 inline constexpr char help1[] = "HELP_Label1";
 inline constexpr char help2[] = "HELP_Label2";
 inline constexpr char help3[] = "HELP_Label3";
+inline constexpr char helpScroll[] = "HELP_Scroll"; // scrolls the help labels on a small screen
 
 // The REF points of the page, their chart and its legend.
 inline constexpr char refPointsFrame[] = "REFs_Frame";

@@ -3,8 +3,7 @@
 #include "app/ui/MainWindow.h"
 #include "common/ui/PanelBinder.h"
 #include "common/UserSettings.h"
-#include "support/Screens.h"
-#include "support/TerminalFixture.h"
+#include "support/TunerWindows.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -63,34 +62,16 @@ void FitTest::everyLayoutFitsTheScreen()
     f.terminal.start();
     window.placeAndShow();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    const auto check = [&](const char *layout) {
-        window.binder().flush();
-        QTest::qWait(150); // laid out and shown
+    showEachMainLayout(f, window, [&](const QString &layout) {
         const QStringList out = outside(window, area);
         QVERIFY2(out.isEmpty(), qPrintable(QStringLiteral("%1 on %2x%3: %4")
                                                .arg(layout)
                                                .arg(area.width())
                                                .arg(area.height())
                                                .arg(out.join(", "))));
-    };
-    check("disconnected");
-    f.session().connectLink();
-    f.terminal.live().setWindowActive(true);
-    f.line.feed(movingScreen(3, 'M'));
-    check("connected, main screen");
-    f.line.feed(movingScreen(3, 'T'));
-    check("a page with REF points");
-    f.panel().setVisible("AFRgauge", true);
-    check("touch keys shown");
-    f.panel().setVisible("AFRgauge", false);
-    QTimer::singleShot(0, [&] {
-        QByteArray block;
-        for (int k = 0; k < 256; ++k)
-            block += " " + QByteArray::number(1000 + k).right(4);
-        f.line.feed(dataScreen('z', {}, block));
     });
-    f.terminal.table().open();
-    check("table view");
+    if (QTest::currentTestFailed())
+        return;
     // The table's cells stay readable.
     const auto *cell = window.findChild<QLabel *>("RPM8_8");
     QVERIFY(cell->font().pointSizeF() >= 8 || cell->font().pixelSize() >= 11);
@@ -133,28 +114,10 @@ void FitTest::everyOtherWindowFitsToo()
     f.terminal.start();
     window.placeAndShow();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    const auto check = [&](QWidget *other, const char *name) {
-        QVERIFY2(other, name);
-        QVERIFY(QTest::qWaitForWindowExposed(other));
-        QTest::qWait(150);
+    openEachOtherWindow(f, window, [&](QWidget *other, const QString &name) {
         const QStringList out = outside(*other, area);
         QVERIFY2(out.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(name, out.join(", "))));
-        other->close();
-        QTRY_VERIFY(window.isVisible());
-    };
-    window.openLogger();
-    check(window.logWindow(), "logger");
-    QTest::qWait(50);
-    window.openGauges();
-    check(window.logWindow(), "gauges");
-    window.action("Chart3d")->trigger();
-    check(window.chartWindow(), "chart window");
-    window.action("ScreenShots")->trigger();
-    check(window.programmerWindow(), "screen capture window");
-    window.findChild<QPushButton *>("Flash")->click();
-    check(window.programmerWindow(), "firmware window");
-    window.action("properties")->trigger();
-    check(window.findChild<QDialog *>("frmProperties"), "port dialog");
+    });
 }
 
 QTEST_MAIN(FitTest)

@@ -17,6 +17,9 @@
 #include <QLabel>
 #include <QLCDNumber>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -40,6 +43,61 @@ QGroupBox *frame(const char *name, const QString &caption)
 {
     return named(new QGroupBox(caption), name);
 }
+
+// The help lines as written, never wrapped or cut. The area asks for the lines' whole room (and
+// the height of the sideways scroll bar when it is narrower); on a small screen it gives way
+// before the readouts, down to a few lines, and the lines scroll under scroll bars.
+class HelpScrollArea : public QScrollArea
+{
+public:
+    explicit HelpScrollArea(QWidget *texts)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setWidget(texts);
+        viewport()->setAutoFillBackground(false);
+        texts->setAutoFillBackground(false);
+        texts->installEventFilter(this);
+    }
+
+    QSize sizeHint() const override { return whole(widget()->sizeHint().width()); }
+    QSize minimumSizeHint() const override
+    {
+        const QSize hint = whole(minimumWidth);
+        return QSize(minimumWidth,
+                     qMin(hint.height(), fontMetrics().lineSpacing() * minimumLines +
+                                             horizontalScrollBar()->sizeHint().height()));
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // New help texts: the area asks its frame for their room.
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QScrollArea::resizeEvent(event);
+        // Narrower or wider than the lines: the height of the scroll bar comes or goes.
+        if (needsBar(width()) != needsBar(event->oldSize().width()))
+            updateGeometry();
+    }
+
+private:
+    static constexpr int minimumWidth = 100;
+    static constexpr int minimumLines = 4;
+
+    bool needsBar(int width) const { return width < widget()->sizeHint().width(); }
+    QSize whole(int width) const
+    {
+        int height = widget()->sizeHint().height();
+        if (needsBar(this->width()))
+            height += horizontalScrollBar()->sizeHint().height();
+        return QSize(width, height);
+    }
+};
 
 } // namespace
 
@@ -177,14 +235,18 @@ QWidget *MainPanelBuilder::build()
     }
 
     auto *help = frame(MainControls::helpFrame, QStringLiteral("Help Screens"));
-    auto *helpLayout = new QVBoxLayout(help);
+    auto *helpTexts = new QWidget;
+    auto *helpTextsLayout = new QVBoxLayout(helpTexts);
+    helpTextsLayout->setContentsMargins(0, 0, 0, 0);
     for (const char *name : {MainControls::help1, MainControls::help2, MainControls::help3}) {
         QLabel *text = label(name);
         text->setTextFormat(Qt::PlainText);
-        // On a small screen the help gives its room first: its lines are cut, not readouts.
-        text->setMinimumWidth(100);
-        helpLayout->addWidget(text);
+        helpTextsLayout->addWidget(text);
     }
+    helpTextsLayout->setAlignment(Qt::AlignTop); // room to spare goes below the texts
+    auto *helpLayout = new QVBoxLayout(help);
+    helpLayout->setContentsMargins(6, 2, 6, 2);
+    helpLayout->addWidget(named(new HelpScrollArea(helpTexts), MainControls::helpScroll));
 
     auto *lower = new QHBoxLayout;
     lower->addWidget(buildDataFrame());

@@ -76,20 +76,39 @@ void LabelSlot::takeHints()
         minimum.setHeight(set.height());
     if (hint == m_hint && minimum == m_minimumHint)
         return;
-    const bool fits = m_hint.isValid() && hint.boundedTo(size()) == hint;
     m_hint = hint;
     m_minimumHint = minimum;
-    // A text that fits the room the slot has needs no new layout now; the next layout of the
-    // window takes the new hints.
-    if (!fits)
-        updateGeometry();
+    // A text that fits the room the slot shows it in needs no new layout now; the layout learns
+    // the new hints when it next gives the slot less room than they ask (resizeEvent).
+    if (isVisible() && hint.boundedTo(size()) == hint)
+        return;
+    announceHints();
+}
+
+void LabelSlot::announceHints()
+{
+    m_announcedHint = m_hint;
+    m_announcedMinimum = m_minimumHint;
+    updateGeometry();
+}
+
+bool LabelSlot::hintsAnnounced() const
+{
+    return m_announcedHint == m_hint && m_announcedMinimum == m_minimumHint;
 }
 
 bool LabelSlot::event(QEvent *event)
 {
-    // The label asks its parent, this slot, for a new layout after any change of its text.
-    if (event->type() == QEvent::LayoutRequest)
+    // The label asks its parent, this slot, for a new layout after any change of its text, but
+    // only while the slot is visible: a text set before it shows (a window's first texts, a
+    // label shown with a new text) is measured when it shows.
+    if (event->type() == QEvent::LayoutRequest) {
         takeHints();
+    } else if (event->type() == QEvent::Show) {
+        takeHints();
+        if (!hintsAnnounced())
+            announceHints();
+    }
     return QWidget::event(event);
 }
 
@@ -107,4 +126,8 @@ bool LabelSlot::eventFilter(QObject *watched, QEvent *event)
 void LabelSlot::resizeEvent(QResizeEvent *)
 {
     m_label->setGeometry(rect());
+    // Laid out by hints older than its text, and short of the room the text needs: the
+    // layout runs again with the text's hints.
+    if (!hintsAnnounced() && m_hint.boundedTo(size()) != m_hint)
+        announceHints();
 }

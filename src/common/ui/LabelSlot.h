@@ -11,7 +11,8 @@ class QLabel;
 // A label lays its whole window out again on every new text; a label in a slot (a widget
 // without a layout) only tells the slot, which asks its layout for room again when the new
 // text does not fit the room the slot has (size hints are measured again only when more than
-// digits changed). The label paints its own
+// digits changed), or when a layout gives it less room than its text needs. A text set while
+// the slot is hidden is measured when it shows. The label paints its own
 // background, so its frame is not repainted behind it. Showing or hiding the label shows or
 // hides the slot.
 class LabelSlot : public QWidget
@@ -35,6 +36,9 @@ protected:
 private:
     void hold();
     void takeHints();
+    // Tells the layout the hints (it keeps the last ones it was told).
+    void announceHints();
+    bool hintsAnnounced() const;
     static QString shapeOf(const QString &text, bool fixedPitch);
 
     QLabel *m_label;
@@ -43,4 +47,6 @@ private:
     bool m_fixedPitch = false;
     QSize m_hint;
     QSize m_minimumHint;
+    QSize m_announcedHint;
+    QSize m_announcedMinimum;
 };
