@@ -55,7 +55,7 @@ void writeRecording(const QString &path, int records)
                  QByteArray::number(13.2 + (i % 30) / 10.0, 'f', 1) + ",,\"" +
                  (i % 50000 < 2000 ? "WOT" : "") + "\",\"\"," +
                  QByteArray::number(rpm / 600 % 16 + 1) + ',' + QByteArray::number(i % 16 + 1) +
-                 "\r\n";
+                 ",\"A\",5,\r\n";
         if (chunk.size() > (4 << 20)) {
             file.write(chunk);
             chunk.clear();

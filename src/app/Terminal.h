@@ -87,7 +87,10 @@ public:
     void selectedPointMoved(int sample) override { m_captures.cursorMoved(sample); }
     void pageShown() override;
     void quickLogRecord() override { m_quickLog.appendRecord(); }
-    void screenDecoded() override { m_recorder.record(m_live.values()); }
+    void screenDecoded() override
+    {
+        m_recorder.record(m_live.values(), m_live.loadLabels().extendedScale());
+    }
 
     // The entries to the programmer windows; true when the window is to open. "Save Maps" and
     // the hidden "Pause" (maps window), "Screen Shots" (capture window), the hidden "F"

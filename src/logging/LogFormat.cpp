@@ -9,6 +9,8 @@
 #include "live/StripChartModel.h"
 #include "LogChannels.h"
 
+#include <algorithm>
+
 namespace LogFormat {
 
 namespace {
@@ -19,6 +21,10 @@ const QChar degree = TextCodec::degreeSign;
 const QStringList loggerColumns = {" LOG",   "RPM",   "LOAD",    "T.P.S.",  "Timing",
                                    "Output", "Water", " Air",    "Battery", "AFR",
                                    "Aux 1",  "Aux 2", " Status", "Errors"};
+
+const QString loggerTitle = QStringLiteral("Quorvanta DATA Logger");
+const QString quickTitle = QStringLiteral("Quorvanta Quick DataLog");
+const QString ecuTitle = QStringLiteral("Quorvanta E.C.U. DataLog");
 
 QString header(const QString &title, const QStringList &columns, const QDateTime &moment)
 {
@@ -35,17 +41,28 @@ QString dateStamp(const QDateTime &moment)
 
 QString loggerHeader(const QDateTime &moment)
 {
-    return header(QStringLiteral("Quorvanta DATA Logger"), loggerColumns, moment);
+    return header(loggerTitle, loggerColumns, moment);
 }
 
 QString quickHeader(const QDateTime &moment)
 {
-    return header(QStringLiteral("Quorvanta Quick DataLog"), loggerColumns.mid(0, 11), moment);
+    return header(quickTitle, loggerColumns.mid(0, 11), moment);
 }
 
 QString ecuHeader(const QDateTime &moment)
 {
-    return header(QStringLiteral("Quorvanta E.C.U. DataLog"), loggerColumns, moment);
+    return header(ecuTitle, loggerColumns, moment);
+}
+
+std::optional<int> recordSpacingMs(const QString &logText)
+{
+    // A title stands between a tab and the tab before the date stamp.
+    const auto titled = [&logText](const QString &title) {
+        return logText.contains(tab + title + tab);
+    };
+    if (titled(loggerTitle) && !titled(quickTitle) && !titled(ecuTitle))
+        return tickMs;
+    return std::nullopt;
 }
 
 QString headerBoxTitles()
@@ -107,7 +124,7 @@ QString statisticsBlock(const StripChartModel &chart, const QDateTime &moment)
 QString csvQuoted(const QString &text)
 {
     QString quoted = text;
-    quoted.replace(u'"', QStringLiteral("\"\""));
+    quoted.replace(u'"', QStringLiteral("\"\"")).replace(u'\r', u' ').replace(u'\n', u' ');
     return u'"' + quoted + u'"';
 }
 
@@ -141,7 +158,11 @@ QStringList csvValues(const Record &record)
 {
     QStringList cells;
     for (const LogChannels::Channel &channel : LogChannels::all()) {
-        cells << shortestText(record.number(channel.field));
+        // A field without a digit (a sensor not fitted shows blanks) has no value, not 0.
+        const QStringView field = record.field(channel.field);
+        const bool blank =
+            std::none_of(field.begin(), field.end(), [](QChar c) { return c.isDigit(); });
+        cells << (blank ? QString() : shortestText(record.number(channel.field)));
         if (channel.field == Load) {
             const QStringView load = record.field(Load);
             cells << (load.contains(QStringLiteral("psi"))  ? QStringLiteral("psi")

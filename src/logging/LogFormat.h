@@ -42,6 +42,10 @@ QString dateStamp(const QDateTime &moment);
 QString loggerHeader(const QDateTime &moment);
 QString quickHeader(const QDateTime &moment);
 QString ecuHeader(const QDateTime &moment);
+// How far apart a log text's records are, read from its title lines: the logger's tick when
+// every run in it is the logger's; nothing when the text has no title, or a quick data log's
+// (one record a screen) or an ECU log's (the ECU's own rate) is among them.
+std::optional<int> recordSpacingMs(const QString &logText);
 // The logger window's column titles line (its Header box).
 QString headerBoxTitles();
 
@@ -54,7 +58,8 @@ QString noteBlock(const QString &note);
 // The statistics of chart channels 0 to 8 (as the logger feeds them), stamped with `moment`.
 QString statisticsBlock(const StripChartModel &chart, const QDateTime &moment);
 
-// CSV (RFC 4180, CR LF rows): a field in quotes with its quotes doubled.
+// CSV (RFC 4180, CR LF rows): a field in quotes with its quotes doubled, on one line (line
+// breaks become blanks: every reader of these files takes a row a line).
 QString csvQuoted(const QString &text);
 // The CSV of the records of a log text: a header row with units, one row a record.
 QString csvOf(const QString &logText);

@@ -65,7 +65,7 @@ void PlaybackModel::paintMode(bool playback)
 
 void PlaybackModel::play()
 {
-    m_external = false;
+    endExternalPlayback();
     m_timer2.stop();
     m_panel.setBack(GaugesControls::playButton, Colors::buttonFace);
     m_playing = true;
@@ -99,6 +99,7 @@ void PlaybackModel::pause()
 
 void PlaybackModel::stop()
 {
+    endExternalPlayback();
     m_playPos = 0;
     m_playCount = 0;
     m_playing = false;
@@ -231,6 +232,8 @@ void PlaybackModel::playNextRecord()
 void PlaybackModel::showRecord(const LogFormat::Record &record, qsizetype number)
 {
     if (!m_external) {
+        if (m_playing) // the window's own playback gives way
+            stop();
         m_external = true;
         m_chart.clear();
         m_chart.setSamplePosition(0);
@@ -250,6 +253,7 @@ void PlaybackModel::endExternalPlayback()
     m_chart.setSamplePosition(0);
     m_panel.setText(GaugesControls::playState, QStringLiteral("Stopped"));
     m_panel.setText(GaugesControls::recordNumber, QString());
+    emit externalPlaybackEnded();
 }
 
 void PlaybackModel::present(const LogFormat::Record &record)

@@ -37,10 +37,15 @@ public:
     void tick();
     void blink();
     // A record played from elsewhere (the log viewer's playback): shown as the window's own
-    // playback shows one, and the live values stay off the dials until it ends.
+    // playback shows one (which stops for it), and the live values stay off the dials until
+    // it ends. The window's own PLAY or STOP LOG ends it too, and says so.
     void showRecord(const LogFormat::Record &record, qsizetype number);
     void endExternalPlayback();
     bool externalPlayback() const { return m_external; }
+
+signals:
+    // The window's own playback took the dials back from the one elsewhere.
+    void externalPlaybackEnded();
 
 private:
     void paintMode(bool playback);

@@ -1,19 +1,22 @@
 #include "EngineCells.h"
 
+#include "live/LoadLabels.h"
+#include "live/PageModel.h"
 #include "RecordingData.h"
+#include "RecordingFormat.h"
 
 #include <algorithm>
 #include <cmath>
 
-EngineCells EngineCells::of(const RecordingData &data)
+EngineCells EngineCells::of(const RecordingData &data, qsizetype from, qsizetype to)
 {
     EngineCells cells;
     cells.m_hasCells = !data.rpmSite.empty();
     if (!cells.m_hasCells)
         return cells;
     const int afr = data.channelIndex(QStringLiteral("afr"));
-    const qsizetype n = data.size();
-    for (qsizetype i = 0; i < n; ++i) {
+    const qsizetype n = to < 0 ? data.size() : std::min(to + 1, data.size());
+    for (qsizetype i = std::max<qsizetype>(from, 0); i < n; ++i) {
         const int rpm = data.rpmSite[size_t(i)];
         const int load = data.loadSite[size_t(i)];
         if (rpm < 1 || rpm > sites || load < 1 || load > sites)
@@ -34,6 +37,20 @@ EngineCells EngineCells::of(const RecordingData &data)
         }
     }
     return cells;
+}
+
+EngineCells::Labels EngineCells::labelsAt(const RecordingData &data, qsizetype record)
+{
+    // The last setup up to the record with a known configuration byte.
+    const RecordingData::Setup *setup = data.setupAt(record);
+    while (setup && setup->configByte < 0)
+        setup = setup == data.setups.data() ? nullptr : setup - 1;
+    if (!setup)
+        return {};
+    const QChar ecuType = setup->ecuType.isEmpty() ? QChar() : setup->ecuType.at(0);
+    const bool extended = setup->loadScale == QStringView(RecordingFormat::extendedLoadScale);
+    return {PageModel::siteLabels(PageModel::Sites::Rpm, setup->configByte, {}),
+            LoadLabels::labelsFor(ecuType, setup->configByte & 3, false, extended)};
 }
 
 double EngineCells::meanAfr(int rpmSite, int loadSite) const

@@ -24,6 +24,13 @@ qsizetype RecordingData::lastAtOrBefore(double ms) const
     return (std::upper_bound(timeMs.begin(), timeMs.end(), ms) - timeMs.begin()) - 1;
 }
 
+const RecordingData::Setup *RecordingData::setupAt(qsizetype record) const
+{
+    const auto after = std::upper_bound(setups.begin(), setups.end(), record,
+                                        [](qsizetype r, const Setup &s) { return r < s.record; });
+    return after == setups.begin() ? nullptr : &*(after - 1);
+}
+
 void RecordingData::finish()
 {
     for (Channel &channel : channels)

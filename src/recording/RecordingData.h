@@ -21,6 +21,14 @@ struct RecordingData
         std::vector<float> values;
         RangeSummary summary;
     };
+    // What names the fuel map's sites, as the terminal had it while recording.
+    struct Setup
+    {
+        qsizetype record; // from this record on
+        QString ecuType;
+        int configByte = -1; // -1: not known
+        QString loadScale;   // RecordingFormat::extendedLoadScale or empty
+    };
     struct Marker
     {
         qsizetype record;
@@ -29,12 +37,16 @@ struct RecordingData
     };
 
     QString path;
-    bool dataLog = false; // a logger's log (175 ms a record), not a session recording
+    bool dataLog = false; // a data log, not a session recording
+    // The log does not say how far apart its records are (a quick data log, an ECU log): the
+    // time column counts records, one every LogFormat::tickMs, for playback's sake.
+    bool timeInRecords = false;
     std::vector<double> timeMs;
     std::vector<Channel> channels;
     QStringList words;
     std::vector<quint16> status, errors, loadUnit;
     std::vector<quint8> rpmSite, loadSite; // empty when the file has no running cell
+    std::vector<Setup> setups;             // where it changes; empty in older recordings
     std::vector<Marker> markers;
 
     // Lines left out, and why ("2 lines with 12 fields instead of 16 (first: line 57)").
@@ -48,6 +60,8 @@ struct RecordingData
     // The first record at or after `ms`, and the last at or before it (-1 when none).
     qsizetype firstAtOrAfter(double ms) const;
     qsizetype lastAtOrBefore(double ms) const;
+    // The setup in force at a record (null when the file does not say).
+    const Setup *setupAt(qsizetype record) const;
     // A record as the thirteen fields of a data-log record (for the gauges' playback).
     QStringList loggerFields(qsizetype record) const;
     // Fills the markers and the channels' summaries (after the columns are complete).

@@ -41,11 +41,14 @@ QByteArray csv(const RecordingData &data, qsizetype from, qsizetype to)
     header << QStringLiteral("load_unit") << QStringLiteral("status") << QStringLiteral("errors");
     if (sites)
         header << QStringLiteral("rpm_site") << QStringLiteral("load_site");
+    const bool setups = !data.setups.empty();
+    if (setups)
+        header << QStringLiteral("ecu_type") << QStringLiteral("config_byte")
+               << QStringLiteral("load_scale");
     QByteArray out = header.join(u',').toUtf8() + "\r\n";
-    // A word as one quoted cell; a data log's words may hold line breaks, a row may not.
+    // A word as one quoted cell (a data log's words may hold line breaks, a row may not).
     const auto word = [&](const std::vector<quint16> &ids, qsizetype i) {
-        return LogFormat::csvQuoted(
-            oneLine(ids.empty() ? QString() : data.words.value(ids[size_t(i)])));
+        return LogFormat::csvQuoted(ids.empty() ? QString() : data.words.value(ids[size_t(i)]));
     };
     for (qsizetype i = from; i <= to; ++i) {
         QString row = shortestText(data.timeMs[size_t(i)]);
@@ -58,6 +61,13 @@ QByteArray csv(const RecordingData &data, qsizetype from, qsizetype to)
         if (sites)
             row += u',' + QString::number(data.rpmSite[size_t(i)]) + u',' +
                    QString::number(data.loadSite[size_t(i)]);
+        if (setups) {
+            const RecordingData::Setup *setup = data.setupAt(i);
+            row +=
+                u',' + LogFormat::csvQuoted(setup ? setup->ecuType : QString()) + u',' +
+                (setup && setup->configByte >= 0 ? QString::number(setup->configByte) : QString()) +
+                u',' + LogFormat::csvQuoted(setup ? setup->loadScale : QString());
+        }
         out += row.toUtf8() + "\r\n";
     }
     return out;

@@ -8,7 +8,9 @@ namespace RecordingFormat {
 QStringList columns()
 {
     return QStringList{QStringLiteral("time_ms")} + LogFormat::csvColumns() +
-           QStringList{QStringLiteral("rpm_site"), QStringLiteral("load_site")};
+           QStringList{QStringLiteral("rpm_site"), QStringLiteral("load_site"),
+                       QStringLiteral("ecu_type"), QStringLiteral("config_byte"),
+                       QStringLiteral("load_scale")};
 }
 
 QString headerRow()
@@ -16,12 +18,14 @@ QString headerRow()
     return columns().join(u',');
 }
 
-QString row(qint64 ms, const LiveValues &values)
+QString row(qint64 ms, const LiveValues &values, bool extendedScale)
 {
     const QStringList fields = LogFormat::loggerFields(values);
     return QString::number(ms) + u',' +
            LogFormat::csvCells(LogFormat::recordOf(fields)).join(u',') + u',' +
-           QString::number(values.runningPage) + u',' + QString::number(values.runningRefPoint);
+           QString::number(values.runningPage) + u',' + QString::number(values.runningRefPoint) +
+           u',' + LogFormat::csvQuoted(values.ecuType) + u',' + QString::number(values.configByte) +
+           u',' + (extendedScale ? QString::fromUtf16(extendedLoadScale) : QString());
 }
 
 ColumnLabel labelOf(const QString &column)
@@ -32,7 +36,8 @@ ColumnLabel labelOf(const QString &column)
         const char16_t *unit;
     } labels[] = {
         {"rpm", "RPM", u"rpm"},
-        {"load", "Load", u""},
+        // Vacuum in inHg below zero, boost in psi above, as the ECU shows the load.
+        {"load", "Load", u"psi / \u2212inHg"},
         {"tps_pct", "TPS", u"%"},
         {"timing_deg", "Timing", u"\u00B0"},
         {"injector_ms", "Injector", u"ms"},

@@ -7,18 +7,24 @@ struct LiveValues;
 
 // The text of a session recording: a CSV file (RFC 4180, UTF-8, CR LF rows) whose columns are
 // the time in ms since the recording started, the logger's CSV export columns (values with
-// their units in the column names), and the running cell. One row a screen.
+// their units in the column names), the running cell, and what names the fuel map's sites
+// (the ECU type, the configuration byte with the MAP sensor type and the RPM range, the load
+// scale). One row a screen. Recordings made before the last three columns lack them.
 namespace RecordingFormat {
 
-// "time_ms", the logger's CSV columns, "rpm_site", "load_site".
+// "time_ms", the logger's CSV columns, "rpm_site", "load_site", "ecu_type", "config_byte",
+// "load_scale".
 QStringList columns();
 QString headerRow();
+// The load scale's word when the terminal shows the extended (55 psi) load labels.
+inline constexpr char16_t extendedLoadScale[] = u"55psi";
 // One row without its line end: the time, the decoded values as the logger's CSV export
-// writes them, the running cell.
-QString row(qint64 ms, const LiveValues &values);
+// writes them, the running cell, the site labels' sources.
+QString row(qint64 ms, const LiveValues &values, bool extendedScale = false);
 
 // How the numeric columns show in a viewer: a name and a unit ("water_c" -> "Water", "°C").
-// The load's unit comes from the rows' "load_unit"; unknown columns keep their name.
+// The load is one signed quantity: vacuum in inHg below zero, boost in psi above (the rows'
+// "load_unit" says which). Unknown columns keep their name.
 struct ColumnLabel
 {
     QString name;

@@ -40,8 +40,11 @@ void RecordingPlayer::pause()
 
 void RecordingPlayer::setSpeed(double speed)
 {
+    // Playback goes on from the time it has come to, which may be past the position's record.
+    const double at = playedMs();
     m_speed = std::clamp(speed, speeds[0], speeds[std::size(speeds) - 1]);
-    anchor();
+    m_anchorMs = at;
+    m_clock.start();
 }
 
 void RecordingPlayer::step(int records)
@@ -71,10 +74,16 @@ void RecordingPlayer::anchor()
     m_clock.start();
 }
 
+double RecordingPlayer::playedMs() const
+{
+    if (!playing())
+        return m_data && m_data->size() > 0 ? m_data->timeMs[size_t(m_position)] : 0;
+    return m_anchorMs + double(m_clock.nsecsElapsed()) / 1e6 * m_speed;
+}
+
 void RecordingPlayer::tick()
 {
-    const double now = m_anchorMs + double(m_clock.nsecsElapsed()) / 1e6 * m_speed;
-    const qsizetype record = std::max<qsizetype>(m_data->lastAtOrBefore(now), 0);
+    const qsizetype record = std::max<qsizetype>(m_data->lastAtOrBefore(playedMs()), 0);
     if (record != m_position)
         moveTo(record);
     if (m_position >= m_data->size() - 1)

@@ -24,6 +24,8 @@ public:
     qsizetype position() const { return m_position; }
     bool playing() const { return m_timer.isActive(); }
     double speed() const { return m_speed; }
+    // The recording's time that playback has come to (the position's time when paused).
+    double playedMs() const;
 
     // From the position on (from the start when at the end).
     void play();

@@ -21,7 +21,19 @@ constexpr qint64 pieceBytes = 4 << 20;
 constexpr double floatLimit = 3.4e38;
 
 // Column roles of a recording's header.
-enum class Role { Time, Number, LoadUnit, Status, Errors, RpmSite, LoadSite, Other };
+enum class Role {
+    Time,
+    Number,
+    LoadUnit,
+    Status,
+    Errors,
+    RpmSite,
+    LoadSite,
+    EcuType,
+    ConfigByte,
+    LoadScale,
+    Other
+};
 
 class CsvBuilder
 {
@@ -52,6 +64,12 @@ public:
                 role = Role::RpmSite;
             } else if (name == u"load_site") {
                 role = Role::LoadSite;
+            } else if (name == u"ecu_type") {
+                role = Role::EcuType;
+            } else if (name == u"config_byte") {
+                role = Role::ConfigByte;
+            } else if (name == u"load_scale") {
+                role = Role::LoadScale;
             } else if (!name.isEmpty()) {
                 role = Role::Number;
                 channel = int(m_data.channels.size());
@@ -62,6 +80,8 @@ public:
         }
         m_hasSites = std::any_of(m_roles.begin(), m_roles.end(),
                                  [](const auto &r) { return r.first == Role::RpmSite; });
+        m_hasSetup = std::any_of(m_roles.begin(), m_roles.end(),
+                                 [](const auto &r) { return r.first == Role::ConfigByte; });
         if (!time) {
             m_data.error = QStringLiteral("it has no time_ms column: it is not a recording");
             return false;
@@ -96,6 +116,7 @@ public:
         double time = 0;
         quint16 words[3] = {0, 0, 0};
         int sites[2] = {0, 0};
+        std::string_view setup[3]; // ECU type, configuration byte, load scale
         for (size_t i = 0; i < m_fields.size(); ++i) {
             const std::string_view field = m_fields[i];
             const auto [role, channel] = m_roles[i];
@@ -142,6 +163,11 @@ public:
                 words[slot] = *id;
                 break;
             }
+            case Role::EcuType:
+            case Role::ConfigByte:
+            case Role::LoadScale:
+                setup[role == Role::EcuType ? 0 : role == Role::ConfigByte ? 1 : 2] = field;
+                break;
             case Role::Other:
                 break;
             }
@@ -160,6 +186,8 @@ public:
             m_data.rpmSite.push_back(quint8(sites[0]));
             m_data.loadSite.push_back(quint8(sites[1]));
         }
+        if (m_hasSetup)
+            takeSetup(setup);
     }
 
     void skip(const QString &reason, qsizetype lineNumber)
@@ -227,6 +255,26 @@ private:
         }
     }
 
+    // The site labels' sources of the record just taken: kept only where they change.
+    void takeSetup(const std::string_view (&fields)[3])
+    {
+        if (!m_data.setups.empty() && fields[0] == m_lastSetup[0] && fields[1] == m_lastSetup[1] &&
+            fields[2] == m_lastSetup[2])
+            return;
+        for (int k = 0; k < 3; ++k)
+            m_lastSetup[k] = std::string(fields[k]);
+        int config = -1;
+        const auto [end, ec] =
+            std::from_chars(fields[1].data(), fields[1].data() + fields[1].size(), config);
+        if (ec != std::errc() || end != fields[1].data() + fields[1].size() || config < 0 ||
+            config > 255)
+            config = -1;
+        const auto text = [](std::string_view bytes) {
+            return QString::fromUtf8(bytes.data(), qsizetype(bytes.size())).trimmed();
+        };
+        m_data.setups.push_back({m_data.size() - 1, text(fields[0]), config, text(fields[2])});
+    }
+
     std::optional<quint16> word(int slot, std::string_view bytes)
     {
         // Words change seldom: the last one of each column is kept at hand.
@@ -256,16 +304,21 @@ private:
     std::string m_unquoted;
     std::vector<float> m_numbers;
     bool m_hasSites = false;
+    bool m_hasSetup = false;
+    std::string m_lastSetup[3];
     QHash<QByteArray, quint16> m_wordIds;
     std::string m_lastWord[3];
     int m_lastWordId[3] = {-1, -1, -1};
     std::map<QString, std::pair<qsizetype, qsizetype>> m_skipped; // count, first line
 };
 
-// A logger's data log: one record every 175 ms, the channels of the CSV export.
+// A data log: the channels of the CSV export, one record every 175 ms when the title says the
+// logger made it, else counted in records.
 void readDataLog(const QString &text, RecordingData &data)
 {
     data.dataLog = true;
+    const std::optional<int> spacing = LogFormat::recordSpacingMs(text);
+    data.timeInRecords = !spacing;
     const QStringList columns = LogFormat::csvColumns();
     std::vector<int> numeric;
     for (int i = 0; i < columns.size(); ++i) {
@@ -291,7 +344,7 @@ void readDataLog(const QString &text, RecordingData &data)
     LogFormat::Reader reader(text);
     while (const std::optional<LogFormat::Record> record = reader.next()) {
         const QStringList values = LogFormat::csvValues(*record);
-        data.timeMs.push_back(double(data.timeMs.size()) * LogFormat::tickMs);
+        data.timeMs.push_back(double(data.timeMs.size()) * spacing.value_or(LogFormat::tickMs));
         for (size_t c = 0; c < numeric.size(); ++c) {
             // No value where there is none, or where it is beyond what a float holds.
             bool ok = false;

@@ -1,51 +1,6 @@
 #include "RecordingWriter.h"
 
-#include <QFile>
-
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
-
-// The writing thread's end: the file, written and synced piece by piece.
-class RecordingSink : public QObject
-{
-    Q_OBJECT
-public:
-    explicit RecordingSink(const QString &path) : m_file(path) {}
-    bool open(QString *error)
-    {
-        if (m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return true;
-        *error = m_file.errorString();
-        return false;
-    }
-    void write(const QByteArray &bytes)
-    {
-        if (m_failed || bytes.isEmpty())
-            return;
-        if (m_file.write(bytes) != bytes.size() || !m_file.flush() || !sync()) {
-            m_failed = true;
-            emit failed(m_file.errorString().isEmpty() ? QStringLiteral("the disk did not take it")
-                                                       : m_file.errorString());
-        }
-    }
-    void close() { m_file.close(); }
-
-signals:
-    void failed(const QString &reason);
-
-private:
-    bool sync()
-    {
-#ifdef Q_OS_UNIX
-        return ::fdatasync(m_file.handle()) == 0;
-#else
-        return true;
-#endif
-    }
-    QFile m_file;
-    bool m_failed = false;
-};
+#include "RecordingSink.h"
 
 RecordingWriter::RecordingWriter(QObject *parent) : QObject(parent)
 {
@@ -61,25 +16,30 @@ RecordingWriter::~RecordingWriter()
 bool RecordingWriter::open(const QString &path, const QByteArray &firstLine, QString *error)
 {
     close();
-    auto *sink = new RecordingSink(path);
-    if (!sink->open(error)) {
-        delete sink;
+    std::unique_ptr<FileSink> sink = FileSink::open(path, error);
+    if (!sink)
         return false;
-    }
-    m_sink = sink;
-    m_sink->moveToThread(&m_thread);
-    connect(m_sink, &RecordingSink::failed, this, &RecordingWriter::sinkFailed,
-            Qt::QueuedConnection);
-    connect(&m_thread, &QThread::finished, m_sink, &QObject::deleteLater);
-    m_thread.start();
+    start(std::move(sink), path, firstLine);
+    return true;
+}
+
+void RecordingWriter::start(std::unique_ptr<RecordingSink> sink, const QString &path,
+                            const QByteArray &firstLine)
+{
+    close();
+    m_sink = std::move(sink);
+    m_queue.clear();
+    m_closing = false;
+    m_failure.clear();
     m_path = path;
     m_bytes = 0;
     m_open = true;
+    ++m_run;
     m_gathered.reserve(1 << 20);
+    m_thread = std::thread(&RecordingWriter::writeAll, this);
     append(firstLine);
     handOver();
     m_flush.start();
-    return true;
 }
 
 void RecordingWriter::append(const QByteArray &row)
@@ -92,31 +52,80 @@ void RecordingWriter::append(const QByteArray &row)
 
 void RecordingWriter::handOver()
 {
-    if (!m_sink || m_gathered.isEmpty())
+    if (!m_open || m_gathered.isEmpty())
         return;
-    QMetaObject::invokeMethod(m_sink, [sink = m_sink, bytes = m_gathered] { sink->write(bytes); });
-    m_gathered.clear();
+    {
+        const std::lock_guard lock(m_lock);
+        // A copy of its size: the gathering buffer keeps its room.
+        m_queue.emplace_back(m_gathered.constData(), m_gathered.size());
+    }
+    m_wake.notify_one();
+    m_gathered.resize(0);
 }
 
-void RecordingWriter::close()
+void RecordingWriter::writeAll()
 {
-    if (!m_sink)
-        return;
+    const quint64 run = m_run;
+    bool failed = false;
+    for (;;) {
+        std::deque<QByteArray> pieces;
+        {
+            std::unique_lock lock(m_lock);
+            m_wake.wait(lock, [this] { return !m_queue.empty() || m_closing; });
+            if (m_queue.empty())
+                break; // closing, and everything handed over is written
+            pieces.swap(m_queue);
+        }
+        if (failed)
+            continue; // what comes after a failed write would leave a hole in the file
+        // A backlog (a slow disk) goes in one write.
+        QByteArray bytes = std::move(pieces.front());
+        for (size_t i = 1; i < pieces.size(); ++i)
+            bytes += pieces[i];
+        QString error;
+        if (!m_sink->write(bytes, &error)) {
+            failed = true;
+            {
+                const std::lock_guard lock(m_lock);
+                m_failure = error;
+            }
+            QMetaObject::invokeMethod(
+                this, [this, run] { sinkFailed(run); }, Qt::QueuedConnection);
+        }
+    }
+    QString error;
+    if (!m_sink->close(&error) && !failed) {
+        const std::lock_guard lock(m_lock);
+        m_failure = error;
+    }
+}
+
+bool RecordingWriter::close(QString *error)
+{
+    if (!m_thread.joinable())
+        return true;
     m_flush.stop();
     handOver();
-    QMetaObject::invokeMethod(m_sink, [sink = m_sink] { sink->close(); });
-    m_thread.quit();
-    m_thread.wait();
-    m_sink = nullptr;
+    {
+        const std::lock_guard lock(m_lock);
+        m_closing = true;
+    }
+    m_wake.notify_one();
+    m_thread.join();
+    m_sink.reset();
     m_open = false;
+    m_gathered = QByteArray();
+    if (error)
+        *error = m_failure;
+    return m_failure.isEmpty();
 }
 
-void RecordingWriter::sinkFailed(const QString &reason)
+void RecordingWriter::sinkFailed(quint64 run)
 {
-    if (!m_open)
+    // A report that arrives after the file was closed was said by the close.
+    if (!m_open || run != m_run)
         return;
-    close();
+    QString reason;
+    close(&reason);
     emit failed(reason);
 }
-
-#include "RecordingWriter.moc"

@@ -3,6 +3,7 @@
 #include "common/Clock.h"
 #include "common/Operator.h"
 #include "RecordingFormat.h"
+#include "RecordingSink.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,7 +13,10 @@
 SessionRecorder::SessionRecorder(Operator &op, Clock &clock, QObject *parent)
     : QObject(parent), m_operator(op), m_clock(clock), m_folder(defaultFolder())
 {
-    connect(&m_writer, &RecordingWriter::failed, this, &SessionRecorder::writeFailed);
+    connect(&m_writer, &RecordingWriter::failed, this, [this](const QString &reason) {
+        emit recordingChanged(false);
+        writeFailed(m_writer.path(), reason);
+    });
 }
 
 QString SessionRecorder::defaultFolder()
@@ -28,13 +32,14 @@ bool SessionRecorder::start()
     QString error;
     const QString base =
         m_folder + u'/' + m_clock.now().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
-    QString path = base + QStringLiteral(".csv");
-    // A second start within the same second gets a file of its own.
-    for (int n = 2; QFileInfo::exists(path); ++n)
-        path = base + QStringLiteral("_%1.csv").arg(n);
+    const QString extension = QStringLiteral(".csv");
+    QString path = base + extension;
     if (!QDir().mkpath(m_folder)) {
         error = QStringLiteral("the folder cannot be made");
-    } else if (m_writer.open(path, RecordingFormat::headerRow().toUtf8() + "\r\n", &error)) {
+    } else if (std::unique_ptr<RecordingSink> sink =
+                   m_makeSink ? m_makeSink(base, extension, &path, &error)
+                              : FileSink::create(base, extension, &path, &error)) {
+        m_writer.start(std::move(sink), path, RecordingFormat::headerRow().toUtf8() + "\r\n");
         m_records = 0;
         m_since.start();
         emit recordingChanged(true);
@@ -46,19 +51,24 @@ bool SessionRecorder::start()
     return false;
 }
 
-void SessionRecorder::stop()
+bool SessionRecorder::stop()
 {
     if (!recording())
-        return;
-    m_writer.close();
+        return true;
+    QString reason;
+    const bool written = m_writer.close(&reason);
     emit recordingChanged(false);
+    if (!written)
+        writeFailed(m_writer.path(), reason);
+    return written;
 }
 
-void SessionRecorder::record(const LiveValues &values)
+void SessionRecorder::record(const LiveValues &values, bool extendedScale)
 {
     if (!recording())
         return;
-    m_writer.append(RecordingFormat::row(m_since.elapsed(), values).toUtf8() + "\r\n");
+    m_writer.append(RecordingFormat::row(m_since.elapsed(), values, extendedScale).toUtf8() +
+                    "\r\n");
     ++m_records;
 }
 
@@ -74,13 +84,12 @@ QString SessionRecorder::statusText() const
         .arg(QLocale::c().toString(m_records), QLocale::c().formattedDataSize(m_writer.bytes()));
 }
 
-void SessionRecorder::writeFailed(const QString &reason)
+void SessionRecorder::writeFailed(const QString &path, const QString &reason)
 {
-    const QString path = m_writer.path();
-    emit recordingChanged(false);
-    m_operator.message(
-        QStringLiteral("The recording stopped: %1 could not be written (%2). What was written "
-                       "until then is kept.")
-            .arg(QDir::toNativeSeparators(path), reason),
-        Operator::Icon::Error);
+    m_operator.message(QStringLiteral("The recording stopped: %1 could not be written (%2).%3")
+                           .arg(QDir::toNativeSeparators(path), reason,
+                                QFileInfo::exists(path)
+                                    ? QStringLiteral(" What was written until then is kept.")
+                                    : QString()),
+                       Operator::Icon::Error);
 }

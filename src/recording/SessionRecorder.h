@@ -6,6 +6,9 @@
 #include <QElapsedTimer>
 #include <QObject>
 
+#include <functional>
+#include <memory>
+
 class Clock;
 class Operator;
 struct LiveValues;
@@ -20,16 +23,25 @@ class SessionRecorder : public QObject
 public:
     SessionRecorder(Operator &op, Clock &clock, QObject *parent = nullptr);
 
+    // Makes the file of a new recording: a name that was not taken (`base` + `extension`, or
+    // with _2, _3, ...), said in `path`; null with the reason when none can be made.
+    using SinkMaker = std::function<std::unique_ptr<RecordingSink>(
+        const QString &base, const QString &extension, QString *path, QString *error)>;
+
     static QString defaultFolder();
     void setFolder(const QString &folder) { m_folder = folder; }
     QString folder() const { return m_folder; }
+    // Where new recordings go instead of files (for tests).
+    void setSinkMaker(SinkMaker maker) { m_makeSink = std::move(maker); }
 
     // Starts a new file; false (said to the operator) when it cannot be made.
     bool start();
-    void stop();
+    // Writes everything recorded and closes the file; false (said to the operator, naming the
+    // file and the reason) when some of it could not be written.
+    bool stop();
     bool recording() const { return m_writer.isOpen(); }
-    // One screen's values.
-    void record(const LiveValues &values);
+    // One screen's values; `extendedScale` when the load sites show the 55 psi labels.
+    void record(const LiveValues &values, bool extendedScale = false);
 
     QString path() const { return m_writer.path(); }
     qint64 records() const { return m_records; }
@@ -41,11 +53,12 @@ signals:
     void recordingChanged(bool recording);
 
 private:
-    void writeFailed(const QString &reason);
+    void writeFailed(const QString &path, const QString &reason);
 
     Operator &m_operator;
     Clock &m_clock;
     QString m_folder;
+    SinkMaker m_makeSink;
     RecordingWriter m_writer;
     QElapsedTimer m_since;
     qint64 m_records = 0;

@@ -244,11 +244,11 @@ void CliTest::monitorCsvAndJsonLines()
         cli({"monitor", "--device", ecu.device(), "--baud", "500000", "--seconds", "1"});
     QCOMPARE(csv.exit, 0);
     const QStringList lines = csv.out.split(u'\n', Qt::SkipEmptyParts);
-    QCOMPARE(lines.first(),
-             "time_ms," + LogFormat::csvColumns().join(u',') + ",rpm_site,load_site");
+    QCOMPARE(lines.first(), "time_ms," + LogFormat::csvColumns().join(u',') +
+                                ",rpm_site,load_site,ecu_type,config_byte,load_scale");
     QVERIFY2(lines.size() > 100, qPrintable(QString::number(lines.size()))); // ~290 a second
     const QStringList cells = lines.last().split(u',');
-    QCOMPARE(cells.size(), LogFormat::csvColumns().size() + 3);
+    QCOMPARE(cells.size(), LogFormat::csvColumns().size() + 6);
     QCOMPARE(cells.at(1), QStringLiteral("3320"));
     QCOMPARE(cells.at(7), QStringLiteral("95"));
     QVERIFY(ecu.received().endsWith('q')); // the session ended cleanly

@@ -3,7 +3,10 @@
 // engine ran, and damaged files.
 #include "common/ui/PanelBinder.h"
 #include "common/Wait.h"
+#include "live/LoadLabels.h"
+#include "live/PageModel.h"
 #include "logging/GaugesControls.h"
+#include "logging/PlaybackModel.h"
 #include "recording/RecordingFormat.h"
 #include "recording/RecordingPlayer.h"
 #include "recording/RecordingReader.h"
@@ -11,6 +14,7 @@
 #include "recording/ui/RecordingChart.h"
 #include "support/LiveTerminal.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -25,7 +29,8 @@
 namespace {
 
 // A recording of `n` records 3.4 ms apart: RPM on a slow wave with a spike at record 5000,
-// the status "WOT" from record 8000, the engine in cell (site of the RPM, 4).
+// the status "WOT" from record 8000, the engine in cell (site of the RPM, 4), made by an ECU
+// of type A with MAP sensor 1 and RPM range 4.
 QByteArray recording(int n)
 {
     QByteArray bytes = RecordingFormat::headerRow().toUtf8() + "\r\n";
@@ -33,7 +38,7 @@ QByteArray recording(int n)
         const int rpm = i == 5000 ? 9900 : int(3000 + 2000 * std::sin(i / 2000.0));
         bytes += QByteArray::number(i * 3.4, 'f', 1) + ',' + QByteArray::number(rpm) +
                  ",8,psi,12,20,3.45,95,30,13.8,14.7,,\"" + (i >= 8000 ? "WOT" : "") + "\",\"\"," +
-                 QByteArray::number(rpm / 1000 + 1) + ",4\r\n";
+                 QByteArray::number(rpm / 1000 + 1) + ",4,\"A\",5,\r\n";
     }
     return bytes;
 }
@@ -82,6 +87,8 @@ private slots:
     void recordsEveryScreenFromTheMenu();
     void viewerZoomsPansAndExports();
     void playsOntoTheGaugesAndShowsTheCells();
+    void valueAxesFollowTheVisibleRange();
+    void theCursorIsThePlayhead();
     void damagedFilesOpenWhatIsWhole();
 };
 
@@ -147,11 +154,11 @@ void LogViewerTest::viewerZoomsPansAndExports()
     Viewer w;
     const QString path = write(w.dir, "drive.csv", recording(20000));
     QVERIFY(w.open(path));
-    QVERIFY(!w.window.isVisible()); // the viewer takes the main window's place
+    QVERIFY(w.window.isVisible()); // beside the main window: a recording can still be stopped
     QCOMPARE(w.viewer->data()->size(), 20000);
     auto *channels = w.viewer->findChild<QListWidget *>("ViewerChannels");
     QCOMPARE(channels->count(), 10);
-    QCOMPARE(channels->item(1)->text(), QStringLiteral("Load (psi)"));
+    QCOMPARE(channels->item(1)->text(), QStringLiteral("Load (psi / \u2212inHg)"));
     QCOMPARE(w.statistics()->rowCount(), 4);
     QCOMPARE(w.statistics()->item(0, 4)->text(), QStringLiteral("9900")); // the spike's max
 
@@ -214,7 +221,8 @@ void LogViewerTest::playsOntoTheGaugesAndShowsTheCells()
     Viewer w;
     QVERIFY(w.open(write(w.dir, "drive.csv", recording(3000))));
 
-    // Where the engine ran: RPM sites 4 and 5, load site 4.
+    // Where the engine ran: RPM sites 4 and 5, load site 4, labelled as the recording's ECU
+    // labels them (no ECU is connected).
     w.click("ViewerEngineCells");
     QWidget *cells = nullptr;
     QTRY_VERIFY((cells = w.viewer->findChild<QWidget *>("EngineCells")));
@@ -222,7 +230,23 @@ void LogViewerTest::playsOntoTheGaugesAndShowsTheCells()
     QVERIFY(grid->item(4 - 1, 4 - 1)->text().contains("14.7"));
     QVERIFY(grid->item(5 - 1, 4 - 1)->text().contains(" s\n"));
     QVERIFY(grid->item(0, 0)->text().isEmpty()); // never there
+    QCOMPARE(grid->verticalHeaderItem(2)->text(),
+             PageModel::siteLabels(PageModel::Sites::Rpm, 4, {}).at(2).trimmed());
+    QCOMPARE(grid->horizontalHeaderItem(6)->text(),
+             LoadLabels::labelsFor(u'A', 1, false, false).at(6).trimmed());
     cells->close();
+    // Over the visible range only (one pull), named in its status line: the first 3000 ms
+    // hold records of RPM site 4 only.
+    w.viewer->chart().setView(0, 1000);
+    w.click("ViewerEngineCells");
+    QTRY_VERIFY((cells = w.viewer->findChild<QWidget *>("EngineCells")) && cells->isVisible());
+    grid = cells->findChild<QTableWidget *>("EngineCellsGrid");
+    QVERIFY(grid->item(5 - 1, 4 - 1)->text().isEmpty());
+    QVERIFY(!grid->item(4 - 1, 4 - 1)->text().isEmpty());
+    const QString named = cells->findChild<QLabel *>("EngineCellsSummary")->text();
+    QVERIFY2(named.contains("(records 1 to 295, 295 records)"), qPrintable(named));
+    cells->close();
+    w.viewer->chart().fitAll();
 
     // Play at 8×: the gauges window opens beside the viewer and follows.
     auto *speed = w.viewer->findChild<QComboBox *>("ViewerSpeed");
@@ -239,14 +263,103 @@ void LogViewerTest::playsOntoTheGaugesAndShowsTheCells()
     QCOMPARE(gauges->findChild<QLabel *>(GaugesControls::playState)->text(),
              QStringLiteral("VIEWER"));
     QVERIFY(w.viewer->chart().cursorMs() > 0); // the cursor follows the playback
-    // Pause, then a step back shows the record before.
+    // Pause: the gauges are the gauges' again; a step back shows the record before.
     w.click("ViewerPlay");
     QVERIFY(!w.viewer->player().playing());
+    auto *model = gauges->findChild<PlaybackModel *>();
+    QVERIFY(!model->externalPlayback());
+    gauges->findChild<PanelBinder *>()->flush();
+    QVERIFY(gauges->findChild<QLabel *>(GaugesControls::playState)->text() != "VIEWER");
     const qsizetype at = w.viewer->player().position();
     w.click("ViewerStepBack");
     QCOMPARE(w.viewer->player().position(), at - 1);
     gauges->findChild<PanelBinder *>()->flush();
     QCOMPARE(number->text(), QString::number(at));
+    // One playback at a time: the gauges' own STOP LOG takes the dials from a playing viewer.
+    w.click("ViewerPlay");
+    QTRY_VERIFY(model->externalPlayback());
+    model->stop();
+    QVERIFY(!w.viewer->player().playing());
+    QVERIFY(!model->externalPlayback());
+}
+
+void LogViewerTest::valueAxesFollowTheVisibleRange()
+{
+    Viewer w;
+    QVERIFY(w.open(write(w.dir, "drive.csv", recording(20000))));
+    RecordingChart &chart = w.viewer->chart();
+    // All of it: the RPM's scale runs from the wave's foot to the spike.
+    QCOMPARE(chart.valueRange(0).second, 9900.f);
+    QVERIFY(chart.valueRange(0).first < 1100);
+    // Zoomed into the stretch around the spike, the spike fills the height; clear of it, the
+    // wave does.
+    chart.setView(4990 * 3.4, 5010 * 3.4);
+    const auto near = chart.valueRange(0);
+    QCOMPARE(near.second, 9900.f);
+    QVERIFY2(near.first > 3000, qPrintable(QString::number(near.first)));
+    chart.setView(10000 * 3.4, 10100 * 3.4);
+    const auto clear = chart.valueRange(0);
+    QVERIFY(clear.second < 5000 && clear.second - clear.first < 200);
+    // The choice to keep the whole recording's range.
+    auto *whole = w.viewer->findChild<QCheckBox *>("ViewerWholeRange");
+    QTest::mouseClick(whole, Qt::LeftButton);
+    QVERIFY(chart.wholeRange());
+    QCOMPARE(chart.valueRange(0).second, 9900.f);
+    QTest::mouseClick(whole, Qt::LeftButton);
+    QCOMPARE(chart.valueRange(0), clear);
+
+    // The scale is the channel's chosen in the list, or the one under the mouse, in its colour.
+    auto *channels = w.viewer->findChild<QListWidget *>("ViewerChannels");
+    channels->setCurrentRow(2);
+    QCOMPARE(chart.scaleChannel(), 2);
+    const QRect plot = chart.plotRect();
+    const qsizetype record = w.viewer->data()->lastAtOrBefore(chart.msAt(plot.center().x()));
+    const float rpm = w.viewer->data()->channels[0].values[size_t(record)];
+    const double y =
+        plot.top() + 4 + (plot.height() - 8) * (clear.second - rpm) / (clear.second - clear.first);
+    const QPoint onRpm(plot.center().x(), int(std::lround(y)));
+    QMouseEvent move(QEvent::MouseMove, QPointF(onRpm), chart.mapToGlobal(QPointF(onRpm)),
+                     Qt::NoButton, Qt::NoButton, {});
+    QApplication::sendEvent(&chart, &move);
+    QCOMPARE(chart.scaleChannel(), 0);
+    const QImage image = chart.grab().toImage();
+    int inked = 0;
+    for (int x = 0; x < plot.left() - 1; ++x)
+        for (int yy = plot.top(); yy < plot.bottom(); ++yy)
+            inked += image.pixelColor(x, yy) == RecordingChart::colour(0);
+    QVERIFY2(inked > 20, qPrintable(QString::number(inked))); // its numbers, in its colour
+}
+
+void LogViewerTest::theCursorIsThePlayhead()
+{
+    Viewer w;
+    QVERIFY(w.open(write(w.dir, "drive.csv", recording(3000))));
+    RecordingChart &chart = w.viewer->chart();
+    const RecordingData &data = *w.viewer->data();
+    // A click on the plot sets the cursor on a record and the playback there.
+    const QRect plot = chart.plotRect();
+    QTest::mouseClick(&chart, Qt::LeftButton, {}, QPoint(plot.center().x(), plot.center().y()));
+    const qsizetype clicked = w.viewer->player().position();
+    QVERIFY2(std::abs(clicked - 1500) < 30, qPrintable(QString::number(clicked)));
+    QCOMPARE(chart.cursorMs(), data.timeMs[size_t(clicked)]);
+    // The arrow keys step the cursor a record, Shift ten; the values follow in the table.
+    QWindow *window = w.viewer->windowHandle();
+    chart.setFocus();
+    QTest::keyClick(window, Qt::Key_Right);
+    QTest::keyClick(window, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(window, Qt::Key_Left);
+    const qsizetype stepped = clicked + 10;
+    QCOMPARE(w.viewer->player().position(), stepped);
+    QCOMPARE(chart.cursorMs(), data.timeMs[size_t(stepped)]);
+    QCOMPARE(w.statistics()->item(0, 2)->text(),
+             QString::number(data.channels[0].values[size_t(stepped)]));
+    QVERIFY(w.viewer->status().contains(QStringLiteral("cursor at record %1").arg(stepped + 1)));
+    // Play starts from the cursor, not from the start.
+    w.click("ViewerPlay");
+    QVERIFY(w.viewer->player().playing());
+    QVERIFY(w.viewer->player().position() >= stepped);
+    w.click("ViewerPlay");
+    QVERIFY(w.viewer->player().position() >= stepped);
 }
 
 void LogViewerTest::damagedFilesOpenWhatIsWhole()

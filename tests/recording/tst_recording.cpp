@@ -4,6 +4,9 @@
 #include "common/Clock.h"
 #include "common/ScriptedOperator.h"
 #include "common/TextCodec.h"
+#include "live/LiveValues.h"
+#include "live/LoadLabels.h"
+#include "live/PageModel.h"
 #include "logging/LogFormat.h"
 #include "recording/Decimation.h"
 #include "recording/EngineCells.h"
@@ -11,20 +14,27 @@
 #include "recording/RecordingFormat.h"
 #include "recording/RecordingPlayer.h"
 #include "recording/RecordingReader.h"
+#include "recording/RecordingSink.h"
 #include "recording/RecordingWriter.h"
 #include "recording/SessionRecorder.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <cmath>
+#include <mutex>
+#include <thread>
 
 namespace {
 
-const QByteArray header = RecordingFormat::headerRow().toUtf8() + "\r\n";
+// The header of recordings made before the site labels' sources were recorded: such files
+// open as they always did.
+const QByteArray header = "time_ms,rpm,load,load_unit,tps_pct,timing_deg,injector_ms,water_c,"
+                          "air_c,battery_v,afr,aux1_ms,status,errors,rpm_site,load_site\r\n";
 
 // A recording row: time, rpm, afr, status and the running cell; the other values fixed.
 QByteArray row(double ms, int rpm, double afr = 14.7, const QByteArray &status = "",
@@ -35,6 +45,68 @@ QByteArray row(double ms, int rpm, double afr = 14.7, const QByteArray &status =
     return QByteArray::number(ms) + ',' + QByteArray::number(rpm) +
            ",8,psi,12,20,3.45,95,30,13.8," + QByteArray::number(afr) + ",,\"" + status +
            "\",\"\"," + QByteArray::number(rpmSite) + ',' + QByteArray::number(loadSite) + "\r\n";
+}
+
+// A disk for the writer that can hold each write until the test releases it, and can be full.
+struct TestDisk
+{
+    std::mutex lock;
+    QByteArray kept; // what was written and synced
+    int writes = 0;
+    bool closed = false;
+    bool full = false;
+    bool slow = false;
+    QSemaphore writing, released;
+};
+
+class TestSink : public RecordingSink
+{
+public:
+    explicit TestSink(std::shared_ptr<TestDisk> disk) : m_disk(std::move(disk)) {}
+    bool write(const QByteArray &bytes, QString *error) override
+    {
+        if (m_disk->slow) {
+            m_disk->writing.release();
+            m_disk->released.acquire();
+        }
+        const std::lock_guard lock(m_disk->lock);
+        ++m_disk->writes;
+        if (m_disk->full) {
+            *error = QStringLiteral("No space left on device");
+            return false;
+        }
+        m_disk->kept += bytes;
+        return true;
+    }
+    bool close(QString *) override
+    {
+        const std::lock_guard lock(m_disk->lock);
+        m_disk->closed = true;
+        return true;
+    }
+
+private:
+    std::shared_ptr<TestDisk> m_disk;
+};
+
+// A recorder that writes to `disk`, as a file in `folder` would be named.
+void writeTo(SessionRecorder &recorder, const std::shared_ptr<TestDisk> &disk)
+{
+    recorder.setSinkMaker([disk](const QString &base, const QString &extension, QString *path,
+                                 QString *) -> std::unique_ptr<RecordingSink> {
+        *path = base + extension;
+        return std::make_unique<TestSink>(disk);
+    });
+}
+
+LiveValues screen(int rpm, const QString &status = {})
+{
+    LiveValues values;
+    values.rpmText = QString::number(rpm);
+    values.statusText = status;
+    values.runningPage = 3;
+    values.runningRefPoint = 4;
+    return values;
 }
 
 float value(const RecordingData &data, const char *column, qsizetype record)
@@ -52,11 +124,19 @@ private slots:
     void damagedInputs_data();
     void damagedInputs();
     void readsDataLogs();
+    void dataLogTiming_data();
+    void dataLogTiming();
+    void cellsLabelledFromTheRecording();
     void summaryAndDecimationKeepTheExtremes();
     void engineCells();
     void playerTiming();
     void playerStepsAndSeeks();
     void writerFailuresStopAndSay();
+    void stopWritesEverythingOnASlowDisk();
+    void aFailedLastWriteIsSaid();
+    void recordingsOfTheSameSecond();
+    void aDeletedRecordingStops();
+    void statusWithALineBreakStaysOneRow();
     void exportRoundTrip();
 };
 
@@ -154,6 +234,74 @@ void RecordingTest::readsDataLogs()
     QCOMPARE(value(data, "water_c", 0), 95.f);
     QVERIFY(data.rpmSite.empty()); // a data log has no running cell
     QCOMPARE(data.markers.front().text, QStringLiteral("Status: WOT"));
+}
+
+void RecordingTest::dataLogTiming_data()
+{
+    QTest::addColumn<QString>("titles");
+    QTest::addColumn<bool>("inRecords");
+    const QDateTime at(QDate(2026, 5, 1), QTime(10, 0));
+    QTest::newRow("logger") << LogFormat::loggerHeader(at) << false;
+    QTest::newRow("two logger runs")
+        << LogFormat::loggerHeader(at) + LogFormat::loggerHeader(at) << false;
+    QTest::newRow("quick data log") << LogFormat::quickHeader(at) << true;
+    QTest::newRow("ECU log") << LogFormat::ecuHeader(at) << true;
+    QTest::newRow("no title") << QString() << true;
+    QTest::newRow("logger and quick")
+        << LogFormat::loggerHeader(at) + LogFormat::quickHeader(at) << true;
+}
+
+void RecordingTest::dataLogTiming()
+{
+    // Only a logger's log is 175 ms a record; the others count records and say so.
+    QFETCH(QString, titles);
+    QFETCH(bool, inRecords);
+    QString log = titles;
+    for (int n = 1; n <= 3; ++n)
+        log += LogFormat::recordLine(n, {"3320", "8psi", " 12%", "20", "3.45mS", "95", "30",
+                                         "13.8v", "14.7", ".", ".", "", "."});
+    const RecordingData data = RecordingReader::readBytes(TextCodec::encode(log), "log.QVL");
+    QCOMPARE(data.size(), 3);
+    QCOMPARE(data.timeInRecords, inRecords);
+    QCOMPARE(data.timeMs[2], 2.0 * LogFormat::tickMs);
+}
+
+void RecordingTest::cellsLabelledFromTheRecording()
+{
+    // An ECU of type A with MAP sensor 1 and RPM range 4, the extended scale from record 3:
+    // the grid's labels come from the recording, not from whatever ECU is connected now.
+    const auto recorded = [](int ms, int configByte, bool extended, const QString &afr) {
+        LiveValues values = screen(3000);
+        values.ecuType = QStringLiteral("A");
+        values.configByte = configByte;
+        values.afrText = afr;
+        return RecordingFormat::row(ms, values, extended).toUtf8() + "\r\n";
+    };
+    const QByteArray bytes = RecordingFormat::headerRow().toUtf8() + "\r\n" +
+                             recorded(0, 5, false, "14.0") + recorded(10, 5, false, "    ") +
+                             recorded(20, 6, true, "15.0") + recorded(30, 6, true, "    ");
+    const RecordingData data = RecordingReader::readBytes(bytes, "labels.csv");
+    QCOMPARE(data.skippedLines, 0);
+    QCOMPARE(data.setups.size(), size_t(2));
+    const EngineCells::Labels first = EngineCells::labelsAt(data, 1);
+    QCOMPARE(first.rpm, PageModel::siteLabels(PageModel::Sites::Rpm, 4, {}));
+    QCOMPARE(first.load, LoadLabels::labelsFor(u'A', 1, false, false));
+    const EngineCells::Labels last = EngineCells::labelsAt(data, 3);
+    QCOMPARE(last.load, LoadLabels::labelsFor(u'A', 2, false, true));
+    // A blank ratio is no ratio: the cell's mean is of the two that were there.
+    QVERIFY(std::isnan(value(data, "afr", 1)));
+    QCOMPARE(EngineCells::of(data).meanAfr(3, 4), 14.5);
+    QCOMPARE(EngineCells::of(data, 0, 1).meanAfr(3, 4), 14.0); // a stretch of it
+    QCOMPARE(EngineCells::of(data, 0, 1).records(3, 4), 2);
+    // The export keeps them; a recording from before says nothing and shows numbers.
+    const RecordingData back =
+        RecordingReader::readBytes(RecordingExport::csv(data, 1, 3), "back.csv");
+    QCOMPARE(EngineCells::labelsAt(back, 2).load, last.load);
+    QCOMPARE(EngineCells::labelsAt(back, 0).load, first.load);
+    const RecordingData old = RecordingReader::readBytes(header + row(0, 900), "old.csv");
+    QCOMPARE(old.size(), 1);
+    QVERIFY(EngineCells::labelsAt(old, 0).rpm.isEmpty());
+    QVERIFY(EngineCells::labelsAt(old, 0).load.isEmpty());
 }
 
 void RecordingTest::summaryAndDecimationKeepTheExtremes()
@@ -272,6 +420,20 @@ void RecordingTest::playerTiming()
     QVERIFY(moves > 50); // it moves smoothly, not in a few jumps
     QTRY_VERIFY_WITH_TIMEOUT(!player.playing(), 5000);
     QCOMPARE(player.position(), data->size() - 1);
+
+    // A change of speed goes on from the time played, not from the record's time before it.
+    auto slow = std::make_shared<RecordingData>();
+    for (int i = 0; i < 3; ++i)
+        slow->timeMs.push_back(i * 1000.0);
+    player.setData(slow);
+    player.setSpeed(1);
+    player.play();
+    QTest::qWait(300);
+    const double before = player.playedMs();
+    player.setSpeed(2);
+    QVERIFY2(player.playedMs() >= before && before > 200,
+             qPrintable(QStringLiteral("%1 then %2").arg(before).arg(player.playedMs())));
+    player.pause();
 }
 
 void RecordingTest::playerStepsAndSeeks()
@@ -335,6 +497,149 @@ void RecordingTest::writerFailuresStopAndSay()
         writer.append(row(i, 900 + i));
     writer.close();
     QCOMPARE(RecordingReader::read(path).size(), 1000);
+}
+
+void RecordingTest::stopWritesEverythingOnASlowDisk()
+{
+    // Stop while a write is still on its way to a slow disk (a USB stick): the rows handed
+    // over behind it and those not yet handed over all reach the file before it closes.
+    ScriptedOperator op;
+    ManualClock clock;
+    SessionRecorder recorder(op, clock);
+    QTemporaryDir dir;
+    recorder.setFolder(dir.path());
+    auto disk = std::make_shared<TestDisk>();
+    disk->slow = true;
+    writeTo(recorder, disk);
+    QVERIFY(recorder.start());
+    QVERIFY(disk->writing.tryAcquire(1, 5000)); // the header's write is in flight
+    for (int i = 0; i < 300; ++i)
+        recorder.record(screen(1000 + i));
+    QTest::qWait(RecordingWriter::flushMs * 3 / 2); // one batch handed over, behind it
+    for (int i = 300; i < 500; ++i)
+        recorder.record(screen(1000 + i));
+    std::thread release([disk] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        disk->released.release(1000);
+    });
+    QVERIFY(recorder.stop());
+    release.join();
+    QVERIFY(!recorder.recording());
+    QVERIFY(disk->closed);
+    QVERIFY(op.messages().isEmpty());
+    const RecordingData data = RecordingReader::readBytes(disk->kept, "slow.csv");
+    QCOMPARE(data.size(), 500);
+    QCOMPARE(data.skippedLines, 0);
+    QCOMPARE(value(data, "rpm", 499), 1499.f);
+}
+
+void RecordingTest::aFailedLastWriteIsSaid()
+{
+    // The disk fills up between the last quarter second and the stop: the stop says so,
+    // naming the file and the system's reason, once.
+    ScriptedOperator op;
+    ManualClock clock(QDateTime(QDate(2026, 12, 13), QTime(14, 5, 22)));
+    SessionRecorder recorder(op, clock);
+    QTemporaryDir dir;
+    recorder.setFolder(dir.path());
+    auto disk = std::make_shared<TestDisk>();
+    writeTo(recorder, disk);
+    QSignalSpy changed(&recorder, &SessionRecorder::recordingChanged);
+    QVERIFY(recorder.start());
+    QTRY_VERIFY([&] {
+        const std::lock_guard lock(disk->lock);
+        return disk->writes == 1;
+    }());
+    {
+        const std::lock_guard lock(disk->lock);
+        disk->full = true;
+    }
+    for (int i = 0; i < 10; ++i)
+        recorder.record(screen(900 + i));
+    QVERIFY(!recorder.stop());
+    QTest::qWait(50); // the writing thread's own report comes later, and is not said again
+    QCOMPARE(op.messages().size(), 1);
+    const QString said = op.messages().first().text;
+    QVERIFY2(said.contains("2026-12-13_14-05-22.csv") && said.contains("No space left on device"),
+             qPrintable(said));
+    QCOMPARE(changed.size(), 2);
+    QCOMPARE(changed.last().first().toBool(), false);
+
+    // The same on a writer alone: the close says it could not write.
+    RecordingWriter writer;
+    auto full = std::make_shared<TestDisk>();
+    full->full = true;
+    writer.start(std::make_unique<TestSink>(full), "full.csv", header);
+    QString reason;
+    QVERIFY(!writer.close(&reason));
+    QCOMPARE(reason, QStringLiteral("No space left on device"));
+}
+
+void RecordingTest::recordingsOfTheSameSecond()
+{
+    // Two terminals started in the same second, and a file of that name already there: each
+    // recording gets a file of its own, and nothing is written over.
+    QTemporaryDir dir;
+    ScriptedOperator op;
+    ManualClock clock(QDateTime(QDate(2026, 12, 13), QTime(14, 5, 22)));
+    const QString taken = dir.filePath("2026-12-13_14-05-22_2.csv");
+    QFile file(taken);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("kept");
+    file.close();
+    SessionRecorder first(op, clock), second(op, clock);
+    first.setFolder(dir.path());
+    second.setFolder(dir.path());
+    QVERIFY(first.start());
+    QVERIFY(second.start());
+    QCOMPARE(QFileInfo(first.path()).fileName(), QStringLiteral("2026-12-13_14-05-22.csv"));
+    QCOMPARE(QFileInfo(second.path()).fileName(), QStringLiteral("2026-12-13_14-05-22_3.csv"));
+    first.record(screen(1111));
+    second.record(screen(2222));
+    second.record(screen(2223));
+    QVERIFY(first.stop());
+    QVERIFY(second.stop());
+    QCOMPARE(RecordingReader::read(first.path()).size(), 1);
+    QCOMPARE(RecordingReader::read(second.path()).size(), 2);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("kept"));
+    QVERIFY(op.messages().isEmpty());
+}
+
+void RecordingTest::aDeletedRecordingStops()
+{
+    // The folder deleted under a running recording: writes to the deleted file would go on
+    // succeeding, so the next one stops the recording and says which file.
+    QTemporaryDir dir;
+    ScriptedOperator op;
+    ManualClock clock;
+    SessionRecorder recorder(op, clock);
+    recorder.setFolder(dir.filePath("recordings"));
+    QVERIFY(recorder.start());
+    const QString path = recorder.path();
+    recorder.record(screen(900));
+    QTRY_VERIFY(QFileInfo(path).size() > header.size());
+    QVERIFY(QDir(dir.filePath("recordings")).removeRecursively());
+    recorder.record(screen(910));
+    QTRY_VERIFY_WITH_TIMEOUT(!recorder.recording(), RecordingWriter::flushMs * 8);
+    QCOMPARE(op.messages().size(), 1);
+    const QString said = op.messages().first().text;
+    QVERIFY2(said.contains(QDir::toNativeSeparators(path)) && said.contains("deleted") &&
+                 !said.contains("is kept"),
+             qPrintable(said));
+}
+
+void RecordingTest::statusWithALineBreakStaysOneRow()
+{
+    QByteArray bytes = RecordingFormat::headerRow().toUtf8() + "\r\n";
+    bytes += RecordingFormat::row(0, screen(900, QStringLiteral("W\r\nOT"))).toUtf8() + "\r\n";
+    bytes += RecordingFormat::row(5, screen(910, QStringLiteral("A \"B\"\n"))).toUtf8() + "\r\n";
+    const RecordingData data = RecordingReader::readBytes(bytes, "breaks.csv");
+    QCOMPARE(data.skippedLines, 0);
+    QCOMPARE(data.size(), 2);
+    QCOMPARE(data.words.value(data.status[0]), QStringLiteral("W  OT"));
+    QCOMPARE(data.words.value(data.status[1]), QStringLiteral("A \"B\""));
+    QCOMPARE(data.rpmSite[1], quint8(3));
 }
 
 void RecordingTest::exportRoundTrip()

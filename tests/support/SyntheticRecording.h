@@ -52,13 +52,14 @@ inline QByteArray csv(const QList<Stretch> &stretches, double lagMs, double nois
         }
         const bool cut = now.kind == Stretch::FuelCut;
         // time_ms, rpm, load, load_unit, tps_pct, timing_deg, injector_ms, water_c, air_c,
-        // battery_v, afr, aux1_ms, status, errors, rpm_site, load_site
+        // battery_v, afr, aux1_ms, status, errors, rpm_site, load_site, ecu_type, config_byte,
+        // load_scale
         text += QByteArray::number(qint64(std::llround(double(i) * stepMs))) + ",3000,-8,Hg," +
                 (cut ? "0" : "30") + ",20," + (cut ? "0" : "3.2") + ',' +
                 (now.kind == Stretch::Cold ? "35" : "85") + ",30,13.8," +
                 QByteArray::number(afr, 'f', 2) + ",,\"\",\"\"," +
                 QByteArray::number(now.cell / 16 + 1) + ',' +
-                QByteArray::number(now.cell % 16 + 1) + "\r\n";
+                QByteArray::number(now.cell % 16 + 1) + ",\"A\",0,\r\n";
     }
     return text;
 }

@@ -240,7 +240,7 @@ void SuggestionsTest::injectorCutsShorterThanTheDelay()
         csv += QByteArray::number(i * 50) + ",3000,-8,Hg,30,20," + (cutAt(i) ? "0" : "3.2") +
                ",85,30,13.8," + QByteArray::number(cutAt(i - 2) ? lean : ratio, 'f', 2) +
                ",,\"\",\"\"," + QByteArray::number(cell / sites + 1) + ',' +
-               QByteArray::number(cell % sites + 1) + "\r\n";
+               QByteArray::number(cell % sites + 1) + ",\"A\",0,\r\n";
     SuggestionOptions options;
     const SuggestionReport report = suggest(csv, options);
     const SuggestionReport::Cell &got = report.cells[size_t(cell)];

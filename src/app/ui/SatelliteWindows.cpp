@@ -5,7 +5,6 @@
 #include "common/Operator.h"
 #include "console/ui/ChartWindow.h"
 #include "link/ui/PortSettingsDialog.h"
-#include "live/PageModel.h"
 #include "logging/PlaybackModel.h"
 #include "logging/ui/GaugesWindow.h"
 #include "logging/ui/LoggerWindow.h"
@@ -146,13 +145,8 @@ void SatelliteWindows::openPortSettings()
 void SatelliteWindows::openLogViewer(const QString &path)
 {
     if (!m_logViewer) {
-        LiveDisplay &live = m_terminal.live();
-        LogViewer::Sources sources{
-            m_terminal.recorder().folder(), QCoreApplication::applicationDirPath(), [&live] {
-                return std::pair{
-                    PageModel::siteLabels(PageModel::Sites::Rpm, live.values().rpmRange(), {}),
-                    live.loadLabels().labels()};
-            }};
+        LogViewer::Sources sources{m_terminal.recorder().folder(),
+                                   QCoreApplication::applicationDirPath()};
         auto *viewer = new LogViewer(m_terminal.op(), sources, m_mainWindow);
         connect(viewer, &LogViewer::playbackStarted, this, &SatelliteWindows::playViewerOnGauges);
         m_logViewer = viewer;
@@ -170,13 +164,14 @@ void SatelliteWindows::playViewerOnGauges()
     auto *viewer = static_cast<LogViewer *>(m_logViewer.data());
     if (!viewer)
         return;
-    // The gauges window the viewer opened is still there: it follows already.
-    if (m_logWindow && m_logWindow->isVisible())
+    // The gauges window that is open follows (the logger's window has no dials); else one
+    // opens beside the viewer, so neither hides the other.
+    PlaybackModel *model = m_logWindow && m_logWindow->isVisible()
+                               ? m_logWindow->findChild<PlaybackModel *>()
+                               : openGaugesOver(nullptr);
+    if (!model || model == m_viewerGauges)
         return;
-    // Beside the viewer: neither hides the other.
-    PlaybackModel *model = openGaugesOver(nullptr);
-    if (!model)
-        return;
+    m_viewerGauges = model;
     const auto show = [viewer, model](qsizetype record) {
         const RecordingData *data = viewer->data();
         if (!data || record < 0 || record >= data->size())
@@ -184,7 +179,15 @@ void SatelliteWindows::playViewerOnGauges()
         const QStringList fields = data->loggerFields(record);
         model->showRecord(LogFormat::recordOf(fields), record + 1);
     };
-    connect(&viewer->player(), &RecordingPlayer::positionChanged, model, show);
+    // One playback holds the dials at a time: the viewer's pause gives them back, and the
+    // window's own PLAY or STOP LOG pauses the viewer.
+    RecordingPlayer &player = viewer->player();
+    connect(&player, &RecordingPlayer::positionChanged, model, show);
+    connect(&player, &RecordingPlayer::playingChanged, model, [model](bool playing) {
+        if (!playing)
+            model->endExternalPlayback();
+    });
+    connect(model, &PlaybackModel::externalPlaybackEnded, &player, &RecordingPlayer::pause);
     connect(viewer, &QObject::destroyed, model, &PlaybackModel::endExternalPlayback);
-    show(viewer->player().position());
+    show(player.position());
 }

@@ -54,4 +54,5 @@ private:
     QPointer<QWidget> m_logWindow; // the logger or the gauges window
     QPointer<QWidget> m_workshop;
     QPointer<QWidget> m_logViewer;
+    QPointer<PlaybackModel> m_viewerGauges; // the gauges following the viewer's playback
 };

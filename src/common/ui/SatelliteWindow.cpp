@@ -4,8 +4,9 @@
 
 #include <QCloseEvent>
 
-SatelliteWindow::SatelliteWindow(QWidget *mainWindow, const WindowPlacement::Rules &rules)
-    : m_mainWindow(mainWindow), m_rules(rules)
+SatelliteWindow::SatelliteWindow(QWidget *mainWindow, const WindowPlacement::Rules &rules,
+                                 Beside beside)
+    : m_mainWindow(beside == Beside::Main ? nullptr : mainWindow), m_rules(rules)
 {
     setAttribute(Qt::WA_DeleteOnClose);
 }

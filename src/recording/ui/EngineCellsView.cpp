@@ -24,8 +24,8 @@ QString timeText(double ms)
 
 } // namespace
 
-EngineCellsView::EngineCellsView(const RecordingData &data, const QStringList &rpmLabels,
-                                 const QStringList &loadLabels, QWidget *parent)
+EngineCellsView::EngineCellsView(const RecordingData &data, qsizetype from, qsizetype to,
+                                 const QString &range, QWidget *parent)
     : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("EngineCells"));
@@ -33,7 +33,8 @@ EngineCellsView::EngineCellsView(const RecordingData &data, const QStringList &r
     setWindowTitle(
         QStringLiteral("Where the Engine Ran - %1").arg(QFileInfo(data.path).fileName()));
     resize(1000, 640);
-    const EngineCells cells = EngineCells::of(data);
+    const EngineCells cells = EngineCells::of(data, from, to);
+    const EngineCells::Labels labels = EngineCells::labelsAt(data, to);
     constexpr int n = EngineCells::sites;
     auto *grid = new QTableWidget(n, n, this);
     grid->setObjectName(QStringLiteral("EngineCellsGrid"));
@@ -46,8 +47,8 @@ EngineCellsView::EngineCellsView(const RecordingData &data, const QStringList &r
     };
     QStringList rows, columns;
     for (int site = 1; site <= n; ++site) {
-        rows << label(rpmLabels, site);
-        columns << label(loadLabels, site);
+        rows << label(labels.rpm, site);
+        columns << label(labels.load, site);
     }
     grid->setVerticalHeaderLabels(rows);
     grid->setHorizontalHeaderLabels(columns);
@@ -71,9 +72,14 @@ EngineCellsView::EngineCellsView(const RecordingData &data, const QStringList &r
         }
     }
     auto *summary = new QLabel(
-        QStringLiteral("Rows: RPM sites; columns: load sites. Each visited cell shows the time "
-                       "spent there and the mean air/fuel ratio. %1 in %2 of 256 cells.")
-            .arg(timeText(cells.totalMs()))
+        QStringLiteral("%1. Rows: RPM sites; columns: load sites%2. Each visited cell shows the "
+                       "time spent there and the mean air/fuel ratio. %3 in %4 of 256 cells.")
+            .arg(range,
+                 labels.rpm.isEmpty()
+                     ? QStringLiteral(" (numbered: the recording does not say which ECU and "
+                                      "sensor made it)")
+                     : QString(),
+                 timeText(cells.totalMs()))
             .arg(visited),
         this);
     summary->setObjectName(QStringLiteral("EngineCellsSummary"));

@@ -8,6 +8,7 @@
 #include "recording/RecordingPlayer.h"
 #include "RecordingChart.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -60,7 +61,7 @@ QString valueText(double v)
 } // namespace
 
 LogViewer::LogViewer(Operator &op, Sources sources, QWidget *mainWindow)
-    : SatelliteWindow(mainWindow, WindowPlacement::programmerWindow), m_op(op),
+    : SatelliteWindow(mainWindow, WindowPlacement::programmerWindow, Beside::Main), m_op(op),
       m_sources(std::move(sources)), m_loader(new RecordingLoader(this)),
       m_player(new RecordingPlayer(this)), m_chart(new RecordingChart(this))
 {
@@ -82,11 +83,16 @@ LogViewer::LogViewer(Operator &op, Sources sources, QWidget *mainWindow)
     for (const double speed : RecordingPlayer::speeds)
         m_speed->addItem(QString::number(speed) + QStringLiteral("\u00D7"), speed);
     m_speed->setCurrentIndex(2); // 1×
+    m_wholeRange = new QCheckBox(QStringLiteral("Keep the &whole recording's range"), this);
+    m_wholeRange->setObjectName(QStringLiteral("ViewerWholeRange"));
+    m_wholeRange->setToolTip(QStringLiteral("Off: each channel's scale follows the visible time, "
+                                            "so a spike zoomed into fills the height."));
 
     auto *tools = new QHBoxLayout;
     for (QWidget *w : {static_cast<QWidget *>(openButton), static_cast<QWidget *>(fitButton),
                        static_cast<QWidget *>(exportButton), static_cast<QWidget *>(cellsButton)})
         tools->addWidget(w);
+    tools->addWidget(m_wholeRange);
     tools->addStretch();
     for (QWidget *w : {static_cast<QWidget *>(back), static_cast<QWidget *>(m_play),
                        static_cast<QWidget *>(forward), static_cast<QWidget *>(m_speed)})
@@ -157,6 +163,9 @@ LogViewer::LogViewer(Operator &op, Sources sources, QWidget *mainWindow)
     });
     connect(m_chart, &RecordingChart::seekRequested, this,
             [this](double ms) { m_player->seekTime(ms); });
+    connect(m_chart, &RecordingChart::stepRequested, m_player, &RecordingPlayer::step);
+    connect(m_wholeRange, &QCheckBox::toggled, m_chart, &RecordingChart::setWholeRange);
+    connect(m_channels, &QListWidget::currentRowChanged, m_chart, &RecordingChart::setAxisChannel);
     connect(m_chart, &RecordingChart::viewChanged, this, &LogViewer::refreshStatistics);
     connect(m_chart, &RecordingChart::cursorMoved, this, &LogViewer::refreshStatistics);
     connect(m_channels, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
@@ -215,6 +224,9 @@ void LogViewer::shown(std::shared_ptr<const RecordingData> data)
                 .arg(m_data->skippedLines)
                 .arg(m_data->skippedLines == 1 ? QStringLiteral("line") : QStringLiteral("lines"),
                      m_data->skipReasons.join(QStringLiteral("; ")));
+    if (m_data->timeInRecords)
+        m_summary += QStringLiteral(". The log does not say how far apart its records are: the "
+                                    "axis counts records");
     m_status->setText(m_summary);
     refreshStatistics();
     m_chart->setFocus();
@@ -227,7 +239,7 @@ void LogViewer::fillChannels()
     m_channels->clear();
     for (int c = 0; c < int(m_data->channels.size()); ++c) {
         const RecordingData::Channel &channel = m_data->channels[size_t(c)];
-        const QString unit = unitOf(c);
+        const QString unit = channel.unit;
         auto *item = new QListWidgetItem(
             swatch(RecordingChart::colour(c)),
             unit.isEmpty() ? channel.name : QStringLiteral("%1 (%2)").arg(channel.name, unit),
@@ -238,15 +250,6 @@ void LogViewer::fillChannels()
     m_filling = false;
 }
 
-QString LogViewer::unitOf(int channel) const
-{
-    const RecordingData::Channel &c = m_data->channels[size_t(channel)];
-    // The load's unit is in the records (psi or inHg, as the sensor reads).
-    if (c.column == u"load" && !m_data->loadUnit.empty())
-        return m_data->words.value(m_data->loadUnit.front());
-    return c.unit;
-}
-
 void LogViewer::refreshStatistics()
 {
     if (!m_data)
@@ -254,7 +257,8 @@ void LogViewer::refreshStatistics()
     const qsizetype from = m_data->firstAtOrAfter(m_chart->fromMs());
     const qsizetype to = m_data->lastAtOrBefore(m_chart->toMs()) + 1;
     const double cursorMs = m_chart->cursorMs();
-    const qsizetype at = cursorMs >= 0 ? m_data->lastAtOrBefore(cursorMs) : -1;
+    const qsizetype at =
+        cursorMs >= 0 ? std::max<qsizetype>(m_data->lastAtOrBefore(cursorMs), 0) : -1;
     int rows = 0;
     for (int c = 0; c < int(m_data->channels.size()); ++c)
         rows += m_chart->shown(c);
@@ -286,10 +290,21 @@ void LogViewer::refreshStatistics()
     if (m_data->size() > 0)
         m_status->setText(
             m_summary +
-            QStringLiteral("  Showing %1 to %2 (%3 records)%4.")
-                .arg(duration(m_chart->fromMs()), duration(m_chart->toMs()))
-                .arg(std::max<qsizetype>(to - from, 0))
-                .arg(at >= 0 ? QStringLiteral("; cursor at record %1").arg(at + 1) : QString()));
+            QStringLiteral(".  Showing %1%2.")
+                .arg(rangeText(from, to - 1),
+                     at >= 0 ? QStringLiteral("; cursor at record %1").arg(at + 1) : QString()));
+}
+
+QString LogViewer::rangeText(qsizetype from, qsizetype to) const
+{
+    const qsizetype count = std::max<qsizetype>(to - from + 1, 0);
+    if (m_data->timeInRecords || count == 0)
+        return QStringLiteral("records %1 to %2 (%3 records)").arg(from + 1).arg(to + 1).arg(count);
+    return QStringLiteral("%1 to %2 (records %3 to %4, %5 records)")
+        .arg(duration(m_data->timeMs[size_t(from)]), duration(m_data->timeMs[size_t(to)]))
+        .arg(from + 1)
+        .arg(to + 1)
+        .arg(count);
 }
 
 QString LogViewer::status() const
@@ -324,9 +339,9 @@ void LogViewer::showEngineCells()
                      Operator::Icon::Information);
         return;
     }
-    const auto labels =
-        m_sources.siteLabels ? m_sources.siteLabels() : std::pair<QStringList, QStringList>{};
-    auto *view = new EngineCellsView(*m_data, labels.first, labels.second, this);
+    const qsizetype from = m_data->firstAtOrAfter(m_chart->fromMs());
+    const qsizetype to = std::max(m_data->lastAtOrBefore(m_chart->toMs()), from);
+    auto *view = new EngineCellsView(*m_data, from, to, rangeText(from, to), this);
     view->show();
 }
 
@@ -345,8 +360,8 @@ void LogViewer::playerMoved(qsizetype record)
     if (!m_data || record >= m_data->size())
         return;
     const double ms = m_data->timeMs[size_t(record)];
-    // The view follows the playback when it runs out of the visible range.
-    if (m_player->playing() && (ms < m_chart->fromMs() || ms > m_chart->toMs())) {
+    // The view follows the cursor (played or stepped) when it runs out of the visible range.
+    if (ms < m_chart->fromMs() || ms > m_chart->toMs()) {
         const double width = m_chart->toMs() - m_chart->fromMs();
         m_chart->setView(ms - width * 0.1, ms + width * 0.9);
     }

@@ -3,10 +3,10 @@
 #include "common/ui/SatelliteWindow.h"
 #include "recording/RecordingData.h"
 
-#include <functional>
 #include <memory>
 
 class Operator;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -18,10 +18,12 @@ class RecordingLoader;
 class RecordingPlayer;
 
 // The log viewer (LogViewer): a session recording or a data log against its real time, for
-// finding the spikes in an hour of driving. Channels shown or hidden, zoom, pan and fit, the
-// markers where the status or error words change, a cursor with every shown channel's value,
-// the minimum, maximum and mean over the visible range, the visible range exported as CSV,
-// playback onto the gauges at a chosen speed, and where the engine ran in the fuel map.
+// finding the spikes in an hour of driving. Channels shown or hidden with a value scale for
+// the chosen one, zoom, pan and fit, the markers where the status or error words change, a
+// cursor that is the playhead with every shown channel's value, the minimum, maximum and mean
+// over the visible range, the visible range exported as CSV, playback onto the gauges at a
+// chosen speed, and where the engine ran in the fuel map over the visible range. It opens
+// beside the main window, so a running recording can be watched and stopped.
 class LogViewer : public SatelliteWindow
 {
     Q_OBJECT
@@ -30,9 +32,6 @@ public:
     {
         QString recordingsFolder;
         QString logsFolder;
-        // The fuel map's RPM and load site labels as the table view shows them (16 each; an
-        // empty list shows site numbers).
-        std::function<std::pair<QStringList, QStringList>()> siteLabels;
     };
 
     LogViewer(Operator &op, Sources sources, QWidget *mainWindow);
@@ -60,7 +59,8 @@ protected:
 private:
     void shown(std::shared_ptr<const RecordingData> data);
     void fillChannels();
-    QString unitOf(int channel) const;
+    // "0:01:02 to 0:01:30 (records 18236 to 26471, 8236 records)"
+    QString rangeText(qsizetype from, qsizetype to) const;
     void refreshStatistics();
     void togglePlay();
     void playerMoved(qsizetype record);
@@ -77,6 +77,7 @@ private:
     QProgressBar *m_progress;
     QPushButton *m_play;
     QComboBox *m_speed;
+    QCheckBox *m_wholeRange;
     QString m_summary;
     bool m_filling = false;
 };

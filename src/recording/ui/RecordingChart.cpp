@@ -13,6 +13,28 @@
 namespace {
 
 constexpr double shortestSpanMs = 20;
+// How near the mouse must be to a channel's line to pick its value scale.
+constexpr int pickPixels = 6;
+
+// A step 1, 2 or 5 times a power of ten, at least `rough`.
+double niceStep(double rough)
+{
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    for (const double m : {1.0, 2.0, 5.0})
+        if (power * m >= rough)
+            return power * m;
+    return power * 10;
+}
+
+// A channel's vertical range from its statistics: one that never changes runs across the
+// middle.
+std::pair<float, float> rangeOf(const RangeSummary::Stats &stats)
+{
+    if (!stats.any())
+        return {0.f, 1.f};
+    return stats.max > stats.min ? std::pair{stats.min, stats.max}
+                                 : std::pair{stats.min - 1, stats.max + 1};
+}
 
 QString timeText(double ms, double step)
 {
@@ -32,6 +54,7 @@ QString timeText(double ms, double step)
 RecordingChart::RecordingChart(QWidget *parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
     setMinimumSize(320, 200);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -51,18 +74,52 @@ void RecordingChart::setData(std::shared_ptr<const RecordingData> data)
     m_data = std::move(data);
     const size_t channels = m_data ? m_data->channels.size() : 0;
     m_shown.assign(channels, false);
-    m_ranges.assign(channels, {0.f, 1.f});
+    m_wholeRanges.assign(channels, {0.f, 1.f});
     for (size_t c = 0; c < channels; ++c) {
         const RangeSummary::Stats all = m_data->channels[c].summary.over(0, m_data->size());
-        // A channel that never changes runs across the middle.
-        if (all.any())
-            m_ranges[c] = all.max > all.min ? std::pair{all.min, all.max}
-                                            : std::pair{all.min - 1, all.max + 1};
+        m_wholeRanges[c] = rangeOf(all);
         // The first four channels with values show at first.
         m_shown[c] = all.any() && std::count(m_shown.begin(), m_shown.end(), true) < 4;
     }
+    m_ranges = m_wholeRanges;
+    m_axisChannel = int(std::find(m_shown.begin(), m_shown.end(), true) - m_shown.begin());
+    if (m_axisChannel >= int(channels))
+        m_axisChannel = -1;
+    m_hovered = -1;
     m_cursor = -1;
     fitAll();
+}
+
+void RecordingChart::setAxisChannel(int channel)
+{
+    m_axisChannel = channel;
+    update();
+}
+
+void RecordingChart::setWholeRange(bool whole)
+{
+    m_whole = whole;
+    followView();
+    update();
+}
+
+std::pair<float, float> RecordingChart::valueRange(int channel) const
+{
+    return channel >= 0 && channel < int(m_ranges.size()) ? m_ranges[size_t(channel)]
+                                                          : std::pair{0.f, 1.f};
+}
+
+void RecordingChart::followView()
+{
+    if (m_whole || !m_data || m_data->size() == 0) {
+        m_ranges = m_wholeRanges;
+        return;
+    }
+    // The records drawn: the visible ones and the neighbours the lines run to.
+    const qsizetype from = std::max<qsizetype>(m_data->firstAtOrAfter(m_from) - 1, 0);
+    const qsizetype to = std::min(m_data->lastAtOrBefore(m_to) + 2, m_data->size());
+    for (size_t c = 0; c < m_ranges.size(); ++c)
+        m_ranges[c] = rangeOf(m_data->channels[c].summary.over(from, to));
 }
 
 void RecordingChart::setShown(int channel, bool shown)
@@ -96,6 +153,7 @@ void RecordingChart::setView(double fromMs, double toMs)
         m_from = std::clamp(fromMs, start, start + spanMs() - width);
         m_to = m_from + width;
     }
+    followView();
     update();
     emit viewChanged();
 }
@@ -130,7 +188,7 @@ void RecordingChart::setCursor(double ms)
 
 QRect RecordingChart::plotRect() const
 {
-    return rect().adjusted(1, 1, -1, -axisHeight);
+    return rect().adjusted(valueAxisWidth, 1, -1, -axisHeight);
 }
 
 double RecordingChart::xOf(double ms) const
@@ -160,6 +218,7 @@ void RecordingChart::paintEvent(QPaintEvent *)
         return;
     }
     drawMarkers(painter, plot);
+    drawValueAxis(painter, plot);
     painter.setClipRect(plot);
     for (int c = 0; c < int(m_shown.size()); ++c)
         if (m_shown[size_t(c)])
@@ -180,10 +239,7 @@ void RecordingChart::paintEvent(QPaintEvent *)
 void RecordingChart::drawChannel(QPainter &painter, int channel, const QRect &plot) const
 {
     const RecordingData::Channel &c = m_data->channels[size_t(channel)];
-    const auto [low, high] = m_ranges[size_t(channel)];
-    const double range = high > low ? double(high) - low : 1.0;
-    const double top = plot.top() + 4, height = plot.height() - 8;
-    const auto yOf = [&](float v) { return top + height - (double(v) - low) / range * height; };
+    const auto yOf = [&](float v) { return this->yOf(channel, v, plot); };
     // A cosmetic pen (width 0): one pixel wide, drawn by the fast line path, not stroked.
     painter.setPen(QPen(colour(channel), 0));
 
@@ -234,6 +290,68 @@ void RecordingChart::drawChannel(QPainter &painter, int channel, const QRect &pl
     painter.setBrush(Qt::NoBrush);
 }
 
+double RecordingChart::yOf(int channel, float value, const QRect &plot) const
+{
+    const auto [low, high] = m_ranges[size_t(channel)];
+    const double range = high > low ? double(high) - low : 1.0;
+    const double top = plot.top() + 4, height = plot.height() - 8;
+    return top + height - (double(value) - low) / range * height;
+}
+
+int RecordingChart::channelAt(QPoint at) const
+{
+    const QRect plot = plotRect();
+    if (!m_data || m_data->size() == 0 || !plot.contains(at))
+        return -1;
+    // The records drawn in the columns around the point, and the lines to their neighbours.
+    const qsizetype from =
+        std::max<qsizetype>(m_data->lastAtOrBefore(msAt(at.x() - pickPixels)), 0);
+    const qsizetype to =
+        std::min(m_data->firstAtOrAfter(msAt(at.x() + pickPixels)) + 1, m_data->size());
+    int nearest = -1;
+    double best = pickPixels + 1;
+    for (int c = 0; c < int(m_shown.size()); ++c) {
+        if (!m_shown[size_t(c)])
+            continue;
+        const RangeSummary::Stats stats = m_data->channels[size_t(c)].summary.over(from, to);
+        if (!stats.any())
+            continue;
+        const double top = yOf(c, stats.max, plot), bottom = yOf(c, stats.min, plot);
+        const double distance = at.y() < top ? top - at.y() : at.y() > bottom ? at.y() - bottom : 0;
+        if (distance < best) {
+            best = distance;
+            nearest = c;
+        }
+    }
+    return nearest;
+}
+
+void RecordingChart::drawValueAxis(QPainter &painter, const QRect &plot) const
+{
+    const int channel = scaleChannel();
+    if (!shown(channel))
+        return;
+    const QColor ink = colour(channel);
+    const auto [low, high] = m_ranges[size_t(channel)];
+    const QFontMetrics metrics(font());
+    // Ticks about 40 pixels apart.
+    const double step = niceStep((double(high) - low) / std::max(1.0, (plot.height() - 8) / 40.0));
+    const int decimals = std::max(0, int(-std::floor(std::log10(step))));
+    painter.setPen(ink);
+    painter.drawLine(plot.left() - 1, plot.top(), plot.left() - 1, plot.bottom());
+    for (double v = std::ceil(low / step) * step; v <= high + step * 1e-6; v += step) {
+        const int y = int(std::lround(yOf(channel, float(v), plot)));
+        painter.drawLine(plot.left() - 5, y, plot.left() - 1, y);
+        painter.drawText(QRect(0, y - metrics.height() / 2, plot.left() - 7, metrics.height()),
+                         Qt::AlignRight | Qt::AlignVCenter,
+                         QString::number(std::abs(v) < step * 1e-6 ? 0.0 : v, 'f', decimals));
+    }
+    // The channel's name and unit in its colour, at the foot of the plot.
+    const RecordingData::Channel &c = m_data->channels[size_t(channel)];
+    const QString name = c.unit.isEmpty() ? c.name : QStringLiteral("%1 (%2)").arg(c.name, c.unit);
+    painter.drawText(plot.adjusted(4, 0, 0, -3), Qt::AlignLeft | Qt::AlignBottom, name);
+}
+
 void RecordingChart::drawMarkers(QPainter &painter, const QRect &plot) const
 {
     const auto &markers = m_data->markers;
@@ -266,17 +384,20 @@ void RecordingChart::drawAxis(QPainter &painter, const QRect &axis) const
 {
     painter.fillRect(axis, QColor(235, 235, 235));
     painter.setPen(Qt::black);
-    const double span = m_to - m_from;
-    // Ticks 1, 2 or 5 times a power of ten apart, about 100 pixels.
-    const double rough = span / std::max(1.0, axis.width() / 100.0);
-    const double power = std::pow(10.0, std::floor(std::log10(rough)));
-    double step = power;
-    for (const double m : {1.0, 2.0, 5.0, 10.0})
-        if (power * m >= rough) {
-            step = power * m;
-            break;
-        }
-    for (double t = std::ceil(m_from / step) * step; t <= m_to; t += step) {
+    // A log without its timing counts records (each `unit` ms apart in the time column).
+    const bool records = m_data && m_data->timeInRecords;
+    const double unit = records && m_data->size() > 1 ? m_data->timeMs[1] - m_data->timeMs[0] : 1;
+    painter.drawText(QRect(0, axis.top() + 4, axis.left() - 4, axis.height() - 4),
+                     Qt::AlignRight | Qt::AlignTop,
+                     records ? QStringLiteral("record") : QStringLiteral("time"));
+    // Ticks 1, 2 or 5 times a power of ten apart, about 100 pixels; whole records.
+    const double rough = (m_to - m_from) / unit / std::max(1.0, axis.width() / 100.0);
+    const double step = records ? std::max(1.0, niceStep(rough)) : niceStep(rough);
+    // Record n stands at (n - 1) units.
+    const double offset = records ? 1 : 0;
+    for (double n = std::ceil((m_from / unit + offset) / step) * step; (n - offset) * unit <= m_to;
+         n += step) {
+        const double t = (n - offset) * unit;
         const int x = int(std::lround(xOf(t)));
         painter.drawLine(x, axis.top(), x, axis.top() + 4);
         // Labels stay whole at the ends of the axis.
@@ -286,7 +407,7 @@ void RecordingChart::drawAxis(QPainter &painter, const QRect &axis) const
                           : left > x - 60 ? Qt::AlignLeft
                                           : Qt::AlignRight) |
                              Qt::AlignTop,
-                         timeText(t, step));
+                         records ? QString::number(qint64(std::llround(n))) : timeText(t, step));
     }
 }
 
@@ -316,6 +437,17 @@ void RecordingChart::mouseMoveEvent(QMouseEvent *event)
         setView(m_pressFrom + shift, m_pressTo + shift);
     } else if (m_drag == Drag::Zoom) {
         update();
+    } else if (const int hovered = channelAt(m_dragAt); hovered != m_hovered) {
+        m_hovered = hovered;
+        update();
+    }
+}
+
+void RecordingChart::leaveEvent(QEvent *)
+{
+    if (m_hovered >= 0) {
+        m_hovered = -1;
+        update();
     }
 }
 
@@ -330,7 +462,10 @@ void RecordingChart::mouseReleaseEvent(QMouseEvent *event)
         const double a = msAt(m_pressAt.x()), b = msAt(at.x());
         setView(std::min(a, b), std::max(a, b));
     } else {
-        setCursor(msAt(at.x()));
+        // A click: the cursor (and the playback) goes there.
+        const double ms = msAt(at.x());
+        setCursor(ms);
+        emit seekRequested(ms);
         update();
     }
 }
@@ -348,11 +483,14 @@ void RecordingChart::keyPressEvent(QKeyEvent *event)
     const double middle = (m_from + m_to) / 2;
     switch (event->key()) {
     case Qt::Key_Left:
-        pan(-0.1);
+    case Qt::Key_Right: {
+        const int sign = event->key() == Qt::Key_Left ? -1 : 1;
+        if (event->modifiers() & Qt::ControlModifier)
+            pan(0.1 * sign);
+        else
+            emit stepRequested(sign * (event->modifiers() & Qt::ShiftModifier ? 10 : 1));
         break;
-    case Qt::Key_Right:
-        pan(0.1);
-        break;
+    }
     case Qt::Key_Plus:
     case Qt::Key_Equal:
         zoom(0.5, m_cursor >= m_from && m_cursor <= m_to ? m_cursor : middle);

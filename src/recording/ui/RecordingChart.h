@@ -7,17 +7,21 @@
 
 #include <memory>
 
-// A recording drawn against its real time: every shown channel scaled to its own range over
-// the whole recording, each pixel column drawn from its samples' minimum to maximum (a spike
-// is never lost), the markers where the status or error words change, a time axis, and the
-// cursor. Wheel zooms around the mouse, a left drag zooms to the dragged range, a right or
-// middle drag pans, a left click sets the cursor, a click on the time axis asks to seek there;
-// arrows pan, + and - zoom, Home fits all.
+// A recording drawn against its real time (or its record numbers, when the log does not say
+// its timing): every shown channel scaled to its own range over the visible time (or over the
+// whole recording, by choice), each pixel column drawn from its samples' minimum to maximum
+// (a spike is never lost), the markers where the status or error words change, a time axis,
+// a value scale for one channel in its colour (the one under the mouse, else the chosen one),
+// and the cursor. Wheel zooms around the mouse, a left drag zooms to the dragged range, a
+// right or middle drag pans, a left click (on the plot or the time axis) asks to move the
+// cursor there; Left and Right ask to step one record (Shift: ten), Ctrl+Left and Ctrl+Right
+// pan, + and - zoom, Home fits all.
 class RecordingChart : public QWidget
 {
     Q_OBJECT
 public:
     static constexpr int axisHeight = 26;
+    static constexpr int valueAxisWidth = 58;
 
     explicit RecordingChart(QWidget *parent = nullptr);
 
@@ -35,6 +39,18 @@ public:
     double cursorMs() const { return m_cursor; }
     void setCursor(double ms);
 
+    // The channel whose value scale shows when the mouse is over none (-1: none).
+    void setAxisChannel(int channel);
+    // The channel whose value scale shows now.
+    int scaleChannel() const { return m_hovered >= 0 ? m_hovered : m_axisChannel; }
+    // Each channel's vertical range over the whole recording instead of the visible time.
+    void setWholeRange(bool whole);
+    bool wholeRange() const { return m_whole; }
+    // A channel's vertical range as drawn now (low, high).
+    std::pair<float, float> valueRange(int channel) const;
+    // The shown channel drawn nearest to a point of the plot (within a few pixels), or -1.
+    int channelAt(QPoint at) const;
+
     // Pixel column of a time and back (in the plot's width).
     double xOf(double ms) const;
     double msAt(double x) const;
@@ -44,6 +60,8 @@ signals:
     void viewChanged();
     void cursorMoved(double ms);
     void seekRequested(double ms);
+    // Left or Right (Shift: ten records).
+    void stepRequested(int records);
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -52,16 +70,25 @@ protected:
     void mouseReleaseEvent(QMouseEvent *) override;
     void wheelEvent(QWheelEvent *) override;
     void keyPressEvent(QKeyEvent *) override;
+    void leaveEvent(QEvent *) override;
 
 private:
     void drawChannel(QPainter &painter, int channel, const QRect &plot) const;
     void drawAxis(QPainter &painter, const QRect &axis) const;
     void drawMarkers(QPainter &painter, const QRect &plot) const;
+    void drawValueAxis(QPainter &painter, const QRect &plot) const;
     double spanMs() const;
+    // The vertical ranges of the shown channels over the visible time.
+    void followView();
+    double yOf(int channel, float value, const QRect &plot) const;
 
     std::shared_ptr<const RecordingData> m_data;
     std::vector<bool> m_shown;
-    std::vector<std::pair<float, float>> m_ranges; // each channel's whole range
+    std::vector<std::pair<float, float>> m_wholeRanges; // each channel's whole range
+    std::vector<std::pair<float, float>> m_ranges;      // as drawn
+    bool m_whole = false;
+    int m_axisChannel = -1;
+    int m_hovered = -1;
     double m_from = 0, m_to = 1000;
     double m_cursor = -1;
     enum class Drag { None, Zoom, Pan } m_drag = Drag::None;
