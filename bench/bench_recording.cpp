@@ -94,7 +94,7 @@ int main(int argc, char *argv[])
 
     const auto [rss0, peak0] = memoryMb();
     ScriptedOperator op;
-    LogViewer viewer(op, {dir.path(), dir.path(), {}}, nullptr);
+    LogViewer viewer(op, {dir.path(), dir.path()}, nullptr);
     viewer.resize(1280, 800);
     viewer.show();
     QApplication::processEvents();
