@@ -3,9 +3,12 @@
 #include "common/Clock.h"
 #include "common/MainControls.h"
 #include "common/Operator.h"
+#include "common/Wait.h"
 #include "console/HelpTexts.h"
 #include "link/PortPreferences.h"
 #include "logging/LogFormat.h"
+
+#include <QDeadlineTimer>
 
 Terminal::Terminal(SerialLine &line, Operator &op, Clock &clock, QObject *parent)
     : QObject(parent), m_line(line), m_operator(op), m_clock(clock), m_session(line, m_panel, op),
@@ -152,7 +155,11 @@ bool Terminal::offerJournal()
 
 void Terminal::closeLink()
 {
+    // The recording's last rows reach the disk before the program ends, the status bar
+    // saying so meanwhile; a disk that does not answer in ten seconds is not waited for.
     m_recorder.stop();
+    const QDeadlineTimer deadline(10000);
+    waitUntil([&] { return !m_recorder.finishing() || deadline.hasExpired(); }, 0);
     m_session.closeForExit();
 }
 

@@ -9,15 +9,6 @@
 #include <unistd.h>
 #endif
 
-std::unique_ptr<FileSink> FileSink::open(const QString &path, QString *error)
-{
-    std::unique_ptr<FileSink> sink(new FileSink(path));
-    if (sink->m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return sink;
-    *error = sink->m_file.errorString();
-    return nullptr;
-}
-
 std::unique_ptr<FileSink> FileSink::create(const QString &base, const QString &extension,
                                            QString *path, QString *error)
 {
@@ -30,7 +21,9 @@ std::unique_ptr<FileSink> FileSink::create(const QString &base, const QString &e
         std::unique_ptr<FileSink> sink(new FileSink(*path));
         if (sink->m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return sink;
-        if (!QFileInfo::exists(*path)) {
+        // A link to nowhere takes the name too (it does not "exist", but cannot be created).
+        const QFileInfo taken(*path);
+        if (!taken.exists() && !taken.isSymLink()) {
             *error = sink->m_file.errorString();
             return nullptr;
         }
@@ -48,11 +41,7 @@ bool FileSink::write(const QByteArray &bytes, QString *error)
     }
     if (!sync(error))
         return false;
-    if (deleted()) {
-        *error = QStringLiteral("the file or its folder was deleted");
-        return false;
-    }
-    return true;
+    return !deleted(error);
 }
 
 bool FileSink::close(QString *error)
@@ -61,7 +50,7 @@ bool FileSink::close(QString *error)
     if (!ok)
         *error = reason();
     else
-        ok = sync(error);
+        ok = sync(error) && !deleted(error);
     m_file.close();
     return ok;
 }
@@ -79,14 +68,18 @@ bool FileSink::sync(QString *error)
     return true;
 }
 
-bool FileSink::deleted() const
+bool FileSink::deleted(QString *error) const
 {
 #ifdef Q_OS_UNIX
     struct stat status;
-    return ::fstat(m_file.handle(), &status) == 0 && status.st_nlink == 0;
+    if (::fstat(m_file.handle(), &status) == 0 && status.st_nlink == 0) {
+        *error = QStringLiteral("the file or its folder was deleted");
+        return true;
+    }
 #else
-    return false; // an open file cannot be deleted
+    Q_UNUSED(error); // an open file cannot be deleted
 #endif
+    return false;
 }
 
 QString FileSink::reason() const

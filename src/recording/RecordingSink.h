@@ -17,12 +17,10 @@ public:
 };
 
 // A recording file on the disk. A file deleted while open (writes to it would go on
-// succeeding on Unix, into nothing) fails at the next write.
+// succeeding on Unix, into nothing) fails at the next write or the close.
 class FileSink : public RecordingSink
 {
 public:
-    // `path` created or emptied.
-    static std::unique_ptr<FileSink> open(const QString &path, QString *error);
     // A file that did not exist before: `base` + `extension`, or when that is taken
     // `base`_2 + `extension`, _3 and so on; `path` says which. Two programs starting in the
     // same second each get a file of their own.
@@ -35,7 +33,8 @@ public:
 private:
     explicit FileSink(const QString &path) : m_file(path) {}
     bool sync(QString *error);
-    bool deleted() const;
+    // True, and the reason in `error`, when the file is no longer on the disk.
+    bool deleted(QString *error) const;
     QString reason() const;
 
     QFile m_file;

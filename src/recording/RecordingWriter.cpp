@@ -2,6 +2,23 @@
 
 #include "RecordingSink.h"
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+// What the writing thread shares with the writer. The thread holds it too, so a writer
+// deleted while a wedged disk holds a write leaves the thread nothing freed to touch.
+struct RecordingWriter::Shared
+{
+    std::mutex lock;
+    std::condition_variable wake;
+    std::deque<QByteArray> queue;
+    bool closing = false;
+    RecordingWriter *owner = nullptr; // where the end is reported; null once abandoned
+    quint64 run = 0;                  // which of the owner's files this is
+    std::unique_ptr<RecordingSink> sink;
+};
+
 RecordingWriter::RecordingWriter(QObject *parent) : QObject(parent)
 {
     m_flush.setInterval(flushMs);
@@ -10,33 +27,24 @@ RecordingWriter::RecordingWriter(QObject *parent) : QObject(parent)
 
 RecordingWriter::~RecordingWriter()
 {
-    close();
-}
-
-bool RecordingWriter::open(const QString &path, const QByteArray &firstLine, QString *error)
-{
-    close();
-    std::unique_ptr<FileSink> sink = FileSink::open(path, error);
-    if (!sink)
-        return false;
-    start(std::move(sink), path, firstLine);
-    return true;
+    finish();
+    abandon();
 }
 
 void RecordingWriter::start(std::unique_ptr<RecordingSink> sink, const QString &path,
                             const QByteArray &firstLine)
 {
-    close();
-    m_sink = std::move(sink);
-    m_queue.clear();
-    m_closing = false;
-    m_failure.clear();
+    finish();
+    abandon();
+    m_shared = std::make_shared<Shared>();
+    m_shared->sink = std::move(sink);
+    m_shared->owner = this;
+    m_shared->run = ++m_run;
     m_path = path;
     m_bytes = 0;
     m_open = true;
-    ++m_run;
     m_gathered.reserve(1 << 20);
-    m_thread = std::thread(&RecordingWriter::writeAll, this);
+    m_thread = std::thread(&RecordingWriter::writeAll, m_shared);
     append(firstLine);
     handOver();
     m_flush.start();
@@ -55,77 +63,81 @@ void RecordingWriter::handOver()
     if (!m_open || m_gathered.isEmpty())
         return;
     {
-        const std::lock_guard lock(m_lock);
+        const std::lock_guard lock(m_shared->lock);
         // A copy of its size: the gathering buffer keeps its room.
-        m_queue.emplace_back(m_gathered.constData(), m_gathered.size());
+        m_shared->queue.emplace_back(m_gathered.constData(), m_gathered.size());
     }
-    m_wake.notify_one();
+    m_shared->wake.notify_one();
     m_gathered.resize(0);
 }
 
-void RecordingWriter::writeAll()
+void RecordingWriter::writeAll(const std::shared_ptr<Shared> &shared)
 {
-    const quint64 run = m_run;
-    bool failed = false;
+    QString failure;
     for (;;) {
         std::deque<QByteArray> pieces;
         {
-            std::unique_lock lock(m_lock);
-            m_wake.wait(lock, [this] { return !m_queue.empty() || m_closing; });
-            if (m_queue.empty())
+            std::unique_lock lock(shared->lock);
+            shared->wake.wait(lock, [&] { return !shared->queue.empty() || shared->closing; });
+            if (shared->queue.empty())
                 break; // closing, and everything handed over is written
-            pieces.swap(m_queue);
+            pieces.swap(shared->queue);
         }
-        if (failed)
-            continue; // what comes after a failed write would leave a hole in the file
         // A backlog (a slow disk) goes in one write.
         QByteArray bytes = std::move(pieces.front());
         for (size_t i = 1; i < pieces.size(); ++i)
             bytes += pieces[i];
-        QString error;
-        if (!m_sink->write(bytes, &error)) {
-            failed = true;
-            {
-                const std::lock_guard lock(m_lock);
-                m_failure = error;
-            }
-            QMetaObject::invokeMethod(
-                this, [this, run] { sinkFailed(run); }, Qt::QueuedConnection);
-        }
+        // What comes after a failed write would leave a hole in the file: the writing ends.
+        if (!shared->sink->write(bytes, &failure))
+            break;
     }
     QString error;
-    if (!m_sink->close(&error) && !failed) {
-        const std::lock_guard lock(m_lock);
-        m_failure = error;
-    }
+    if (!shared->sink->close(&error) && failure.isEmpty())
+        failure = error;
+    const std::lock_guard lock(shared->lock);
+    if (RecordingWriter *owner = shared->owner)
+        QMetaObject::invokeMethod(
+            owner, [owner, run = shared->run, failure] { owner->ended(run, failure); },
+            Qt::QueuedConnection);
 }
 
-bool RecordingWriter::close(QString *error)
+void RecordingWriter::finish()
 {
-    if (!m_thread.joinable())
-        return true;
+    if (!m_open)
+        return;
     m_flush.stop();
     handOver();
-    {
-        const std::lock_guard lock(m_lock);
-        m_closing = true;
-    }
-    m_wake.notify_one();
-    m_thread.join();
-    m_sink.reset();
     m_open = false;
     m_gathered = QByteArray();
-    if (error)
-        *error = m_failure;
-    return m_failure.isEmpty();
+    {
+        const std::lock_guard lock(m_shared->lock);
+        m_shared->closing = true;
+    }
+    m_shared->wake.notify_one();
 }
 
-void RecordingWriter::sinkFailed(quint64 run)
+void RecordingWriter::ended(quint64 run, const QString &failure)
 {
-    // A report that arrives after the file was closed was said by the close.
-    if (!m_open || run != m_run)
+    if (run != m_run || !m_thread.joinable())
+        return; // the report of a file abandoned for a newer one
+    // The thread's last act was this report: it is done or about to be.
+    m_open = false;
+    m_flush.stop();
+    m_gathered = QByteArray();
+    m_thread.join();
+    m_shared.reset();
+    emit finished(failure.isEmpty(), failure);
+}
+
+void RecordingWriter::abandon()
+{
+    if (!m_thread.joinable())
         return;
-    QString reason;
-    close(&reason);
-    emit failed(reason);
+    {
+        // Under the lock: a report posted before this is dropped with the writer's events.
+        const std::lock_guard lock(m_shared->lock);
+        m_shared->owner = nullptr;
+    }
+    m_thread.detach();
+    m_shared.reset();
 }

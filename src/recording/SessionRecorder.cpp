@@ -13,9 +13,14 @@
 SessionRecorder::SessionRecorder(Operator &op, Clock &clock, QObject *parent)
     : QObject(parent), m_operator(op), m_clock(clock), m_folder(defaultFolder())
 {
-    connect(&m_writer, &RecordingWriter::failed, this, [this](const QString &reason) {
-        emit recordingChanged(false);
-        writeFailed(m_writer.path(), reason);
+    connect(&m_writer, &RecordingWriter::finished, this, [this](bool ok, const QString &reason) {
+        if (!m_stopSaid) { // a failed write ended it
+            m_stopSaid = true;
+            emit recordingChanged(false);
+        }
+        if (!ok)
+            writeFailed(m_writer.path(), reason);
+        emit finished(ok);
     });
 }
 
@@ -29,6 +34,13 @@ bool SessionRecorder::start()
 {
     if (recording())
         return true;
+    if (finishing()) {
+        m_operator.message(QStringLiteral("The last recording's rows are still being written "
+                                          "to %1. Start again when they are.")
+                               .arg(QDir::toNativeSeparators(path())),
+                           Operator::Icon::Information);
+        return false;
+    }
     QString error;
     const QString base =
         m_folder + u'/' + m_clock.now().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
@@ -42,6 +54,7 @@ bool SessionRecorder::start()
         m_writer.start(std::move(sink), path, RecordingFormat::headerRow().toUtf8() + "\r\n");
         m_records = 0;
         m_since.start();
+        m_stopSaid = false;
         emit recordingChanged(true);
         return true;
     }
@@ -51,16 +64,13 @@ bool SessionRecorder::start()
     return false;
 }
 
-bool SessionRecorder::stop()
+void SessionRecorder::stop()
 {
     if (!recording())
-        return true;
-    QString reason;
-    const bool written = m_writer.close(&reason);
+        return;
+    m_writer.finish();
+    m_stopSaid = true;
     emit recordingChanged(false);
-    if (!written)
-        writeFailed(m_writer.path(), reason);
-    return written;
 }
 
 void SessionRecorder::record(const LiveValues &values, bool extendedScale)
@@ -74,6 +84,8 @@ void SessionRecorder::record(const LiveValues &values, bool extendedScale)
 
 QString SessionRecorder::statusText() const
 {
+    if (finishing())
+        return QStringLiteral("Writing the recording's last rows...");
     if (!recording())
         return QString();
     const qint64 s = elapsedMs() / 1000;

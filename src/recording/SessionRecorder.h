@@ -15,8 +15,9 @@ struct LiveValues;
 
 // "Record Session": every complete screen's decoded values, as a row of a recording file in
 // recordings/ of the per-user data folder (named by date and time), with no length limit. A
-// stop, a disconnect or the end of the program closes the file; a failed write stops the
-// recording and says which file and why.
+// stop, a disconnect or the end of the program closes the file; the last rows go to the disk
+// behind the window's back, and a failed write stops the recording and says which file and
+// why.
 class SessionRecorder : public QObject
 {
     Q_OBJECT
@@ -34,23 +35,29 @@ public:
     // Where new recordings go instead of files (for tests).
     void setSinkMaker(SinkMaker maker) { m_makeSink = std::move(maker); }
 
-    // Starts a new file; false (said to the operator) when it cannot be made.
+    // Starts a new file; false (said to the operator) when it cannot be made or the last
+    // recording is still being written.
     bool start();
-    // Writes everything recorded and closes the file; false (said to the operator, naming the
-    // file and the reason) when some of it could not be written.
-    bool stop();
+    // Ends the recording at once; its last rows are written and the file closed on the
+    // writing thread, then finished() (a failure said to the operator, naming the file and
+    // the reason).
+    void stop();
     bool recording() const { return m_writer.isOpen(); }
+    // Stopped, and the last rows are still on their way to the disk.
+    bool finishing() const { return m_writer.finishing(); }
     // One screen's values; `extendedScale` when the load sites show the 55 psi labels.
     void record(const LiveValues &values, bool extendedScale = false);
 
     QString path() const { return m_writer.path(); }
     qint64 records() const { return m_records; }
     qint64 elapsedMs() const { return m_since.isValid() ? m_since.elapsed() : 0; }
-    // "REC 00:12:05  210,345 records  14.2 MB"
+    // "REC 00:12:05  210,345 records  14.2 MB", or that the last rows are being written.
     QString statusText() const;
 
 signals:
     void recordingChanged(bool recording);
+    // The file of the last recording is closed; `written` when all of it reached the disk.
+    void finished(bool written);
 
 private:
     void writeFailed(const QString &path, const QString &reason);
@@ -62,4 +69,5 @@ private:
     RecordingWriter m_writer;
     QElapsedTimer m_since;
     qint64 m_records = 0;
+    bool m_stopSaid = true; // recordingChanged(false) said for the last recording
 };

@@ -123,7 +123,8 @@ void LogViewerTest::recordsEveryScreenFromTheMenu()
     QTest::keyClick(main, Qt::Key_R, Qt::ControlModifier);
     QVERIFY(!recorder.recording());
     QVERIFY(!w.window.action(QStringLiteral("RecordSession"))->isChecked());
-    QCOMPARE(status->text(), QString());
+    QTRY_COMPARE(status->text(), QString()); // once the last rows are written
+    QVERIFY(!recorder.finishing());
 
     const RecordingData data = RecordingReader::read(first);
     QCOMPARE(data.skippedLines, 0);
@@ -146,6 +147,7 @@ void LogViewerTest::recordsEveryScreenFromTheMenu()
     QTRY_VERIFY(recorder.records() > 10);
     QTest::keyClick(main, Qt::Key_Q, Qt::ControlModifier);
     QTRY_VERIFY(!recorder.recording());
+    QTRY_VERIFY(!recorder.finishing());
     QCOMPARE(RecordingReader::read(recorder.path()).size(), recorder.records());
 }
 

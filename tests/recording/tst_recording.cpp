@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <cmath>
 #include <mutex>
 #include <thread>
@@ -135,6 +136,8 @@ private slots:
     void stopWritesEverythingOnASlowDisk();
     void aFailedLastWriteIsSaid();
     void recordingsOfTheSameSecond();
+    void aTakenNameIsNeverWrittenOver_data();
+    void aTakenNameIsNeverWrittenOver();
     void aDeletedRecordingStops();
     void statusWithALineBreakStaysOneRow();
     void exportRoundTrip();
@@ -475,34 +478,42 @@ void RecordingTest::writerFailuresStopAndSay()
     QVERIFY2(op.messages().last().text.contains("2026-12-13_14-05-22.csv"),
              qPrintable(op.messages().last().text));
 
-    // A full disk (a full device): the writing stops and says why.
+    // A full disk: the writing ends by itself and says why.
     RecordingWriter full;
-    QString error;
-    QVERIFY(full.open(QStringLiteral("/dev/full"), header, &error));
-    QSignalSpy failed(&full, &RecordingWriter::failed);
+    auto noRoom = std::make_shared<TestDisk>();
+    noRoom->full = true;
+    QSignalSpy failed(&full, &RecordingWriter::finished);
+    full.start(std::make_unique<TestSink>(noRoom), "full.csv", header);
     QVERIFY(failed.wait(3000));
-    QVERIFY2(failed.first().first().toString().contains("No space left on device"),
-             qPrintable(failed.first().first().toString()));
-    QVERIFY(!full.isOpen());
+    QCOMPARE(failed.first().at(0).toBool(), false);
+    QCOMPARE(failed.first().at(1).toString(), QStringLiteral("No space left on device"));
+    QVERIFY(!full.isOpen() && !full.finishing());
     full.append(row(0, 900)); // ignored once stopped
 
     // A good file: the header at once, rows within a quarter second, all of them at the end.
     RecordingWriter writer;
-    const QString path = dir.filePath("good.csv");
-    QVERIFY(writer.open(path, header, &error));
+    QString path, error;
+    std::unique_ptr<FileSink> sink = FileSink::create(dir.filePath("good"), ".csv", &path, &error);
+    QVERIFY2(sink, qPrintable(error));
+    writer.start(std::move(sink), path, header);
     writer.append(row(0, 900));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path).size() == header.size() + row(0, 900).size(),
                              RecordingWriter::flushMs * 4);
     for (int i = 1; i < 1000; ++i)
         writer.append(row(i, 900 + i));
-    writer.close();
+    QSignalSpy finished(&writer, &RecordingWriter::finished);
+    writer.finish();
+    QVERIFY(finished.wait(3000));
+    QCOMPARE(finished.first().at(0).toBool(), true);
     QCOMPARE(RecordingReader::read(path).size(), 1000);
 }
 
 void RecordingTest::stopWritesEverythingOnASlowDisk()
 {
-    // Stop while a write is still on its way to a slow disk (a USB stick): the rows handed
-    // over behind it and those not yet handed over all reach the file before it closes.
+    // Stop while a write is still on its way to a slow disk (a USB stick): the stop returns at
+    // once, the status says the last rows are being written, a new recording waits for them,
+    // and the rows handed over behind the write and those not yet handed over all reach the
+    // file before it closes.
     ScriptedOperator op;
     ManualClock clock;
     SessionRecorder recorder(op, clock);
@@ -518,15 +529,35 @@ void RecordingTest::stopWritesEverythingOnASlowDisk()
     QTest::qWait(RecordingWriter::flushMs * 3 / 2); // one batch handed over, behind it
     for (int i = 300; i < 500; ++i)
         recorder.record(screen(1000 + i));
-    std::thread release([disk] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        disk->released.release(1000);
+    // Should the stop wait for the disk, this lets it go on after a while, and says so.
+    QSemaphore stopped;
+    std::atomic_bool stopWaited = false;
+    std::thread guard([&] {
+        if (!stopped.tryAcquire(1, 5000)) {
+            stopWaited = true;
+            disk->released.release(1000);
+        }
     });
-    QVERIFY(recorder.stop());
-    release.join();
+    QSignalSpy finished(&recorder, &SessionRecorder::finished);
+    recorder.stop();
+    stopped.release();
+    guard.join();
+    QVERIFY(!stopWaited);
     QVERIFY(!recorder.recording());
+    QVERIFY(recorder.finishing());
+    QCOMPARE(recorder.statusText(), QStringLiteral("Writing the recording's last rows..."));
+    QVERIFY(!recorder.start());
+    QCOMPARE(op.messages().size(), 1);
+    QVERIFY2(op.messages().first().text.contains("still being written"),
+             qPrintable(op.messages().first().text));
+
+    disk->released.release(1000);
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(finished.first().first().toBool(), true);
+    QVERIFY(!recorder.finishing());
+    QCOMPARE(recorder.statusText(), QString());
     QVERIFY(disk->closed);
-    QVERIFY(op.messages().isEmpty());
+    QCOMPARE(op.messages().size(), 1);
     const RecordingData data = RecordingReader::readBytes(disk->kept, "slow.csv");
     QCOMPARE(data.size(), 500);
     QCOMPARE(data.skippedLines, 0);
@@ -556,8 +587,11 @@ void RecordingTest::aFailedLastWriteIsSaid()
     }
     for (int i = 0; i < 10; ++i)
         recorder.record(screen(900 + i));
-    QVERIFY(!recorder.stop());
-    QTest::qWait(50); // the writing thread's own report comes later, and is not said again
+    QSignalSpy finished(&recorder, &SessionRecorder::finished);
+    recorder.stop();
+    QVERIFY(finished.wait(3000));
+    QCOMPARE(finished.first().first().toBool(), false);
+    QTest::qWait(50); // nothing more comes
     QCOMPARE(op.messages().size(), 1);
     const QString said = op.messages().first().text;
     QVERIFY2(said.contains("2026-12-13_14-05-22.csv") && said.contains("No space left on device"),
@@ -568,11 +602,19 @@ void RecordingTest::aFailedLastWriteIsSaid()
     // The same on a writer alone: the close says it could not write.
     RecordingWriter writer;
     auto full = std::make_shared<TestDisk>();
-    full->full = true;
+    full->slow = true;
     writer.start(std::make_unique<TestSink>(full), "full.csv", header);
-    QString reason;
-    QVERIFY(!writer.close(&reason));
-    QCOMPARE(reason, QStringLiteral("No space left on device"));
+    QVERIFY(full->writing.tryAcquire(1, 5000));
+    {
+        const std::lock_guard lock(full->lock);
+        full->full = true;
+    }
+    QSignalSpy closed(&writer, &RecordingWriter::finished);
+    writer.finish();
+    full->released.release();
+    QVERIFY(closed.wait(3000));
+    QCOMPARE(closed.first().at(0).toBool(), false);
+    QCOMPARE(closed.first().at(1).toString(), QStringLiteral("No space left on device"));
 }
 
 void RecordingTest::recordingsOfTheSameSecond()
@@ -597,13 +639,54 @@ void RecordingTest::recordingsOfTheSameSecond()
     first.record(screen(1111));
     second.record(screen(2222));
     second.record(screen(2223));
-    QVERIFY(first.stop());
-    QVERIFY(second.stop());
+    for (SessionRecorder *recorder : {&first, &second}) {
+        QSignalSpy finished(recorder, &SessionRecorder::finished);
+        recorder->stop();
+        QVERIFY(finished.wait(3000));
+    }
     QCOMPARE(RecordingReader::read(first.path()).size(), 1);
     QCOMPARE(RecordingReader::read(second.path()).size(), 2);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("kept"));
     QVERIFY(op.messages().isEmpty());
+}
+
+void RecordingTest::aTakenNameIsNeverWrittenOver_data()
+{
+    QTest::addColumn<bool>("link");
+    QTest::newRow("another terminal's file") << false;
+    QTest::newRow("a link to nowhere") << true;
+}
+
+void RecordingTest::aTakenNameIsNeverWrittenOver()
+{
+    // What stands at the name (made between a check and the open, by another terminal) is
+    // left as it is: the recording takes the next name.
+    QFETCH(bool, link);
+    QTemporaryDir dir;
+    const QString base = dir.filePath("2026-12-13_14-05-22");
+    const QString target = dir.filePath("elsewhere.csv");
+    if (link) {
+        QVERIFY(QFile::link(target, base + ".csv"));
+    } else {
+        QFile other(base + ".csv");
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write("kept");
+    }
+    QString path, error;
+    std::unique_ptr<FileSink> sink = FileSink::create(base, ".csv", &path, &error);
+    QVERIFY2(sink, qPrintable(error));
+    QCOMPARE(path, base + "_2.csv");
+    QVERIFY(sink->write("mine", &error));
+    QVERIFY(sink->close(&error));
+    QFile mine(path), other(base + ".csv");
+    QVERIFY(mine.open(QIODevice::ReadOnly));
+    QCOMPARE(mine.readAll(), QByteArray("mine"));
+    QVERIFY(!QFileInfo::exists(target));
+    if (!link) {
+        QVERIFY(other.open(QIODevice::ReadOnly));
+        QCOMPARE(other.readAll(), QByteArray("kept"));
+    }
 }
 
 void RecordingTest::aDeletedRecordingStops()
@@ -627,6 +710,18 @@ void RecordingTest::aDeletedRecordingStops()
     QVERIFY2(said.contains(QDir::toNativeSeparators(path)) && said.contains("deleted") &&
                  !said.contains("is kept"),
              qPrintable(said));
+
+    // Deleted after the last write, and stopped with nothing more to write: the close sees it.
+    QVERIFY(recorder.start());
+    recorder.record(screen(920));
+    QTRY_VERIFY(QFileInfo(recorder.path()).size() > header.size());
+    QVERIFY(QDir(dir.filePath("recordings")).removeRecursively());
+    QSignalSpy finished(&recorder, &SessionRecorder::finished);
+    recorder.stop();
+    QVERIFY(finished.wait(3000));
+    QCOMPARE(finished.first().first().toBool(), false);
+    QCOMPARE(op.messages().size(), 2);
+    QVERIFY2(op.messages().last().text.contains("deleted"), qPrintable(op.messages().last().text));
 }
 
 void RecordingTest::statusWithALineBreakStaysOneRow()

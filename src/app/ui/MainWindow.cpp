@@ -34,7 +34,8 @@ MainWindow::MainWindow(Terminal &terminal, SoundPlayer &sound, QWidget *parent)
     keyPressed->setReadOnly(true);
     keyPressed->setMaximumWidth(60);
     statusBar()->addPermanentWidget(keyPressed);
-    // A running session recording: its time, records and size, twice a second.
+    // A running session recording: its time, records and size, twice a second; after a stop,
+    // while its last rows are being written.
     auto *recording = new QLabel;
     recording->setObjectName(MainControls::recordingStatus);
     statusBar()->addWidget(recording);
@@ -51,6 +52,8 @@ MainWindow::MainWindow(Terminal &terminal, SoundPlayer &sound, QWidget *parent)
                 else
                     recordingTick->stop();
             });
+    connect(&recorder, &SessionRecorder::finished, recording,
+            [recording, &recorder] { recording->setText(recorder.statusText()); });
     MainMenus::build(*this, terminal, *m_satellites);
     connect(&terminal.session(), &LinkSession::firmwareWindowRequested, this,
             [this] { m_satellites->openProgrammer(ProgrammerModel::Kind::Firmware); });
