@@ -30,13 +30,14 @@ namespace {
 
 // A recording of `n` records 3.4 ms apart: RPM on a slow wave with a spike at record 5000,
 // the status "WOT" from record 8000, the engine in cell (site of the RPM, 4), made by an ECU
-// of type A with MAP sensor 1 and RPM range 4.
-QByteArray recording(int n)
+// of type A with MAP sensor 1 and RPM range 4. From record `gapAt` on, ten seconds later.
+QByteArray recording(int n, int gapAt = -1)
 {
     QByteArray bytes = RecordingFormat::headerRow().toUtf8() + "\r\n";
     for (int i = 0; i < n; ++i) {
         const int rpm = i == 5000 ? 9900 : int(3000 + 2000 * std::sin(i / 2000.0));
-        bytes += QByteArray::number(i * 3.4, 'f', 1) + ',' + QByteArray::number(rpm) +
+        const double ms = i * 3.4 + (gapAt >= 0 && i >= gapAt ? 10000 : 0);
+        bytes += QByteArray::number(ms, 'f', 1) + ',' + QByteArray::number(rpm) +
                  ",8,psi,12,20,3.45,95,30,13.8,14.7,,\"" + (i >= 8000 ? "WOT" : "") + "\",\"\"," +
                  QByteArray::number(rpm / 1000 + 1) + ",4,\"A\",5,\r\n";
     }
@@ -90,6 +91,7 @@ private slots:
     void valueAxesFollowTheVisibleRange();
     void theCursorIsThePlayhead();
     void damagedFilesOpenWhatIsWhole();
+    void zoomedIntoAGap();
 };
 
 void LogViewerTest::recordsEveryScreenFromTheMenu()
@@ -221,7 +223,8 @@ void LogViewerTest::viewerZoomsPansAndExports()
 void LogViewerTest::playsOntoTheGaugesAndShowsTheCells()
 {
     Viewer w;
-    QVERIFY(w.open(write(w.dir, "drive.csv", recording(3000))));
+    const QString path = write(w.dir, "drive.csv", recording(3000));
+    QVERIFY(w.open(path));
 
     // Where the engine ran: RPM sites 4 and 5, load site 4, labelled as the recording's ECU
     // labels them (no ECU is connected).
@@ -283,12 +286,23 @@ void LogViewerTest::playsOntoTheGaugesAndShowsTheCells()
     model->stop();
     QVERIFY(!w.viewer->player().playing());
     QVERIFY(!model->externalPlayback());
+
+    // The viewer closed and opened again, the gauges left open: they follow its playback.
+    w.viewer->close();
+    QTRY_VERIFY(!w.window.satellites().logViewer());
+    QVERIFY(gauges->isVisible());
+    w.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    QVERIFY(w.open(path));
+    w.click("ViewerPlay");
+    QTRY_VERIFY(model->externalPlayback());
 }
 
 void LogViewerTest::valueAxesFollowTheVisibleRange()
 {
     Viewer w;
-    QVERIFY(w.open(write(w.dir, "drive.csv", recording(20000))));
+    const QString path = write(w.dir, "drive.csv", recording(20000));
+    QVERIFY(w.open(path));
     RecordingChart &chart = w.viewer->chart();
     // All of it: the RPM's scale runs from the wave's foot to the spike.
     QCOMPARE(chart.valueRange(0).second, 9900.f);
@@ -314,6 +328,14 @@ void LogViewerTest::valueAxesFollowTheVisibleRange()
     auto *channels = w.viewer->findChild<QListWidget *>("ViewerChannels");
     channels->setCurrentRow(2);
     QCOMPARE(chart.scaleChannel(), 2);
+    // Hidden, it gives the scale to the first channel shown; so does a file opened again.
+    channels->item(2)->setCheckState(Qt::Unchecked);
+    QCOMPARE(chart.scaleChannel(), 0);
+    channels->item(2)->setCheckState(Qt::Checked);
+    QCOMPARE(chart.scaleChannel(), 2);
+    QVERIFY(w.open(path));
+    QCOMPARE(chart.scaleChannel(), 0);
+    chart.setView(10000 * 3.4, 10100 * 3.4);
     const QRect plot = chart.plotRect();
     const qsizetype record = w.viewer->data()->lastAtOrBefore(chart.msAt(plot.center().x()));
     const float rpm = w.viewer->data()->channels[0].values[size_t(record)];
@@ -338,6 +360,16 @@ void LogViewerTest::theCursorIsThePlayhead()
     QVERIFY(w.open(write(w.dir, "drive.csv", recording(3000))));
     RecordingChart &chart = w.viewer->chart();
     const RecordingData &data = *w.viewer->data();
+    // No cursor yet, zoomed in: the first step starts in the view, which stays where it is.
+    chart.setView(1000 * 3.4, 2000 * 3.4);
+    const double from = chart.fromMs(), to = chart.toMs();
+    chart.setFocus();
+    QTest::keyClick(w.viewer->windowHandle(), Qt::Key_Right);
+    QCOMPARE(chart.fromMs(), from);
+    QCOMPARE(chart.toMs(), to);
+    QVERIFY2(chart.cursorMs() > from && chart.cursorMs() < to,
+             qPrintable(QString::number(chart.cursorMs())));
+    chart.fitAll();
     // A click on the plot sets the cursor on a record and the playback there.
     const QRect plot = chart.plotRect();
     QTest::mouseClick(&chart, Qt::LeftButton, {}, QPoint(plot.center().x(), plot.center().y()));
@@ -380,6 +412,21 @@ void LogViewerTest::damagedFilesOpenWhatIsWhole()
     QVERIFY(opened.wait(5000));
     QVERIFY(w.op.messages().last().text.contains("noise.bin cannot be shown"));
     QCOMPARE(w.viewer->data()->size(), 99); // what was shown stays
+}
+
+void LogViewerTest::zoomedIntoAGap()
+{
+    // Zoomed into a gap between records (a pause of the transfer): no record is in view, and
+    // the status and Where the Engine Ran say so rather than name records outside it.
+    Viewer w;
+    QVERIFY(w.open(write(w.dir, "gap.csv", recording(200, 100))));
+    w.viewer->chart().setView(99 * 3.4 + 1000, 99 * 3.4 + 2000);
+    QVERIFY2(w.viewer->status().contains("Showing no records."), qPrintable(w.viewer->status()));
+    w.click("ViewerEngineCells");
+    QCOMPARE(w.op.messages().size(), 1);
+    QVERIFY2(w.op.messages().first().text.contains("No records are in the visible range"),
+             qPrintable(w.op.messages().first().text));
+    QVERIFY(!w.viewer->findChild<QWidget *>("EngineCells"));
 }
 
 QTEST_MAIN(LogViewerTest)

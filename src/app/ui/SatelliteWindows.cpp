@@ -189,5 +189,7 @@ void SatelliteWindows::playViewerOnGauges()
     });
     connect(model, &PlaybackModel::externalPlaybackEnded, &player, &RecordingPlayer::pause);
     connect(viewer, &QObject::destroyed, model, &PlaybackModel::endExternalPlayback);
+    // A viewer opened later finds the gauges free.
+    connect(viewer, &QObject::destroyed, this, [this] { m_viewerGauges.clear(); });
     show(player.position());
 }

@@ -165,7 +165,10 @@ LogViewer::LogViewer(Operator &op, Sources sources, QWidget *mainWindow)
             [this](double ms) { m_player->seekTime(ms); });
     connect(m_chart, &RecordingChart::stepRequested, m_player, &RecordingPlayer::step);
     connect(m_wholeRange, &QCheckBox::toggled, m_chart, &RecordingChart::setWholeRange);
-    connect(m_channels, &QListWidget::currentRowChanged, m_chart, &RecordingChart::setAxisChannel);
+    connect(m_channels, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!m_filling) // the list's clearing unselects, not the tuner
+            m_chart->setAxisChannel(row);
+    });
     connect(m_chart, &RecordingChart::viewChanged, this, &LogViewer::refreshStatistics);
     connect(m_chart, &RecordingChart::cursorMoved, this, &LogViewer::refreshStatistics);
     connect(m_channels, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
@@ -298,7 +301,9 @@ void LogViewer::refreshStatistics()
 QString LogViewer::rangeText(qsizetype from, qsizetype to) const
 {
     const qsizetype count = std::max<qsizetype>(to - from + 1, 0);
-    if (m_data->timeInRecords || count == 0)
+    if (count == 0)
+        return QStringLiteral("no records");
+    if (m_data->timeInRecords)
         return QStringLiteral("records %1 to %2 (%3 records)").arg(from + 1).arg(to + 1).arg(count);
     return QStringLiteral("%1 to %2 (records %3 to %4, %5 records)")
         .arg(duration(m_data->timeMs[size_t(from)]), duration(m_data->timeMs[size_t(to)]))
@@ -340,7 +345,13 @@ void LogViewer::showEngineCells()
         return;
     }
     const qsizetype from = m_data->firstAtOrAfter(m_chart->fromMs());
-    const qsizetype to = std::max(m_data->lastAtOrBefore(m_chart->toMs()), from);
+    const qsizetype to = m_data->lastAtOrBefore(m_chart->toMs());
+    if (to < from) {
+        m_op.message(QStringLiteral("No records are in the visible range (a gap in the "
+                                    "recording): zoom out to see where the engine ran."),
+                     Operator::Icon::Information);
+        return;
+    }
     auto *view = new EngineCellsView(*m_data, from, to, rangeText(from, to), this);
     view->show();
 }

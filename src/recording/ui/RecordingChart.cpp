@@ -96,6 +96,17 @@ void RecordingChart::setAxisChannel(int channel)
     update();
 }
 
+int RecordingChart::scaleChannel() const
+{
+    if (m_hovered >= 0)
+        return m_hovered;
+    if (shown(m_axisChannel))
+        return m_axisChannel;
+    // The chosen channel hidden, or none chosen: the first one shown keeps a scale up.
+    const auto first = std::find(m_shown.begin(), m_shown.end(), true);
+    return first == m_shown.end() ? -1 : int(first - m_shown.begin());
+}
+
 void RecordingChart::setWholeRange(bool whole)
 {
     m_whole = whole;
@@ -336,6 +347,8 @@ void RecordingChart::drawValueAxis(QPainter &painter, const QRect &plot) const
     const QFontMetrics metrics(font());
     // Ticks about 40 pixels apart.
     const double step = niceStep((double(high) - low) / std::max(1.0, (plot.height() - 8) / 40.0));
+    if (!(step > 0) || !std::isfinite(step))
+        return; // a range too narrow for a float to tell its ends apart has no ticks
     const int decimals = std::max(0, int(-std::floor(std::log10(step))));
     painter.setPen(ink);
     painter.drawLine(plot.left() - 1, plot.top(), plot.left() - 1, plot.bottom());
@@ -485,10 +498,14 @@ void RecordingChart::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Left:
     case Qt::Key_Right: {
         const int sign = event->key() == Qt::Key_Left ? -1 : 1;
-        if (event->modifiers() & Qt::ControlModifier)
+        if (event->modifiers() & Qt::ControlModifier) {
             pan(0.1 * sign);
-        else
-            emit stepRequested(sign * (event->modifiers() & Qt::ShiftModifier ? 10 : 1));
+            break;
+        }
+        // Without a cursor in view the steps start from the view's middle, so the view stays.
+        if (m_cursor < 0 || m_cursor < m_from || m_cursor > m_to)
+            emit seekRequested(middle);
+        emit stepRequested(sign * (event->modifiers() & Qt::ShiftModifier ? 10 : 1));
         break;
     }
     case Qt::Key_Plus:

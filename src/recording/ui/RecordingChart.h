@@ -42,7 +42,7 @@ public:
     // The channel whose value scale shows when the mouse is over none (-1: none).
     void setAxisChannel(int channel);
     // The channel whose value scale shows now.
-    int scaleChannel() const { return m_hovered >= 0 ? m_hovered : m_axisChannel; }
+    int scaleChannel() const;
     // Each channel's vertical range over the whole recording instead of the visible time.
     void setWholeRange(bool whole);
     bool wholeRange() const { return m_whole; }
