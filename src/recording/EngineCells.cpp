@@ -49,6 +49,7 @@ EngineCells::Labels EngineCells::labelsAt(const RecordingData &data, qsizetype r
         return {};
     const QChar ecuType = setup->ecuType.isEmpty() ? QChar() : setup->ecuType.at(0);
     const bool extended = setup->loadScale == QStringView(RecordingFormat::extendedLoadScale);
+    // As the table view labels the grid: its screen ("z") is not one that loads by throttle.
     return {PageModel::siteLabels(PageModel::Sites::Rpm, setup->configByte, {}),
             LoadLabels::labelsFor(ecuType, setup->configByte & 3, false, extended)};
 }

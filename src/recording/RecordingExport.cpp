@@ -12,20 +12,14 @@ namespace RecordingExport {
 
 namespace {
 
-// A text for one cell on one line: the reader takes a row a line, so line breaks become blanks.
-QString oneLine(QString text)
-{
-    return text.replace(u'\r', u' ').replace(u'\n', u' ');
-}
-
-// A column name as one header cell: as it stands when it can be, quoted when it holds a comma
-// or a quote.
+// A column name as one header cell: as it stands when it can be, quoted (and on one line) when
+// it holds a comma, a quote or a line break.
 QString headerCell(const QString &name)
 {
-    const QString cell = oneLine(name);
-    if (cell.contains(u',') || cell.contains(u'"'))
-        return LogFormat::csvQuoted(cell);
-    return cell;
+    for (const QChar c : {u',', u'"', u'\r', u'\n'})
+        if (name.contains(c))
+            return LogFormat::csvQuoted(name);
+    return name;
 }
 
 } // namespace

@@ -20,6 +20,12 @@ constexpr qint64 pieceBytes = 4 << 20;
 // Channel values are kept as floats.
 constexpr double floatLimit = 3.4e38;
 
+// A byte column's value (a site, the configuration byte): `otherwise` when blank or no byte.
+int byteOr(double value, int otherwise)
+{
+    return std::isnan(value) || value < 0 || value > 255 ? otherwise : int(value);
+}
+
 // Column roles of a recording's header.
 enum class Role {
     Time,
@@ -116,7 +122,8 @@ public:
         double time = 0;
         quint16 words[3] = {0, 0, 0};
         int sites[2] = {0, 0};
-        std::string_view setup[3]; // ECU type, configuration byte, load scale
+        int config = -1;           // unknown
+        std::string_view setup[2]; // ECU type, load scale
         for (size_t i = 0; i < m_fields.size(); ++i) {
             const std::string_view field = m_fields[i];
             const auto [role, channel] = m_roles[i];
@@ -124,7 +131,8 @@ public:
             case Role::Time:
             case Role::Number:
             case Role::RpmSite:
-            case Role::LoadSite: {
+            case Role::LoadSite:
+            case Role::ConfigByte: {
                 double value = std::nan("");
                 if (!field.empty()) {
                     const auto [end, ec] =
@@ -146,9 +154,10 @@ public:
                     time = value;
                 else if (role == Role::Number)
                     m_numbers[size_t(channel)] = float(value);
+                else if (role == Role::ConfigByte)
+                    config = byteOr(value, -1);
                 else
-                    sites[role == Role::RpmSite ? 0 : 1] =
-                        std::isnan(value) || value < 0 || value > 255 ? 0 : int(value);
+                    sites[role == Role::RpmSite ? 0 : 1] = byteOr(value, 0);
                 break;
             }
             case Role::LoadUnit:
@@ -164,9 +173,8 @@ public:
                 break;
             }
             case Role::EcuType:
-            case Role::ConfigByte:
             case Role::LoadScale:
-                setup[role == Role::EcuType ? 0 : role == Role::ConfigByte ? 1 : 2] = field;
+                setup[role == Role::EcuType ? 0 : 1] = field;
                 break;
             case Role::Other:
                 break;
@@ -187,7 +195,7 @@ public:
             m_data.loadSite.push_back(quint8(sites[1]));
         }
         if (m_hasSetup)
-            takeSetup(setup);
+            takeSetup(setup, config);
     }
 
     void skip(const QString &reason, qsizetype lineNumber)
@@ -256,23 +264,17 @@ private:
     }
 
     // The site labels' sources of the record just taken: kept only where they change.
-    void takeSetup(const std::string_view (&fields)[3])
+    void takeSetup(const std::string_view (&texts)[2], int config)
     {
-        if (!m_data.setups.empty() && fields[0] == m_lastSetup[0] && fields[1] == m_lastSetup[1] &&
-            fields[2] == m_lastSetup[2])
+        if (!m_data.setups.empty() && texts[0] == m_lastSetup[0] && texts[1] == m_lastSetup[1] &&
+            config == m_data.setups.back().configByte)
             return;
-        for (int k = 0; k < 3; ++k)
-            m_lastSetup[k] = std::string(fields[k]);
-        int config = -1;
-        const auto [end, ec] =
-            std::from_chars(fields[1].data(), fields[1].data() + fields[1].size(), config);
-        if (ec != std::errc() || end != fields[1].data() + fields[1].size() || config < 0 ||
-            config > 255)
-            config = -1;
+        for (int k = 0; k < 2; ++k)
+            m_lastSetup[k] = std::string(texts[k]);
         const auto text = [](std::string_view bytes) {
             return QString::fromUtf8(bytes.data(), qsizetype(bytes.size())).trimmed();
         };
-        m_data.setups.push_back({m_data.size() - 1, text(fields[0]), config, text(fields[2])});
+        m_data.setups.push_back({m_data.size() - 1, text(texts[0]), config, text(texts[1])});
     }
 
     std::optional<quint16> word(int slot, std::string_view bytes)
@@ -305,7 +307,7 @@ private:
     std::vector<float> m_numbers;
     bool m_hasSites = false;
     bool m_hasSetup = false;
-    std::string m_lastSetup[3];
+    std::string m_lastSetup[2];
     QHash<QByteArray, quint16> m_wordIds;
     std::string m_lastWord[3];
     int m_lastWordId[3] = {-1, -1, -1};

@@ -194,6 +194,20 @@ void RecordingTest::damagedInputs_data()
     QTest::newRow("text after a quote")
         << header + good + "10,930,8,psi,12,20,3.45,95,30,13.8,14.7,,\"WOT\"x,\"\",1,1\r\n"
         << 2 << "with quotes out of place";
+    // The site labels' sources: the configuration byte is a number like the sites.
+    const auto withSetup = [](QByteArray line, const QByteArray &setup) {
+        return line.replace("\r\n", setup + "\r\n");
+    };
+    const QByteArray setupHeader = withSetup(header, ",ecu_type,config_byte,load_scale");
+    const QByteArray setupRows =
+        withSetup(row(0, 900), ",\"A\",5,") + withSetup(row(3.4, 910), ",\"A\",5,");
+    QTest::newRow("configuration byte not a number")
+        << setupHeader + setupRows + withSetup(row(10, 930), ",\"A\",x,") << 2
+        << "with a value that is not a number (first: line 4)";
+    QTest::newRow("configuration byte out of range")
+        << setupHeader + setupRows + withSetup(row(10, 930), ",\"A\",300,") << 3 << "";
+    QTest::newRow("configuration byte without the ECU type")
+        << withSetup(header, ",config_byte") + withSetup(row(0, 900), ",5") << 1 << "";
     QTest::newRow("line feeds only, no BOM trouble")
         << "\xEF\xBB\xBF" + QByteArray(header).replace("\r\n", "\n") +
                "0,900,8,psi,1,2,3,4,5,6,7,,\"\",\"\",1,1\n"
@@ -273,9 +287,10 @@ void RecordingTest::cellsLabelledFromTheRecording()
 {
     // An ECU of type A with MAP sensor 1 and RPM range 4, the extended scale from record 3:
     // the grid's labels come from the recording, not from whatever ECU is connected now.
-    const auto recorded = [](int ms, int configByte, bool extended, const QString &afr) {
+    const auto recorded = [](int ms, int configByte, bool extended, const QString &afr,
+                             const QString &ecuType = QStringLiteral("A")) {
         LiveValues values = screen(3000);
-        values.ecuType = QStringLiteral("A");
+        values.ecuType = ecuType;
         values.configByte = configByte;
         values.afrText = afr;
         return RecordingFormat::row(ms, values, extended).toUtf8() + "\r\n";
@@ -301,6 +316,16 @@ void RecordingTest::cellsLabelledFromTheRecording()
         RecordingReader::readBytes(RecordingExport::csv(data, 1, 3), "back.csv");
     QCOMPARE(EngineCells::labelsAt(back, 2).load, last.load);
     QCOMPARE(EngineCells::labelsAt(back, 0).load, first.load);
+    // Another ECU type: labelled by pressure, as its table view labels them (the table's screen
+    // is not one that loads by throttle); a configuration byte out of range is no byte.
+    const RecordingData other = RecordingReader::readBytes(
+        RecordingFormat::headerRow().toUtf8() + "\r\n" + recorded(0, 1, false, "14.0", "B") +
+            recorded(10, 300, false, "14.0", "B"),
+        "other.csv");
+    QCOMPARE(other.size(), 2);
+    QCOMPARE(EngineCells::labelsAt(other, 0).load, LoadLabels::labelsFor(u'B', 1, false, false));
+    QCOMPARE(EngineCells::labelsAt(other, 0).load.first(), QStringLiteral("30 Hg"));
+    QCOMPARE(EngineCells::labelsAt(other, 1).load, EngineCells::labelsAt(other, 0).load);
     const RecordingData old = RecordingReader::readBytes(header + row(0, 900), "old.csv");
     QCOMPARE(old.size(), 1);
     QVERIFY(EngineCells::labelsAt(old, 0).rpm.isEmpty());
