@@ -1,6 +1,6 @@
 // Recording files and data logs into the log viewer's columns: the reader, the markers and
-// summaries, the decimation at a width from the input, where the engine ran, the gauges'
-// fields of a record and the export of a range.
+// summaries, the decimation at a width from the input, where the engine ran (all of it, a
+// range, and its labels), the gauges' fields of a record and the export of a range.
 #include "recording/Decimation.h"
 #include "recording/EngineCells.h"
 #include "recording/RecordingExport.h"
@@ -32,6 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 __builtin_trap(); // no column goes beyond the whole range
     }
     (void)EngineCells::of(recording);
+    (void)EngineCells::of(recording, n / 3, n - 1);
+    (void)EngineCells::labelsAt(recording, n - 1);
     (void)recording.loggerFields(n / 2);
     const QByteArray exported = RecordingExport::csv(recording, n / 3, n - 1);
     const RecordingData again = RecordingReader::readBytes(exported, QStringLiteral("again.csv"));
