@@ -54,14 +54,11 @@ std::vector<Column> columns(const RecordingData &data, int channel, double fromM
     if (width <= 0 || toMs <= fromMs || channel < 0 || channel >= int(data.channels.size()))
         return out;
     const RecordingData::Channel &c = data.channels[size_t(channel)];
-    const std::vector<qsizetype> starts = columnStarts(data, fromMs, toMs, width);
-    for (size_t x = 0; x < out.size(); ++x) {
-        if (starts[x + 1] <= starts[x])
-            continue;
-        const RangeSummary::Stats stats = c.summary.over(starts[x], starts[x + 1]);
-        if (stats.any())
-            out[x] = {true, stats.min, stats.max};
-    }
+    const std::vector<RangeSummary::Extremes> extremes =
+        c.summary.extremesBetween(columnStarts(data, fromMs, toMs, width));
+    for (size_t x = 0; x < out.size(); ++x)
+        if (extremes[x].any())
+            out[x] = {true, extremes[x].min, extremes[x].max};
     return out;
 }
 
@@ -109,14 +106,14 @@ std::vector<Span> trace(const RecordingData &data, int channel,
             cover(x, yAt(std::max(xa, double(x))), yAt(std::min(xb, double(x) + 1)));
     };
 
+    const std::vector<RangeSummary::Extremes> extremes = c.summary.extremesBetween(starts);
     qsizetype previous = starts[0] - 1; // the last record left of the current column
     for (int x = 0; x < width; ++x) {
         const qsizetype from = starts[size_t(x)], to = starts[size_t(x) + 1];
         if (to <= from)
             continue;
-        const RangeSummary::Stats stats = c.summary.over(from, to);
-        if (stats.any())
-            cover(x, rowOf(stats.max), rowOf(stats.min));
+        if (extremes[size_t(x)].any())
+            cover(x, rowOf(extremes[size_t(x)].max), rowOf(extremes[size_t(x)].min));
         if (previous >= 0)
             join(previous, from);
         previous = to - 1;
