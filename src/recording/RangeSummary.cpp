@@ -29,11 +29,12 @@ RangeSummary::RangeSummary(const std::vector<float> &values)
     qsizetype size = m_size;
     while (size > 1) {
         const qsizetype nodes = (size + fanOut - 1) / fanOut;
+        // Reserved, not sized: each node is written once, not zeroed first.
         Level level;
-        level.min.resize(size_t(nodes));
-        level.max.resize(size_t(nodes));
-        level.sum.resize(size_t(nodes));
-        level.count.resize(size_t(nodes));
+        level.min.reserve(size_t(nodes));
+        level.max.reserve(size_t(nodes));
+        level.sum.reserve(size_t(nodes));
+        level.count.reserve(size_t(nodes));
         const Level *below = m_levels.empty() ? nullptr : &m_levels.back();
         for (qsizetype node = 0; node < nodes; ++node) {
             const qsizetype begin = node * fanOut, end = std::min(begin + fanOut, size);
@@ -59,10 +60,10 @@ RangeSummary::RangeSummary(const std::vector<float> &values)
                     count += below->count[size_t(i)];
                 }
             }
-            level.min[size_t(node)] = min;
-            level.max[size_t(node)] = max;
-            level.sum[size_t(node)] = sum;
-            level.count[size_t(node)] = count;
+            level.min.push_back(min);
+            level.max.push_back(max);
+            level.sum.push_back(sum);
+            level.count.push_back(count);
         }
         m_levels.push_back(std::move(level));
         size = nodes;
