@@ -100,8 +100,9 @@ std::vector<Span> trace(const RecordingData &data, int channel,
         if (xb <= xa)
             return;
         const auto yAt = [&](double x) { return ya + (yb - ya) * (x - xa) / (xb - xa); };
-        const int first = std::max(int(std::floor(xa)), 0);
-        const int last = std::min(int(std::floor(xb)), width - 1);
+        // Clamped as doubles: a record far outside the view lies beyond any int.
+        const int first = int(std::clamp(std::floor(xa), 0.0, double(width)));
+        const int last = int(std::clamp(std::floor(xb), -1.0, double(width - 1)));
         for (int x = first; x <= last; ++x)
             cover(x, yAt(std::max(xa, double(x))), yAt(std::min(xb, double(x) + 1)));
     };
