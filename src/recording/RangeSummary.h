@@ -9,7 +9,7 @@
 // all: a pyramid of summaries, each level's node covering sixteen of the level below, so a
 // stretch of a million samples takes a few hundred steps. NaN samples (no value) are left out.
 // Each level keeps its minima, maxima, sums and counts in arrays of their own, so asking only
-// for the extremes (as drawing does) reads a quarter of the memory.
+// for the extremes (as drawing does) reads a third of the memory.
 class RangeSummary
 {
 public:
