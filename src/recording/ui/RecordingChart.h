@@ -3,6 +3,7 @@
 #include "recording/RecordingData.h"
 
 #include <QColor>
+#include <QImage>
 #include <QWidget>
 
 #include <memory>
@@ -73,7 +74,7 @@ protected:
     void leaveEvent(QEvent *) override;
 
 private:
-    void drawChannel(QPainter &painter, int channel, const QRect &plot) const;
+    void drawChannels(QPainter &painter, const QRect &plot);
     void drawAxis(QPainter &painter, const QRect &axis) const;
     void drawMarkers(QPainter &painter, const QRect &plot) const;
     void drawValueAxis(QPainter &painter, const QRect &plot) const;
@@ -89,6 +90,7 @@ private:
     bool m_whole = false;
     int m_axisChannel = -1;
     int m_hovered = -1;
+    QImage m_traces; // the shown channels, drawn pixel by pixel over the plot
     double m_from = 0, m_to = 1000;
     double m_cursor = -1;
     enum class Drag { None, Zoom, Pan } m_drag = Drag::None;
