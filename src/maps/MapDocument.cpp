@@ -17,8 +17,9 @@ std::optional<MapDocument> MapDocument::parse(const QString &text, QString *erro
 {
     MapDocument document;
     document.m_text = text;
+    // Blanks and empty lines may stand between the end marker and the checksum line.
     static const QRegularExpression checksumLine(
-        QStringLiteral("\\G\\r?\\n?(CheckSum File=[^\\r\\n]*)"));
+        QStringLiteral("\\G\\s*(CheckSum File=[^\\r\\n]*)"));
     static const QRegularExpression ecuSum(QStringLiteral("CheckSum ECU=([^\\t\\r\\n]*)"));
     for (int n = 1; n <= blocks; ++n) {
         MapText::BlockScan scan = MapText::scanBlock(text, n);
@@ -33,7 +34,8 @@ std::optional<MapDocument> MapDocument::parse(const QString &text, QString *erro
             }
             return std::nullopt;
         }
-        // The checksum line follows the end marker's line.
+        // The checksum line is the first text after the end marker (the burn's parser ends the
+        // block there).
         const qsizetype afterEnd = scan.endMarker + MapText::endMarker(n).size();
         const QRegularExpressionMatch line = checksumLine.match(text, afterEnd);
         document.m_checksumLines[n - 1] =
