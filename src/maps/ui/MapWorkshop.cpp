@@ -5,6 +5,7 @@
 #include "console/ui/MapChartView.h"
 #include "MapGrid.h"
 #include "maps/MapClipboard.h"
+#include "OtherMapChooser.h"
 #include "transfer/MapDifference.h"
 #include "tuning/ui/WorkshopSuggestions.h"
 
@@ -660,51 +661,14 @@ void MapWorkshop::compareDialog()
         say(QStringLiteral("Open a map first."), true);
         return;
     }
-    const std::optional<int> source = m_op.chooseItem(
-        QStringLiteral("Compare with:"),
-        {QStringLiteral("A map file..."), QStringLiteral("A backup made before a burn..."),
-         QStringLiteral("The E.C.U.'s map as last read")},
-        QStringLiteral("Compare"));
-    if (!source)
-        return;
-    QString path;
-    if (*source == 0) {
-        path = m_op.openFileName(QStringLiteral("Compare with"), m_sources.fileFolder, mapFilter);
-    } else if (*source == 1) {
-        const QStringList names =
-            QDir(m_sources.backupFolder)
-                .entryList({QStringLiteral("*.QVM")}, QDir::Files, QDir::Name | QDir::Reversed);
-        if (names.isEmpty()) {
-            say(QStringLiteral("There is no backup yet in %1.")
-                    .arg(QDir::toNativeSeparators(m_sources.backupFolder)),
-                true);
-            return;
-        }
-        const std::optional<int> chosen = m_op.chooseItem(QStringLiteral("Backups, newest first:"),
-                                                          names, QStringLiteral("Compare"));
-        if (!chosen)
-            return;
-        path = QDir(m_sources.backupFolder).filePath(names.value(*chosen));
-    } else {
-        const QString text = m_sources.lastRead ? m_sources.lastRead() : QString();
-        if (text.isEmpty()) {
-            say(QStringLiteral("The E.C.U.'s map has not been read in this run: read it in the "
-                               "maps window first."),
-                true);
-            return;
-        }
-        compareWith(text, QStringLiteral("the E.C.U.'s map"));
-        return;
-    }
-    if (path.isEmpty())
-        return;
-    QString text, error;
-    if (!TextCodec::readFile(path, text, &error)) {
-        say(QStringLiteral("%1 cannot be read: %2.").arg(QDir::toNativeSeparators(path), error),
-            true);
-        return;
-    }
-    compareWith(text, QFileInfo(path).fileName());
+    QString problem;
+    const std::optional<OtherMapChooser::Chosen> other = OtherMapChooser::choose(
+        m_op, {m_sources.fileFolder, mapFilter, m_sources.backupFolder, m_sources.lastRead},
+        &problem);
+    if (other)
+        compareWith(other->text, other->name);
+    else if (!problem.isEmpty())
+        say(problem, true);
 }
 
 bool MapWorkshop::mayClose()
