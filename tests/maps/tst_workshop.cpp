@@ -405,7 +405,9 @@ void WorkshopTest::compareTwoFiles()
     QCOMPARE(tabs->tabText(0), QStringLiteral("Block 1 (1)"));
     QCOMPARE(tabs->tabText(1), QStringLiteral("Block 2 (2)"));
     QCOMPARE(tabs->tabText(2), QStringLiteral("Block 3"));
-    QVERIFY(w->status().contains("3 cells differ"));
+    QVERIFY2(
+        w->status().startsWith("Compared with other.QVM: 3 cells differ (block 1: 1, block 2: 2)"),
+        qPrintable(w->status()));
     MapGridView *grid = f.grid(w);
     QCOMPARE(grid->model()->index(0, 5).data().toString(),
              QStringLiteral("%1\n-3").arg(uchar(image(0).at(5))));

@@ -648,10 +648,16 @@ bool MapWorkshop::compareWith(const QString &text, const QString &name)
     showBlock(m_block);
     const MapDifference difference =
         MapDifference::between(m_other->blocksOf(), m_document->blocksOf());
-    say(QStringLiteral("Compared with %1: %2 cells differ (shown in red, this map minus the "
-                       "other).")
-            .arg(name)
-            .arg(difference.changed()));
+    QStringList perBlock;
+    for (int n = 1; n <= MapDocument::blocks; ++n)
+        if (const int changed = difference.blocks[n - 1].changed)
+            perBlock << QStringLiteral("block %1: %2").arg(n).arg(changed);
+    say(QStringLiteral("Compared with %1: %2 %3%4 (shown in red, this map minus the other).")
+            .arg(name, cellCount(difference.changed()),
+                 difference.changed() == 1 ? QStringLiteral("differs") : QStringLiteral("differ"))
+            .arg(perBlock.isEmpty()
+                     ? QString()
+                     : QStringLiteral(" (%1)").arg(perBlock.join(QStringLiteral(", ")))));
     return true;
 }
 
