@@ -174,8 +174,8 @@ void workshopBlockOperationAndRepaint(benchmark::State &state)
     grid->selectAll();
     auto *chart = workshop.findChild<MapChartView *>("BlockChart");
     QWindow *graph = chart->drawsChart() ? chart->currentGraph() : nullptr;
-    if (graph)
-        QTest::qWaitForWindowExposed(graph);
+    if (graph && !QTest::qWaitForWindowExposed(graph))
+        graph = nullptr; // never shown: nothing would be drawn
     QApplication::processEvents();
     int n = 0;
     for (auto _ : state) {

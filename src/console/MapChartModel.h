@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class MapBlock;
 
@@ -36,6 +37,14 @@ public:
     void setAxisTitles(const QString &series, const QString &points);
     const QString &seriesTitle() const { return m_seriesTitle; }
     const QString &pointTitle() const { return m_pointTitle; }
+    // A fixed range of the value axis (the bytes of a map block: 0..255), else one that follows
+    // the values.
+    void setValueRange(double low, double high)
+    {
+        m_valueRange = {low, high};
+        emit valuesChanged();
+    }
+    const std::optional<std::pair<double, double>> &valueRange() const { return m_valueRange; }
     // Where the load-site labels come from (the live display's chooser, as it stands when a
     // label is shown); point p shows load site 17 - p.
     void setLoadLabels(std::function<QString(int loadSite)> labelOf)
@@ -93,6 +102,7 @@ private:
     QStringList m_seriesLabels = QStringList(sites, QString());
     QString m_seriesTitle = QStringLiteral("RPM");
     QString m_pointTitle = QStringLiteral("Load");
+    std::optional<std::pair<double, double>> m_valueRange;
     std::function<QString(int)> m_loadLabel;
     double m_rotation = 45;
     double m_elevation = 15;

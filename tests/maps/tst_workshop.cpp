@@ -465,6 +465,7 @@ void WorkshopTest::theFuelBlockShowsItsSites()
     QCOMPARE(chart.pointLabel(1), columns.last());
     QCOMPARE(chart.value(1, 1), w->document()->value(3, 15));
     QCOMPARE(chart.value(16, 16), w->document()->value(3, 240));
+    QCOMPARE(chart.valueRange(), std::pair(0.0, 255.0)); // every block on one scale
 
     // Another block keeps 1..16, in the grid and the chart.
     QVERIFY(!showsSites(1));

@@ -264,6 +264,11 @@ void MapChartView::showValues()
     m_surfaceSeries->dataProxy()->resetArray(surfaceRows);
     m_surfaceLoadAxis->setLabels(pointLabels);
     m_surfaceRpmAxis->setLabels(m_model.seriesLabels());
+    if (const auto &range = m_model.valueRange()) {
+        // Fixed: the scale (and its labels) stay as they are while the values change.
+        m_bars->valueAxis()->setRange(float(range->first), float(range->second));
+        m_surface->axisY()->setRange(float(range->first), float(range->second));
+    }
     m_surface->axisX()->setTitle(m_model.pointTitle());
     m_surface->axisZ()->setTitle(m_model.seriesTitle());
     m_bars->rowAxis()->setTitle(m_model.seriesTitle());

@@ -100,6 +100,7 @@ MapWorkshop::MapWorkshop(Operator &op, Sources sources, QWidget *mainWindow)
     m_chartView = new MapChartView(m_chart, this);
     m_chartView->setObjectName(QStringLiteral("BlockChart"));
     m_chart.setLoadLabels([this](int site) { return m_columnSites.value(site - 1); });
+    m_chart.setValueRange(0, 255); // every block on one scale
 
     auto *buttons = new QGridLayout;
     buildButtons(buttons);
