@@ -1,15 +1,19 @@
-// A one-hour session recording (1,000,000 records, about the 500000-baud screen rate) in the
-// log viewer: the time from asking to open it to a drawn chart, against awk summing its RPM
-// column in the same run; the longest the window's event loop waited while the file loaded;
-// the memory with it open; the redraw after a zoom or a pan at several zoom levels.
+// Session recordings in the log viewer, an hour at the line rate (1,000,000 records) and a
+// track day (4,000,000): the time from asking to open one to a drawn chart, against awk
+// summing its RPM column in the same run; the longest the window's event loop waited while
+// the file loaded; the memory with it open (peak); the redraw after a zoom or a pan with four
+// channels shown at 1280 x 800, from the whole recording down to a few hundred records
+// visible (median and worst of 40). Each count runs in a process of its own, so its memory
+// is its own.
 //
-//   quorvanta_bench_recording [RECORDS]     (default 1000000)
+//   quorvanta_bench_recording [RECORDS...]     (default 1000000 4000000)
 #include "common/ScriptedOperator.h"
 #include "recording/RecordingFormat.h"
 #include "recording/ui/LogViewer.h"
 #include "recording/ui/RecordingChart.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -18,8 +22,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -69,18 +75,14 @@ double seconds(const QElapsedTimer &t)
     return double(t.nsecsElapsed()) / 1e9;
 }
 
-} // namespace
+constexpr double zoomLevels[] = {1, 0.1, 0.01, 0.001, 0.0001};
 
-int main(int argc, char *argv[])
+// One table row: write, sum with awk, open, redraw.
+void measure(int records)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int records = argc > 1 ? std::max(1000, atoi(argv[1])) : 1000000;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("session.csv"));
     writeRecording(path, records);
-    std::printf("recording: %d records, %.1f MB\n", records,
-                double(QFileInfo(path).size()) / (1 << 20));
 
     // awk reads the same file once (the page cache warm for both).
     QElapsedTimer clock;
@@ -90,9 +92,7 @@ int main(int argc, char *argv[])
               {QStringLiteral("-F,"), QStringLiteral("NR > 1 { s += $2 } END { print s }"), path});
     awk.waitForFinished(-1);
     const double awkSeconds = seconds(clock);
-    std::printf("awk summing the RPM column: %.3f s\n", awkSeconds);
 
-    const auto [rss0, peak0] = memoryMb();
     ScriptedOperator op;
     LogViewer viewer(op, {dir.path(), dir.path(), {}}, nullptr);
     viewer.resize(1280, 800);
@@ -111,29 +111,27 @@ int main(int argc, char *argv[])
     beat.start();
     heart.start();
     viewer.openFile(path);
-    opened.wait(120000);
+    opened.wait(300000);
     heart.stop();
     viewer.chart().repaint();
     const double openSeconds = seconds(clock);
     const auto [rss, peak] = memoryMb();
-    std::printf("open to a drawn chart: %.3f s (%.2f x awk; limits 2 s and 5 x); %lld records, "
-                "%lld left out\n",
-                openSeconds, openSeconds / awkSeconds,
-                static_cast<long long>(viewer.data()->size()),
-                static_cast<long long>(viewer.data()->skippedLines));
-    std::printf("the window's event loop waited at most %lld ms while the file loaded\n",
+    if (viewer.data()->size() != records) {
+        std::printf("| %d | read %lld records |\n", records,
+                    static_cast<long long>(viewer.data()->size()));
+        return;
+    }
+    std::printf("| %d | %.2f s (%.2f x awk %.2f s) | %.0f MB (%.0f peak) | %lld ms |", records,
+                openSeconds, openSeconds / awkSeconds, awkSeconds, rss, peak,
                 static_cast<long long>(longestBeatMs));
-    std::printf("memory with it open: %.0f MB resident (%.0f MB before opening), peak %.0f MB "
-                "(limit 150 MB)\n",
-                rss, rss0, std::max(peak, peak0));
 
-    // Redraws after a zoom or a pan, four channels shown, at several zoom levels.
+    // Redraws after a zoom or a pan at each zoom level.
     RecordingChart &chart = viewer.chart();
     const double whole = chart.toMs() - chart.fromMs();
-    for (const double fraction : {1.0, 0.1, 0.001}) {
+    for (const double fraction : zoomLevels) {
         chart.setView(whole * 0.3, whole * 0.3 + whole * fraction);
         constexpr int steps = 40;
-        double worst = 0, total = 0;
+        std::vector<double> times;
         for (int i = 0; i < steps; ++i) {
             clock.start();
             if (i % 2)
@@ -141,13 +139,45 @@ int main(int argc, char *argv[])
             else
                 chart.zoom(i % 4 ? 1.1 : 1 / 1.1, (chart.fromMs() + chart.toMs()) / 2);
             chart.repaint();
-            const double ms = double(clock.nsecsElapsed()) / 1e6;
-            worst = std::max(worst, ms);
-            total += ms;
+            times.push_back(double(clock.nsecsElapsed()) / 1e6);
         }
-        std::printf("zoom or pan with its redraw, %g of the recording visible: mean %.2f ms, "
-                    "worst %.2f ms (limit 16 ms)\n",
-                    fraction, total / steps, worst);
+        std::sort(times.begin(), times.end());
+        std::printf(" %.1f (%.1f) |", times[times.size() / 2], times.back());
     }
+    std::printf("\n");
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (arguments.value(0) == u"--row") {
+        measure(std::max(1000, arguments.value(1).toInt()));
+        return 0;
+    }
+    if (arguments.isEmpty())
+        arguments = {QStringLiteral("1000000"), QStringLiteral("4000000")};
+
+    QFile load(QStringLiteral("/proc/loadavg"));
+    load.open(QIODevice::ReadOnly);
+    std::printf("log viewer, redraw in ms as median (worst) of 40 zooms or pans, four channels, "
+                "1280 x 800; load average %s\n",
+                load.readAll().split(' ').mid(0, 3).join(' ').constData());
+    std::printf("| records | open to a drawn chart | memory | event loop waited |");
+    for (const double fraction : zoomLevels)
+        std::printf(" redraw, %g visible |", fraction);
+    std::printf("\n|---|---|---|---|---|---|---|---|---|\n");
+    std::fflush(stdout);
+    for (const QString &count : arguments) {
+        QProcess row;
+        row.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+        row.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--row"), count});
+        row.waitForFinished(-1);
+    }
+    std::printf("limits: open 3 s and 2 x awk; memory 150 MB at 1,000,000 records, 400 MB at "
+                "4,000,000; every redraw 16 ms\n");
     return 0;
 }

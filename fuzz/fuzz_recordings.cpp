@@ -30,6 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (const Decimation::Column &column : Decimation::columns(recording, c, from, to, width))
             if (column.any && (column.min < all.min || column.max > all.max))
                 __builtin_trap(); // no column goes beyond the whole range
+        const std::vector<qsizetype> starts = Decimation::columnStarts(recording, from, to, width);
+        for (const Decimation::Span &span :
+             Decimation::trace(recording, c, starts, from, to, 64, all.min, all.max))
+            if (!span.empty() && (span.top < 0 || span.bottom > 63))
+                __builtin_trap(); // a trace stays within its rows
     }
     (void)EngineCells::of(recording);
     (void)recording.loggerFields(n / 2);

@@ -32,8 +32,11 @@ void catchInterrupts()
     struct sigaction action = {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
         sigaction(signal, &action, nullptr);
+    // A message into a pipe whose reader has gone (`| tee` ended by the same Ctrl+C) fails
+    // instead of ending the program in the middle of a block.
+    signal(SIGPIPE, SIG_IGN);
 }
 
 InterruptWatch::InterruptWatch(TransferState &state)
@@ -71,8 +74,10 @@ std::optional<int> parse(QCommandLineParser &parser, const QString &command, con
     if (parser.isSet(QStringLiteral("help"))) {
         // The usage line names the command as it is typed, not the program's full path.
         QString help = parser.helpText();
-        help.replace(QCoreApplication::arguments().constFirst(),
-                     QStringLiteral("quorvanta-cli ") + command);
+        const QString usage = QStringLiteral("Usage: ");
+        if (help.startsWith(usage + QCoreApplication::arguments().constFirst()))
+            help.replace(usage.size(), QCoreApplication::arguments().constFirst().size(),
+                         QStringLiteral("quorvanta-cli ") + command);
         out() << help << Qt::flush;
         return Done;
     }

@@ -21,7 +21,8 @@ class QCommandLineParser;
 namespace Cli {
 
 QTextStream &out();
-// Set by SIGINT, SIGTERM and SIGHUP once catchInterrupts() has run.
+// Set by SIGINT, SIGTERM, SIGHUP and SIGQUIT once catchInterrupts() has run, which also makes
+// a write into a closed pipe fail rather than end the program.
 extern volatile std::sig_atomic_t interrupted;
 void catchInterrupts();
 

@@ -46,10 +46,12 @@ QString usage()
         "Each command has --help. Results go to standard output, messages and progress to the\n"
         "error stream.\n\n"
         "Exit codes: 0 done; 1 differences found (verify, diff); 2 bad arguments, an input\n"
-        "file that cannot be read, parsed or burned, a refused, declined or cancelled burn\n"
-        "(Ctrl+C), the engine running; 3 no E.C.U., a time-out, a lost line, a backup that\n"
-        "failed; 4 the burn's verify failed; 5 a burn stopped inside a block (the E.C.U.'s map\n"
-        "is incomplete: switch it off and on, then burn again).\n");
+        "file that cannot be read, parsed or burned (a block read bad), a refused, declined or\n"
+        "cancelled burn (Ctrl+C), a device that refuses the speed, the engine running or an\n"
+        "E.C.U. type without map transfer; 3 no E.C.U. (no device, no screens, an E.C.U. of a\n"
+        "type the terminal does not know), a time-out, a lost line, a backup that failed; 4 the\n"
+        "burn's verify failed; 5 a burn stopped inside a block (the E.C.U.'s map is incomplete:\n"
+        "switch it off and on, then burn again).\n");
 }
 
 int ports(const QStringList &arguments)
@@ -94,7 +96,7 @@ int monitor(const QStringList &arguments)
     }
     bool secondsOk = true;
     const double limit = parser.isSet(seconds) ? parser.value(seconds).toDouble(&secondsOk) : 0;
-    if (!secondsOk || limit < 0 || (parser.isSet(seconds) && limit == 0)) {
+    if (!secondsOk || !qIsFinite(limit) || limit < 0 || (parser.isSet(seconds) && limit == 0)) {
         ConsoleOperator::say(QStringLiteral("quorvanta-cli monitor: --seconds takes a number of "
                                             "seconds above 0 (not \"%1\").")
                                  .arg(parser.value(seconds)));
@@ -152,7 +154,9 @@ int monitor(const QStringList &arguments)
             ConsoleOperator::say(
                 QStringLiteral("The E.C.U. on %1 stopped sending screens.").arg(device));
             exit = NoEcu;
-        } else if (!interrupted && (limit <= 0 || clock.elapsed() < limit * 1000)) {
+        } else if (!interrupted && out().status() == QTextStream::Ok &&
+                   (limit <= 0 || clock.elapsed() < limit * 1000)) {
+            // A reader that has gone (`| head`) ends the stream as Ctrl+C does.
             return;
         } else {
             link.endStream();

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <unistd.h>
 
-bool ConsoleOperator::inputIsTerminal()
+bool ConsoleOperator::canAsk()
 {
-    return isatty(STDIN_FILENO) == 1;
+    return isatty(STDIN_FILENO) == 1 && isatty(STDERR_FILENO) == 1;
 }
 
 bool ConsoleOperator::errorIsTerminal()
@@ -34,7 +34,7 @@ bool ConsoleOperator::question(const QString &text, const QString &)
 bool ConsoleOperator::confirm(const QString &text, const QString &acceptText,
                               const QString &rejectText, bool acceptIsDefault, const QString &)
 {
-    if (!inputIsTerminal())
+    if (!canAsk())
         return false;
     say(text);
     std::fprintf(stderr, "y: %s, n: %s [%s] ", qPrintable(acceptText), qPrintable(rejectText),

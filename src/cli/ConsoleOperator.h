@@ -3,8 +3,8 @@
 #include "common/Operator.h"
 
 // The person at a terminal: messages on the error stream; questions answered at the terminal
-// when standard input is one, refused otherwise (a script never gets a question it cannot
-// answer). End of input is a no.
+// when standard input and the error stream are one, refused otherwise (a script never gets a
+// question it cannot answer, nor a person one they cannot see). End of input is a no.
 class ConsoleOperator : public Operator
 {
 public:
@@ -30,7 +30,9 @@ public:
     }
     bool printDialog(QPrinter &) override { return false; }
 
-    static bool inputIsTerminal();
+    // A question and its report reach a person: standard input and the error stream are the
+    // terminal.
+    static bool canAsk();
     static bool errorIsTerminal();
     // One line to the error stream.
     static void say(const QString &text);

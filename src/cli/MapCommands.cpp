@@ -169,7 +169,7 @@ private:
     {
         if (given)
             return true;
-        if (!ConsoleOperator::inputIsTerminal()) {
+        if (!ConsoleOperator::canAsk()) {
             ConsoleOperator::say(text +
                                  (yesAnswers ? QStringLiteral(" No terminal to ask: give --yes to "
                                                               "burn without asking.")

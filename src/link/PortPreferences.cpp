@@ -96,9 +96,15 @@ bool applyChoice(const Choice &choice, SerialLine &line, bool &echoFlag, Operato
             return false;
         }
         if (reopen && !line.open()) {
-            op.message(line.errorString() + TextCodec::lineBreak +
-                           SerialLine::openFailureReason(line.openFailure()),
+            const QString path = line.devicePath();
+            op.message(QStringLiteral("Com %1%2 cannot be opened: %3")
+                           .arg(choice.port)
+                           .arg(path.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(path))
+                           .arg(SerialLine::openFailureReason(line.openFailure())),
                        Operator::Icon::Warning);
+            // Back to the port that worked, so the dialog's failure does not also end the link.
+            line.setCommPort(oldPort);
+            line.open();
             return false;
         }
     }

@@ -28,6 +28,17 @@ void RecordingData::finish()
 {
     for (Channel &channel : channels)
         channel.summary = RangeSummary(channel.values);
+    // The usual step is the median of a few thousand steps spread over the recording.
+    std::vector<double> steps;
+    const size_t stride = std::max<size_t>(timeMs.size() / 4096, 1);
+    for (size_t i = 1; i < timeMs.size(); i += stride)
+        steps.push_back(timeMs[i] - timeMs[i - 1]);
+    pauseMs = std::numeric_limits<double>::infinity();
+    if (!steps.empty()) {
+        std::nth_element(steps.begin(), steps.begin() + qsizetype(steps.size() / 2), steps.end());
+        if (steps[steps.size() / 2] > 0)
+            pauseMs = 10 * steps[steps.size() / 2];
+    }
     markers.clear();
     const auto follow = [this](const std::vector<quint16> &ids, const QString &label, bool error) {
         for (size_t i = 0; i < ids.size(); ++i) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <limits>
 #include <vector>
 
 // A recording (or a data log) read into columns: the time of every record, the numeric
@@ -36,6 +37,9 @@ struct RecordingData
     std::vector<quint16> status, errors, loadUnit;
     std::vector<quint8> rpmSite, loadSite; // empty when the file has no running cell
     std::vector<Marker> markers;
+    // A step between two records longer than this is a pause (the screens stopped, as while
+    // a transfer window held the line): ten times the usual step.
+    double pauseMs = std::numeric_limits<double>::infinity();
 
     // Lines left out, and why ("2 lines with 12 fields instead of 16 (first: line 57)").
     qsizetype skippedLines = 0;
@@ -50,6 +54,6 @@ struct RecordingData
     qsizetype lastAtOrBefore(double ms) const;
     // A record as the thirteen fields of a data-log record (for the gauges' playback).
     QStringList loggerFields(qsizetype record) const;
-    // Fills the markers and the channels' summaries (after the columns are complete).
+    // Fills the markers, the pause and the channels' summaries (after the columns are complete).
     void finish();
 };

@@ -145,10 +145,7 @@ void burn(TransferContext &c)
     switch (result.outcome) {
     case SafeBurn::Result::Outcome::Refused:
         c.op.beep();
-        c.op.message(QStringLiteral("This map cannot be burned: %1.\r\nNothing was sent to the "
-                                    "E.C.U.; its memory is unchanged.")
-                         .arg(result.refusal),
-                     Operator::Icon::Error);
+        c.op.message(SafeBurn::refusedMessage(result.refusal), Operator::Icon::Error);
         c.status(QStringLiteral("<- MAP not burned: ") + result.refusal + QStringLiteral(" ->"),
                  true);
         c.setProgress(0);

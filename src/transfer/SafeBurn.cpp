@@ -46,6 +46,13 @@ QString SafeBurn::mapFileText(const QDateTime &moment, const EcuIdentity &identi
     return text + TextCodec::lineBreak;
 }
 
+QString SafeBurn::refusedMessage(const QString &refusal)
+{
+    return QStringLiteral("This map cannot be burned: %1.\r\nNothing was sent to the E.C.U.; its "
+                          "memory is unchanged.")
+        .arg(refusal);
+}
+
 std::optional<MapText::Blocks> SafeBurn::burnable(const QString &mapText, QString *refusal)
 {
     QString error;
@@ -209,10 +216,12 @@ SafeBurn::Result SafeBurn::run(const QString &mapText, Delegate &delegate, bool 
     state.burnWriting = false;
     result.verifyCompared = !m_protocol.failed();
     result.failure = m_protocol.failure();
-    if (result.failure) {
-        result.outcome = Result::Outcome::Failed;
-    } else if (!result.verify.allGood) {
-        result.outcome = Result::Outcome::VerifyFailed;
+    if (result.failure || !result.verify.allGood) {
+        result.outcome = result.failure ? Result::Outcome::Failed : Result::Outcome::VerifyFailed;
+        // The map read before the burn is no longer what the ECU holds, and what it holds now
+        // is not known for sure.
+        if (result.ecuChanged)
+            state.lastReadMap.clear();
     } else {
         result.outcome = Result::Outcome::Burned;
         // What the ECU holds now, as it answered.

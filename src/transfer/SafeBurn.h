@@ -66,6 +66,8 @@ public:
     // the block): every block parses, and none holds values of a read whose checksum failed.
     static std::optional<MapText::Blocks> burnable(const QString &mapText,
                                                    QString *refusal = nullptr);
+    // What a window says of a refused map.
+    static QString refusedMessage(const QString &refusal);
 
     SafeBurn(EcuProtocol &protocol, Clock &clock, QString backupFolder = defaultBackupFolder());
 

@@ -316,6 +316,8 @@ void CliTest::badArguments_data()
     QTest::newRow("unknown option") << QStringList{"diff", "--frob", "a", "b"} << "frob";
     QTest::newRow("monitor --seconds abc")
         << QStringList{"monitor", "--device", "/dev/null", "--seconds", "abc"} << "--seconds";
+    QTest::newRow("monitor --seconds inf")
+        << QStringList{"monitor", "--device", "/dev/null", "--seconds", "inf"} << "--seconds";
     QTest::newRow("monitor --baud abc")
         << QStringList{"monitor", "--device", "/dev/null", "--baud", "abc"} << "--baud";
     QTest::newRow("log2csv -o with two logs")
@@ -338,10 +340,14 @@ void CliTest::signalsDuringABurn_data()
     QTest::addColumn<int>("signal");
     QTest::addColumn<int>("when"); // sent once the ECU has received this byte
     QTest::addColumn<int>("exit");
-    QTest::newRow("SIGINT in block 2's writes") << int(SIGINT) << 242 << 0;
-    QTest::newRow("SIGHUP in block 2's writes") << int(SIGHUP) << 242 << 0;
-    QTest::newRow("SIGINT in the backup read") << int(SIGINT) << 227 << 2;
-    QTest::newRow("SIGHUP in the backup read") << int(SIGHUP) << 227 << 2;
+    QTest::addColumn<bool>("readerGone"); // standard error a pipe nobody reads any more
+    QTest::newRow("SIGINT in block 2's writes") << int(SIGINT) << 242 << 0 << false;
+    QTest::newRow("SIGHUP in block 2's writes") << int(SIGHUP) << 242 << 0 << false;
+    QTest::newRow("SIGQUIT in block 2's writes") << int(SIGQUIT) << 242 << 0 << false;
+    QTest::newRow("SIGINT in block 2's writes, | tee gone") << int(SIGINT) << 242 << 0 << true;
+    QTest::newRow("SIGINT in the backup read") << int(SIGINT) << 227 << 2 << false;
+    QTest::newRow("SIGHUP in the backup read") << int(SIGHUP) << 227 << 2 << false;
+    QTest::newRow("SIGINT in the backup read, | tee gone") << int(SIGINT) << 227 << 2 << true;
 }
 
 void CliTest::signalsDuringABurn()
@@ -363,6 +369,9 @@ void CliTest::signalsDuringABurn()
     process.start(QStringLiteral(QUORVANTA_CLI_PATH),
                   {"burn", "--device", ecu.device(), "--baud", "19200", file, "--yes"});
     QVERIFY(waitUntil([&] { return ecu.received().contains(when); }, 2000000).met);
+    QFETCH(bool, readerGone);
+    if (readerGone)
+        process.closeReadChannel(QProcess::StandardError);
     ::kill(pid_t(process.processId()), signal);
     QVERIFY(process.waitForFinished(60000));
     const QString err = QString::fromLocal8Bit(process.readAllStandardError());
@@ -373,11 +382,11 @@ void CliTest::signalsDuringABurn()
     QCOMPARE(ecu.received().last(3), (QList<int>{252, 'M', 'q'}));
     if (when == 242) {
         QCOMPARE(ecu.memory(), image);
-        QVERIFY2(err.contains("the burn must finish first"), qPrintable(err));
+        QVERIFY2(readerGone || err.contains("the burn must finish first"), qPrintable(err));
     } else {
         QCOMPARE(ecu.memory(), before);
         QVERIFY(!ecu.received().contains(193));
-        QVERIFY2(err.contains("Cancelled: nothing was erased"), qPrintable(err));
+        QVERIFY2(readerGone || err.contains("Cancelled: nothing was erased"), qPrintable(err));
     }
 }
 

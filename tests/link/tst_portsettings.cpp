@@ -179,6 +179,18 @@ void PortSettingsTest::portChangeReopensAnOpenPort()
     QVERIFY(f.line.isOpen());
     QCOMPARE(f.line.history(), QStringList({"open", "close", "open"}));
     QCOMPARE(openUserSettings()->value("Properties/CommPort").toString(), QStringLiteral("3"));
+
+    // A port that cannot be opened: one sentence naming it and why, and the old port back.
+    f.line.close();
+    QVERIFY(f.line.open());
+    f.line.setDeviceAvailable(false);
+    choice.port = 4;
+    QVERIFY(!PortPreferences::applyChoice(choice, f.line, echo, f.op));
+    QCOMPARE(f.line.commPort(), 3);
+    QCOMPARE(f.op.messages().size(), 1);
+    QCOMPARE(f.op.messages().first().text,
+             QStringLiteral("Com 4 ((memory)) cannot be opened: the device is not there: is the "
+                            "adapter plugged in?"));
 }
 
 void PortSettingsTest::startUpAppliesTheStoredValues()

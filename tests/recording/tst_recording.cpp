@@ -53,6 +53,7 @@ private slots:
     void damagedInputs();
     void readsDataLogs();
     void summaryAndDecimationKeepTheExtremes();
+    void traceKeepsTheLastRecordAndShowsPauses();
     void engineCells();
     void playerTiming();
     void playerStepsAndSeeks();
@@ -187,10 +188,14 @@ void RecordingTest::summaryAndDecimationKeepTheExtremes()
         for (qsizetype i = from; i < to; ++i)
             walked.add(values[size_t(i)]);
         const RangeSummary::Stats fast = data.channels[0].summary.over(from, to);
+        const RangeSummary::Extremes extremes = data.channels[0].summary.extremes(from, to);
         QCOMPARE(fast.count, walked.count);
+        QCOMPARE(extremes.any(), walked.any());
         if (walked.any()) {
             QCOMPARE(fast.min, walked.min);
             QCOMPARE(fast.max, walked.max);
+            QCOMPARE(extremes.min, walked.min);
+            QCOMPARE(extremes.max, walked.max);
             QVERIFY(std::abs(fast.sum - walked.sum) < 1e-6 * std::abs(walked.sum) + 1e-6);
         }
     }
@@ -212,6 +217,50 @@ void RecordingTest::summaryAndDecimationKeepTheExtremes()
                                     .arg(x)
                                     .arg(c.min)
                                     .arg(c.max)));
+        }
+    }
+}
+
+void RecordingTest::traceKeepsTheLastRecordAndShowsPauses()
+{
+    // Records 3.4 ms apart, a pause of 5 s after record 3000 (a transfer window held the
+    // line), a spike in the very last record.
+    constexpr int n = 6000, width = 500, height = 100;
+    RecordingData data;
+    data.channels.push_back({"rpm", "RPM", "rpm", {}, {}});
+    for (int i = 0; i < n; ++i) {
+        data.timeMs.push_back(i * 3.4 + (i >= 3000 ? 5000 : 0));
+        data.channels[0].values.push_back(i == n - 1 ? 9000.f : float(2000 + i % 10 * 10));
+    }
+    data.finish();
+    const double first = data.timeMs.front(), last = data.timeMs.back();
+
+    // Fitted to all (the range ends at the last record), the last column shows the spike.
+    QCOMPARE(Decimation::columns(data, 0, first, last, width).back().max, 9000.f);
+    const std::vector<Decimation::Span> all =
+        Decimation::trace(data, 0, Decimation::columnStarts(data, first, last, width), first, last,
+                          height, 2000, 9000);
+    QCOMPARE(all.back().top, 0);
+
+    // The pause is empty and the records either side are joined, zoomed out (twelve records a
+    // column) as zoomed in (a few pixels a record).
+    const double pauseFrom = data.timeMs[2999], pauseTo = data.timeMs[3000];
+    for (const auto &[from, to] :
+         {std::pair{first, last}, std::pair{pauseFrom - 100, pauseFrom + 400},
+          std::pair{pauseTo - 400, pauseTo + 100}}) {
+        const std::vector<Decimation::Span> spans = Decimation::trace(
+            data, 0, Decimation::columnStarts(data, from, to, width), from, to, height, 2000, 9000);
+        const double step = (to - from) / width;
+        for (int x = 0; x < width; ++x) {
+            const double left = from + x * step, right = left + step;
+            if (left > pauseFrom && right < pauseTo)
+                QVERIFY2(
+                    spans[size_t(x)].empty(),
+                    qPrintable(QStringLiteral("column %1 of %2..%3").arg(x).arg(from).arg(to)));
+            else if (right <= pauseFrom || left >= pauseTo)
+                QVERIFY2(
+                    !spans[size_t(x)].empty(),
+                    qPrintable(QStringLiteral("column %1 of %2..%3").arg(x).arg(from).arg(to)));
         }
     }
 }

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QtTest>
 
@@ -130,6 +131,8 @@ void SafeBurnTest::failuresHoldEveryByteAfterThem()
     QCOMPARE(p.status(), QStringLiteral("Programming FAIL !!!!"));
     QVERIFY(p.statusRed());
     QVERIFY(p.panel().text(QStringLiteral("Text1")).endsWith("Programming FAIL !!!!"));
+    // The erase went out: the map read before is no longer "the E.C.U.'s map as last read".
+    QVERIFY(p.terminal.transfer().lastReadMap.isEmpty());
     // One box from the burn says where and why (a pulled cable adds the link's own).
     QStringList burnBoxes;
     for (const auto &m : p.op.messages())
@@ -470,15 +473,24 @@ void SafeBurnTest::everyRoadPassesTheGate()
             mode.c_cc[VEOF] = 4;
             tcsetattr(fd, TCSANOW, &mode);
             ::close(fd);
+            // The question and its report on the same terminal.
             cli.setStandardInputFile(terminal.slavePath());
+            cli.setStandardErrorFile(terminal.slavePath());
             terminal.write(kase == u"Enter" ? "\n" : "\x04"); // Ctrl+D
         } else {
             cli.setStandardInputFile(QProcess::nullDevice());
         }
         cli.start(QStringLiteral(QUORVANTA_CLI_PATH), arguments);
-        QVERIFY(cli.waitForFinished(60000));
+        // The terminal is read as it is written (its progress bars would fill it).
+        QByteArray shown;
+        QElapsedTimer running;
+        running.start();
+        while (!cli.waitForFinished(20) && running.elapsed() < 60000)
+            shown += terminal.readAvailable();
+        QCOMPARE(cli.state(), QProcess::NotRunning);
         exit = cli.exitCode();
-        said = QString::fromLocal8Bit(cli.readAllStandardError());
+        said =
+            QString::fromLocal8Bit(cli.readAllStandardError() + shown + terminal.readAvailable());
         if (kase == u"end of input")
             QVERIFY2(said.contains("Burn this map?") && said.contains("Block 3: 1 of 256"),
                      qPrintable(said));
@@ -502,7 +514,9 @@ void SafeBurnTest::everyRoadPassesTheGate()
             if (kase == u"no go-ahead")
                 p.op.questionAnswers << false;
             QTest::mouseClick(w->findChild<QPushButton *>("BurnMap"), Qt::LeftButton);
-            QTRY_VERIFY(p.programmer() && !p.programmer()->model().busy());
+            // A refused map does not even take the ECU into transfer mode.
+            QTRY_VERIFY(bad ? !p.op.messages().isEmpty()
+                            : p.programmer() && !p.programmer()->model().busy());
         }
         if (!p.op.messages().isEmpty())
             said = p.op.messages().last().text;
@@ -521,8 +535,8 @@ void SafeBurnTest::everyRoadPassesTheGate()
         QCOMPARE(exit, 2);
     if (bad) {
         QVERIFY2(said.contains("block 3 was read with a bad checksum"), qPrintable(said));
-        if (road == u"command line")
-            QVERIFY(received.isEmpty()); // refused before the line was opened
+        if (road != u"maps window")
+            QVERIFY(received.isEmpty()); // refused before the ECU was asked for anything
     }
 }
 

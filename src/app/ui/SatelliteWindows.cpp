@@ -122,6 +122,13 @@ void SatelliteWindows::openWorkshop(const QString &text, QWidget *over)
 
 void SatelliteWindows::burnFromWorkshop(const QString &text)
 {
+    // A map the gate refuses is refused before the ECU is taken into transfer mode for it.
+    QString refusal;
+    if (!SafeBurn::burnable(text, &refusal)) {
+        m_terminal.op().beep();
+        m_terminal.op().message(SafeBurn::refusedMessage(refusal), Operator::Icon::Error);
+        return;
+    }
     if (!m_programmer) {
         if (!m_terminal.session().linkConnected()) {
             m_terminal.op().beep();

@@ -161,9 +161,7 @@ void RecordingChart::paintEvent(QPaintEvent *)
     }
     drawMarkers(painter, plot);
     painter.setClipRect(plot);
-    for (int c = 0; c < int(m_shown.size()); ++c)
-        if (m_shown[size_t(c)])
-            drawChannel(painter, c, plot);
+    drawChannels(painter, plot);
     if (m_cursor >= m_from && m_cursor <= m_to) {
         painter.setPen(QPen(Qt::black, 0));
         const int x = int(std::lround(xOf(m_cursor)));
@@ -177,61 +175,39 @@ void RecordingChart::paintEvent(QPaintEvent *)
     }
 }
 
-void RecordingChart::drawChannel(QPainter &painter, int channel, const QRect &plot) const
+void RecordingChart::drawChannels(QPainter &painter, const QRect &plot)
 {
-    const RecordingData::Channel &c = m_data->channels[size_t(channel)];
-    const auto [low, high] = m_ranges[size_t(channel)];
-    const double range = high > low ? double(high) - low : 1.0;
-    const double top = plot.top() + 4, height = plot.height() - 8;
-    const auto yOf = [&](float v) { return top + height - (double(v) - low) / range * height; };
-    // A cosmetic pen (width 0): one pixel wide, drawn by the fast line path, not stroked.
-    painter.setPen(QPen(colour(channel), 0));
-
-    const qsizetype first = std::max<qsizetype>(m_data->firstAtOrAfter(m_from) - 1, 0);
-    const qsizetype last = std::min(m_data->lastAtOrBefore(m_to) + 1, m_data->size() - 1);
-    QPolygonF line;
-    const auto flush = [&] {
-        if (line.size() == 1)
-            painter.drawPoint(line.first());
-        else if (line.size() > 1)
-            painter.drawPolyline(line);
-        line.clear();
-    };
-    if (last - first + 1 <= 2 * qsizetype(plot.width())) {
-        // Few enough samples: each one where it is, gaps where a record has no value.
-        for (qsizetype i = first; i <= last; ++i) {
-            const float v = c.values[size_t(i)];
-            if (std::isnan(v)) {
-                flush();
-                continue;
-            }
-            line << QPointF(xOf(m_data->timeMs[size_t(i)]), yOf(v));
-        }
-        flush();
-        return;
+    // Each column of a channel is one vertical stretch of pixels, written straight into an
+    // image: the cost follows the plot's pixels, whatever the count of records or how much
+    // the values jump from column to column.
+    const qreal ratio = devicePixelRatioF();
+    const QSize size = plot.size() * ratio;
+    if (m_traces.size() != size) {
+        m_traces = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        m_traces.setDevicePixelRatio(ratio);
     }
-    // More samples than pixels: the channel's envelope, each pixel column filled from its
-    // minimum to its maximum (a spike stays), outlined so a flat stretch still shows as a line.
-    const std::vector<Decimation::Column> columns =
-        Decimation::columns(*m_data, channel, m_from, m_to, plot.width());
-    painter.setBrush(colour(channel));
-    for (size_t start = 0; start < columns.size();) {
-        if (!columns[start].any) {
-            ++start;
+    m_traces.fill(Qt::transparent);
+    const int margin = int(std::lround(4 * ratio));
+    const int height = size.height() - 2 * margin;
+    const std::vector<qsizetype> starts =
+        Decimation::columnStarts(*m_data, m_from, m_to, size.width());
+    for (int c = 0; c < int(m_shown.size()); ++c) {
+        if (!m_shown[size_t(c)])
             continue;
+        const auto [low, high] = m_ranges[size_t(c)];
+        const std::vector<Decimation::Span> spans =
+            Decimation::trace(*m_data, c, starts, m_from, m_to, height, low, high);
+        const QRgb rgb = colour(c).rgba();
+        uchar *const bits = m_traces.bits();
+        const qsizetype line = m_traces.bytesPerLine();
+        for (int x = 0; x < int(spans.size()); ++x) {
+            const int top = std::max(spans[size_t(x)].top, 0) + margin;
+            const int bottom = std::min(spans[size_t(x)].bottom, height - 1) + margin;
+            for (int y = top; y <= bottom; ++y)
+                reinterpret_cast<QRgb *>(bits + y * line)[x] = rgb;
         }
-        size_t end = start;
-        while (end < columns.size() && columns[end].any)
-            ++end;
-        line.clear();
-        for (size_t x = start; x < end; ++x)
-            line << QPointF(plot.left() + double(x) + 0.5, yOf(columns[x].max));
-        for (size_t x = end; x-- > start;)
-            line << QPointF(plot.left() + double(x) + 0.5, yOf(columns[x].min));
-        painter.drawPolygon(line);
-        start = end;
     }
-    painter.setBrush(Qt::NoBrush);
+    painter.drawImage(plot.topLeft(), m_traces);
 }
 
 void RecordingChart::drawMarkers(QPainter &painter, const QRect &plot) const

@@ -3,6 +3,7 @@
 #include "recording/RecordingData.h"
 
 #include <QColor>
+#include <QImage>
 #include <QWidget>
 
 #include <memory>
@@ -54,7 +55,7 @@ protected:
     void keyPressEvent(QKeyEvent *) override;
 
 private:
-    void drawChannel(QPainter &painter, int channel, const QRect &plot) const;
+    void drawChannels(QPainter &painter, const QRect &plot);
     void drawAxis(QPainter &painter, const QRect &axis) const;
     void drawMarkers(QPainter &painter, const QRect &plot) const;
     double spanMs() const;
@@ -62,6 +63,7 @@ private:
     std::shared_ptr<const RecordingData> m_data;
     std::vector<bool> m_shown;
     std::vector<std::pair<float, float>> m_ranges; // each channel's whole range
+    QImage m_traces; // the shown channels, drawn pixel by pixel over the plot
     double m_from = 0, m_to = 1000;
     double m_cursor = -1;
     enum class Drag { None, Zoom, Pan } m_drag = Drag::None;
