@@ -46,6 +46,7 @@ std::optional<MapDocument> MapDocument::parse(const QString &text, QString *erro
             document.m_readBad[n - 1] = line.captured(1).contains(MapText::badMark);
         }
         document.m_values[n - 1] = scan.values;
+        document.m_given[n - 1] = QBitArray(cells);
         document.m_scans[n - 1] = std::move(scan);
     }
     return document;
@@ -54,11 +55,14 @@ std::optional<MapDocument> MapDocument::parse(const QString &text, QString *erro
 void MapDocument::setValue(int block, int cell, int value)
 {
     m_values[block - 1][cell] = char(qBound(0, value, 255));
+    m_given[block - 1].setBit(cell);
 }
 
-void MapDocument::setBlock(int block, const QByteArray &values)
+void MapDocument::setBlock(int block, const QByteArray &values, const QBitArray &given)
 {
     m_values[block - 1] = values.left(cells);
+    if (given.size() == cells)
+        m_given[block - 1] |= given;
 }
 
 MapText::Blocks MapDocument::blocksOf() const
@@ -70,13 +74,7 @@ MapText::Blocks MapDocument::blocksOf() const
 
 bool MapDocument::blockReadBad(int block) const
 {
-    if (!m_readBad[block - 1])
-        return false;
-    const QByteArray &read = m_scans[block - 1].values;
-    for (int i = 0; i < cells; ++i)
-        if (m_values[block - 1].at(i) == read.at(i))
-            return true;
-    return false;
+    return m_readBad[block - 1] && m_given[block - 1].count(true) < cells;
 }
 
 bool MapDocument::modified() const

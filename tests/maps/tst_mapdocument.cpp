@@ -155,11 +155,19 @@ void MapDocumentTest::anEditedBadBlockStaysBadUntilWhole()
     QVERIFY(!SafeBurn::burnable(edited, &refusal));
     QVERIFY2(refusal.startsWith("block 3 was read with a bad checksum"), qPrintable(refusal));
 
-    // Every value set anew: whole again, and burnable.
+    // Every value worked out from the bad ones (one added to each): still bad.
     QByteArray fresh = document->block(3);
     for (int i = 0; i < 256; ++i)
         fresh[i] = char(uchar(ramp(3).at(i)) ^ 0x40);
-    document->setBlock(3, fresh);
+    QByteArray added = document->block(3);
+    for (char &value : added)
+        value = char(qMin(255, uchar(value) + 1));
+    document->setBlock(3, added);
+    QVERIFY(document->blockReadBad(3));
+    QVERIFY(!SafeBurn::burnable(document->text()));
+
+    // Every value given anew: whole again, and burnable.
+    document->setBlock(3, fresh, QBitArray(256, true));
     QVERIFY(!document->blockReadBad(3));
     QVERIFY(document->text().contains("\t<Block EDITED>"));
     QVERIFY(!document->text().contains("BAD"));

@@ -119,6 +119,7 @@ private slots:
     void eachBlockKeepsItsSelection();
     void pastesRowsOfEqualLength();
     void amountsAndClampsAreSaidAsTheyAre();
+    void aBadBlockIsWholeOnlyWhenGivenAnew();
     void compareTwoFiles();
     void theFuelBlockShowsItsSites();
     void desktopKeysAndTheEmptyWorkshop();
@@ -385,6 +386,27 @@ void WorkshopTest::amountsAndClampsAreSaidAsTheyAre()
     // The value set is the one reported.
     QCOMPARE(ask("SetCells", "12.5"), QStringLiteral("Set 1 cell to 13."));
     QCOMPARE(w->document()->value(1, 1), 13);
+}
+
+void WorkshopTest::aBadBlockIsWholeOnlyWhenGivenAnew()
+{
+    Workshop f;
+    MapWorkshop *w = f.open();
+    QVERIFY(w);
+    QVERIFY(w->openText(
+        SafeBurn::mapFileText(QDateTime(QDate(2026, 12, 13), QTime(9, 0)), {}, image(0), {2}),
+        QStringLiteral("bad read")));
+    w->showBlock(3);
+    f.grid(w)->selectAll();
+    // Every value changed, but worked out from the bad read: still bad.
+    w->apply(MapWorkshop::Operation::Add, 1);
+    w->apply(MapWorkshop::Operation::Smooth);
+    QVERIFY(w->document()->blockReadBad(3));
+    // Every value given anew: whole; undone, bad again.
+    w->apply(MapWorkshop::Operation::Set, 100);
+    QVERIFY(!w->document()->blockReadBad(3));
+    w->undoStack().undo();
+    QVERIFY(w->document()->blockReadBad(3));
 }
 
 void WorkshopTest::compareTwoFiles()

@@ -39,6 +39,25 @@ QStringList siteNumbers()
     return numbers;
 }
 
+// The cells of a selection, as a block's mask.
+QBitArray cellsOf(MapOperations::Selection s)
+{
+    QBitArray cells(MapDocument::cells);
+    for (int row = s.top; row <= s.bottom; ++row)
+        for (int column = s.left; column <= s.right; ++column)
+            cells.setBit(row * MapOperations::side + column);
+    return cells;
+}
+
+// The cells a paste changed (a pasted value equal to the old one is not told apart from it).
+QBitArray pastedCells(const QByteArray &before, const QByteArray &after)
+{
+    QBitArray cells(MapDocument::cells);
+    for (int i = 0; i < MapDocument::cells; ++i)
+        cells.setBit(i, before.at(i) != after.at(i));
+    return cells;
+}
+
 QString cellCount(int n)
 {
     return n == 1 ? QStringLiteral("1 cell") : QStringLiteral("%1 cells").arg(n);
@@ -46,23 +65,30 @@ QString cellCount(int n)
 
 } // namespace
 
-// One change of a block, undoable: its values before and after.
+// One change of a block, undoable: its values before and after, and which cells the tuner had
+// given before (an undo takes a given value back).
 class MapWorkshop::CellsCommand : public QUndoCommand
 {
 public:
     CellsCommand(MapWorkshop &workshop, int block, QByteArray before, QByteArray after,
-                 const QString &text)
+                 QBitArray given, const QString &text)
         : QUndoCommand(text), m_workshop(workshop), m_block(block), m_before(std::move(before)),
-          m_after(std::move(after))
+          m_after(std::move(after)), m_given(std::move(given)),
+          m_givenBefore(workshop.m_document->givenCells(block))
     {
     }
-    void redo() override { m_workshop.setBlockValues(m_block, m_after); }
-    void undo() override { m_workshop.setBlockValues(m_block, m_before); }
+    void redo() override { m_workshop.setBlockValues(m_block, m_after, m_given); }
+    void undo() override
+    {
+        m_workshop.m_document->setGivenCells(m_block, m_givenBefore);
+        m_workshop.setBlockValues(m_block, m_before, {});
+    }
 
 private:
     MapWorkshop &m_workshop;
     int m_block;
     QByteArray m_before, m_after;
+    QBitArray m_given, m_givenBefore;
 };
 
 MapWorkshop::MapWorkshop(Operator &op, Sources sources, QWidget *mainWindow)
@@ -401,13 +427,13 @@ void MapWorkshop::refreshTabs()
     }
 }
 
-void MapWorkshop::setBlockValues(int block, const QByteArray &values)
+void MapWorkshop::setBlockValues(int block, const QByteArray &values, const QBitArray &given)
 {
     QList<int> changed;
     for (int i = 0; i < MapDocument::cells; ++i)
         if (uchar(values.at(i)) != m_document->value(block, i))
             changed << i;
-    m_document->setBlock(block, values);
+    m_document->setBlock(block, values, given);
     if (block != m_block) {
         showBlock(block); // an undo shows the block it changes
         return;
@@ -416,7 +442,8 @@ void MapWorkshop::setBlockValues(int block, const QByteArray &values)
     refreshChart();
 }
 
-void MapWorkshop::change(int block, const QByteArray &values, const QString &what, int clamped)
+void MapWorkshop::change(int block, const QByteArray &values, const QBitArray &given,
+                         const QString &what, int clamped)
 {
     const QByteArray before = m_document->block(block);
     if (values == before) {
@@ -429,7 +456,7 @@ void MapWorkshop::change(int block, const QByteArray &values, const QString &wha
             say(what + QStringLiteral(": nothing changed."));
         return;
     }
-    m_undo.push(new CellsCommand(*this, block, before, values, what));
+    m_undo.push(new CellsCommand(*this, block, before, values, given, what));
     say(clamped
             ? QStringLiteral("%1; %2 had to be kept within 0..255.").arg(what, cellCount(clamped))
             : what + u'.');
@@ -503,18 +530,21 @@ void MapWorkshop::apply(Operation operation, double amount)
         say(result.refused, true);
         return;
     }
-    change(m_block, result.values, what, result.clamped);
+    // Set and the other map's values give the selection's values outright; the rest work them
+    // out from the block's own.
+    const bool given = operation == Operation::Set || operation == Operation::TakeOther;
+    change(m_block, result.values, given ? cellsOf(s) : QBitArray(), what, result.clamped);
 }
 
-void MapWorkshop::takeValues(const QByteArray &values, const QString &what)
+void MapWorkshop::takeValues(const QByteArray &values, bool given, const QString &what)
 {
     const std::optional<MapOperations::Selection> s = selectionOrSay();
     if (!s)
         return;
     const MapOperations::Result result =
         MapOperations::take(m_document->block(m_block), *s, values);
-    change(m_block, result.values, QStringLiteral("%1 (%2)").arg(what, cellCount(result.changed)),
-           result.clamped);
+    change(m_block, result.values, given ? cellsOf(*s) : QBitArray(),
+           QStringLiteral("%1 (%2)").arg(what, cellCount(result.changed)), result.clamped);
 }
 
 bool MapWorkshop::commitTyping()
@@ -547,7 +577,7 @@ bool MapWorkshop::enterTyped(int cell, const QString &text, bool beforeAction)
     }
     QByteArray values = m_document->block(m_block);
     values[cell] = char(*value);
-    change(m_block, values,
+    change(m_block, values, cellsOf(MapOperations::Selection::cell(cell / side, cell % side)),
            QStringLiteral("Row %1, column %2 set to %3")
                .arg(cell / side + 1)
                .arg(cell % side + 1)
@@ -577,7 +607,7 @@ void MapWorkshop::pasteCells()
         say(error + QStringLiteral(" Nothing was changed."), true);
         return;
     }
-    change(m_block, *pasted,
+    change(m_block, *pasted, pastedCells(m_document->block(m_block), *pasted),
            QStringLiteral("Pasted at row %1, column %2").arg(s->top + 1).arg(s->left + 1), 0);
 }
 

@@ -78,7 +78,8 @@ public:
     // The other map of a comparison, from its text; false when it does not parse.
     bool compareWith(const QString &text, const QString &name);
     // `values`' cells in the grid's selection of the shown block, as one undoable change.
-    void takeValues(const QByteArray &values, const QString &what);
+    // `given`: the tuner gives them outright, rather than working them out from the block's own.
+    void takeValues(const QByteArray &values, bool given, const QString &what);
     // A value typed into a cell and not yet confirmed into the map; false, with the reason in
     // the status line and the cell editor left open, when it is not a cell value.
     bool commitTyping();
@@ -101,8 +102,10 @@ private:
     QWidget *buildFuelChooser();
     // Runs a button's or a key's action once a typed value is in the map.
     void run(const std::function<void()> &action);
-    void setBlockValues(int block, const QByteArray &values);
-    void change(int block, const QByteArray &values, const QString &what, int clamped);
+    // `given`: the cells whose value the tuner gave outright.
+    void setBlockValues(int block, const QByteArray &values, const QBitArray &given);
+    void change(int block, const QByteArray &values, const QBitArray &given, const QString &what,
+                int clamped);
     std::optional<MapOperations::Selection> selectionOrSay();
     void refreshTabs();
     void refreshSites();

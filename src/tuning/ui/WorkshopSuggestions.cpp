@@ -198,7 +198,8 @@ void WorkshopSuggestions::applySuggestions()
                        true);
         return;
     }
-    m_workshop.takeValues(m_report->suggestedBlock(document->block(m_block)),
+    // Worked out from the block's own values: a block read bad stays bad.
+    m_workshop.takeValues(m_report->suggestedBlock(document->block(m_block)), false,
                           QStringLiteral("Applied the suggestions"));
 }
 
