@@ -6,6 +6,7 @@
 #include "common/TextCodec.h"
 #include "common/ui/PanelBinder.h"
 #include "ConnectedTerminal.h"
+#include "console/ui/MapChartView.h"
 #include "live/StripChartModel.h"
 #include "live/ui/StripChart.h"
 #include "maps/ui/MapGrid.h"
@@ -17,6 +18,8 @@
 
 #include <benchmark/benchmark.h>
 #include <QApplication>
+#include <QtDataVisualization/QAbstract3DGraph>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -153,8 +156,9 @@ void stripChartAddAndRepaint(benchmark::State &state)
 }
 BENCHMARK(stripChartAddAndRepaint);
 
-// The map workshop: a whole block scaled (alternately up and down, every cell changing) and
-// the grid repainted, against one display frame (16 ms).
+// The map workshop: a whole block scaled (alternately up and down, every cell changing), the
+// grid repainted and, where a GL context can be made (QT_QPA_PLATFORM=xcb on a display), the 3D
+// chart rendered with the new values, against one display frame (16 ms).
 void workshopBlockOperationAndRepaint(benchmark::State &state)
 {
     ScriptedOperator op;
@@ -168,12 +172,22 @@ void workshopBlockOperationAndRepaint(benchmark::State &state)
     workshop.show();
     auto *grid = workshop.findChild<MapGridView *>("MapGrid");
     grid->selectAll();
+    auto *chart = workshop.findChild<MapChartView *>("BlockChart");
+    QWindow *graph = chart->drawsChart() ? chart->currentGraph() : nullptr;
+    if (graph && !QTest::qWaitForWindowExposed(graph))
+        graph = nullptr; // never shown: nothing would be drawn
     QApplication::processEvents();
     int n = 0;
     for (auto _ : state) {
         workshop.apply(MapWorkshop::Operation::Scale, n++ % 2 ? 90.0 : 110.0);
         grid->viewport()->repaint();
+        if (graph) {
+            // The frame the graph would draw next, drawn now.
+            QEvent update(QEvent::UpdateRequest);
+            QCoreApplication::sendEvent(graph, &update);
+        }
     }
+    state.counters["chart_drawn"] = graph ? 1 : 0;
     state.counters["frame_share"] =
         benchmark::Counter(double(state.iterations()) * 0.016,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -204,7 +218,9 @@ BENCHMARK(workshopOpenAndSave)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen unless a platform is asked for (xcb measures the workshop's 3D chart too).
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -173,6 +173,7 @@ int suggest(const QStringList &arguments)
         ConsoleOperator::say(report.problems.join(QStringLiteral("; ")) + u'.');
         return BadInput;
     }
+    // Worked out from the block's own values: a block read bad stays bad.
     document->setBlock(n, report.suggestedBlock(document->block(n)));
     const QString path = parser.value(output);
     QString error;

@@ -20,4 +20,16 @@ QRect geometryFor(Kind kind, const QRect &screen, const QSize &window, const Rul
     return QRect(QPoint(x, y), window);
 }
 
+QRect placeInside(Kind kind, const QRect &area, const QSize &window, const QMargins &frame,
+                  const Rules &rules)
+{
+    const QRect inner = area.marginsRemoved(frame);
+    QRect placed = geometryFor(kind, inner, window.boundedTo(inner.size()), rules);
+    placed.moveBottom(qMin(placed.bottom(), inner.bottom()));
+    placed.moveTop(qMax(placed.top(), inner.top()));
+    placed.moveRight(qMin(placed.right(), inner.right()));
+    placed.moveLeft(qMax(placed.left(), inner.left()));
+    return placed;
+}
+
 } // namespace WindowPlacement

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QRect>
 #include <QSize>
 
@@ -30,6 +31,11 @@ inline constexpr Rules captureWindow{12000, 9600, 0};
 Kind kindFor(int screenWidthPixels, const Rules &rules = mainWindow);
 // The window's place for the first two kinds.
 QRect geometryFor(Kind kind, const QRect &screen, const QSize &window,
+                  const Rules &rules = mainWindow);
+// The place of a window (inside its frame) for the first two kinds on the available `area`,
+// such that the window with the desktop's `frame` around it lies inside the area: no larger
+// than the area less the frame, placed by the rules, then moved back inside.
+QRect placeInside(Kind kind, const QRect &area, const QSize &window, const QMargins &frame,
                   const Rules &rules = mainWindow);
 
 } // namespace WindowPlacement

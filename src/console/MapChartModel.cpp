@@ -63,9 +63,20 @@ void MapChartModel::elevateStep()
 void MapChartModel::setGrid(const QByteArray &values, const QStringList &seriesLabels)
 {
     for (int r = 0; r < sites; ++r)
-        for (int p = 0; p < sites; ++p)
-            m_values[r][p] = r * sites + p < values.size() ? uchar(values.at(r * sites + p)) : 0;
+        for (int p = 0; p < sites; ++p) {
+            const int cell = r * sites + (sites - 1 - p);
+            m_values[r][p] = cell < values.size() ? uchar(values.at(cell)) : 0;
+        }
     m_seriesLabels = seriesLabels;
+    emit valuesChanged();
+}
+
+void MapChartModel::setAxisTitles(const QString &series, const QString &points)
+{
+    if (series == m_seriesTitle && points == m_pointTitle)
+        return;
+    m_seriesTitle = series;
+    m_pointTitle = points;
     emit valuesChanged();
 }
 

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class MapBlock;
 
@@ -27,10 +28,23 @@ public:
     void setAllPoints(double value);
     // Every point from the map block, and the series labels for the ECU type and RPM range.
     void fill(const MapBlock &block, QChar ecuType, int configByte);
-    // Every point from 256 values (series r is row r, point p column p) and the series labels
-    // given (a block of the map memory in the map workshop).
+    // Every point from 256 values of a 16 x 16 grid as the fuel map's (series r is row r, point
+    // p column 17 - p, as point p is load site 17 - p) and the series labels given (a block of
+    // the map memory in the map workshop).
     void setGrid(const QByteArray &values, const QStringList &seriesLabels);
     const QStringList &seriesLabels() const { return m_seriesLabels; }
+    // The titles of the series' axis and the points' axis ("RPM" and "Load" for a fuel map).
+    void setAxisTitles(const QString &series, const QString &points);
+    const QString &seriesTitle() const { return m_seriesTitle; }
+    const QString &pointTitle() const { return m_pointTitle; }
+    // A fixed range of the value axis (the bytes of a map block: 0..255), else one that follows
+    // the values.
+    void setValueRange(double low, double high)
+    {
+        m_valueRange = {low, high};
+        emit valuesChanged();
+    }
+    const std::optional<std::pair<double, double>> &valueRange() const { return m_valueRange; }
     // Where the load-site labels come from (the live display's chooser, as it stands when a
     // label is shown); point p shows load site 17 - p.
     void setLoadLabels(std::function<QString(int loadSite)> labelOf)
@@ -86,6 +100,9 @@ signals:
 private:
     double m_values[sites][sites] = {};
     QStringList m_seriesLabels = QStringList(sites, QString());
+    QString m_seriesTitle = QStringLiteral("RPM");
+    QString m_pointTitle = QStringLiteral("Load");
+    std::optional<std::pair<double, double>> m_valueRange;
     std::function<QString(int)> m_loadLabel;
     double m_rotation = 45;
     double m_elevation = 15;

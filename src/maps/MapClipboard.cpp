@@ -37,9 +37,25 @@ std::optional<QByteArray> paste(const QByteArray &block, int row, int column, co
         return fail(QStringLiteral("The %1 rows pasted do not fit below row %2 of the block.")
                         .arg(lines.size())
                         .arg(row + 1));
+    // Each line's cells; a line copied from a map file ends with a TAB: one empty cell at the
+    // end of a line does not count.
+    QList<QStringList> rows;
+    for (const QString &line : std::as_const(lines)) {
+        QStringList cells = line.split(u'\t');
+        if (cells.size() > 1 && cells.last().trimmed().isEmpty())
+            cells.removeLast();
+        rows << cells;
+    }
+    for (int i = 1; i < rows.size(); ++i)
+        if (rows.at(i).size() != rows.first().size())
+            return fail(QStringLiteral("Row %1 of the paste has %2 values where row 1 has %3: "
+                                       "every row must have as many.")
+                            .arg(i + 1)
+                            .arg(rows.at(i).size())
+                            .arg(rows.first().size()));
     QByteArray result = block;
-    for (int i = 0; i < lines.size(); ++i) {
-        const QStringList cells = lines.at(i).split(u'\t');
+    for (int i = 0; i < rows.size(); ++i) {
+        const QStringList &cells = rows.at(i);
         if (column + cells.size() > side)
             return fail(QStringLiteral("Row %1 of the paste has %2 values: they do not fit right "
                                        "of column %3.")
@@ -47,16 +63,14 @@ std::optional<QByteArray> paste(const QByteArray &block, int row, int column, co
                             .arg(cells.size())
                             .arg(column + 1));
         for (int j = 0; j < cells.size(); ++j) {
-            bool ok = false;
-            const QString cell = cells.at(j).trimmed();
-            const int value = cell.toInt(&ok);
-            if (!ok || value < 0 || value > 255)
+            const std::optional<int> value = MapOperations::cellValueOf(cells.at(j));
+            if (!value)
                 return fail(QStringLiteral("Row %1, value %2 of the paste, \"%3\", is not a whole "
                                            "number from 0 to 255.")
                                 .arg(i + 1)
                                 .arg(j + 1)
                                 .arg(cells.at(j)));
-            result[(row + i) * side + column + j] = char(value);
+            result[(row + i) * side + column + j] = char(*value);
         }
     }
     return result;

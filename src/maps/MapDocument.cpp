@@ -17,8 +17,9 @@ std::optional<MapDocument> MapDocument::parse(const QString &text, QString *erro
 {
     MapDocument document;
     document.m_text = text;
+    // Blanks and empty lines may stand between the end marker and the checksum line.
     static const QRegularExpression checksumLine(
-        QStringLiteral("\\G\\r?\\n?(CheckSum File=[^\\r\\n]*)"));
+        QStringLiteral("\\G\\s*(CheckSum File=[^\\r\\n]*)"));
     static const QRegularExpression ecuSum(QStringLiteral("CheckSum ECU=([^\\t\\r\\n]*)"));
     for (int n = 1; n <= blocks; ++n) {
         MapText::BlockScan scan = MapText::scanBlock(text, n);
@@ -33,7 +34,8 @@ std::optional<MapDocument> MapDocument::parse(const QString &text, QString *erro
             }
             return std::nullopt;
         }
-        // The checksum line follows the end marker's line.
+        // The checksum line is the first text after the end marker (the burn's parser ends the
+        // block there).
         const qsizetype afterEnd = scan.endMarker + MapText::endMarker(n).size();
         const QRegularExpressionMatch line = checksumLine.match(text, afterEnd);
         document.m_checksumLines[n - 1] =
@@ -44,6 +46,7 @@ std::optional<MapDocument> MapDocument::parse(const QString &text, QString *erro
             document.m_readBad[n - 1] = line.captured(1).contains(MapText::badMark);
         }
         document.m_values[n - 1] = scan.values;
+        document.m_given[n - 1] = QBitArray(cells);
         document.m_scans[n - 1] = std::move(scan);
     }
     return document;
@@ -52,11 +55,14 @@ std::optional<MapDocument> MapDocument::parse(const QString &text, QString *erro
 void MapDocument::setValue(int block, int cell, int value)
 {
     m_values[block - 1][cell] = char(qBound(0, value, 255));
+    m_given[block - 1].setBit(cell);
 }
 
-void MapDocument::setBlock(int block, const QByteArray &values)
+void MapDocument::setBlock(int block, const QByteArray &values, const QBitArray &given)
 {
     m_values[block - 1] = values.left(cells);
+    if (given.size() == cells)
+        m_given[block - 1] |= given;
 }
 
 MapText::Blocks MapDocument::blocksOf() const
@@ -68,13 +74,7 @@ MapText::Blocks MapDocument::blocksOf() const
 
 bool MapDocument::blockReadBad(int block) const
 {
-    if (!m_readBad[block - 1])
-        return false;
-    const QByteArray &read = m_scans[block - 1].values;
-    for (int i = 0; i < cells; ++i)
-        if (m_values[block - 1].at(i) == read.at(i))
-            return true;
-    return false;
+    return m_readBad[block - 1] && m_given[block - 1].count(true) < cells;
 }
 
 bool MapDocument::modified() const

@@ -2,6 +2,7 @@
 
 #include "transfer/MapText.h"
 
+#include <QBitArray>
 #include <QByteArray>
 #include <QString>
 
@@ -30,14 +31,22 @@ public:
 
     // Block n is 1..8, a cell 0..255 (row r, column c at 16 r + c).
     int value(int block, int cell) const { return uchar(m_values[block - 1].at(cell)); }
-    void setValue(int block, int cell, int value);
+    void setValue(int block, int cell, int value); // a value the tuner gives
     const QByteArray &block(int block) const { return m_values[block - 1]; }
-    void setBlock(int block, const QByteArray &values);
+    // New values; `given` marks the cells whose value the tuner gave outright (typed, set,
+    // pasted, taken from another map), as against values worked out from the block's own (add,
+    // scale, interpolate, smooth, suggestions from recordings).
+    void setBlock(int block, const QByteArray &values, const QBitArray &given = {});
+    // The cells whose value the tuner has given since the text was read (an undo puts back
+    // the cells as they were).
+    const QBitArray &givenCells(int block) const { return m_given[block - 1]; }
+    void setGivenCells(int block, const QBitArray &cells) { m_given[block - 1] = cells; }
     MapText::Blocks blocksOf() const;
     bool blockEdited(int block) const { return m_values[block - 1] != m_scans[block - 1].values; }
     // Block n came from a read whose checksum failed (its checksum line says "<CheckSum BAD")
-    // and still holds a value of that read: it is never burned, and its checksum line keeps
-    // saying BAD when it is edited. It is whole again once every value has been set anew.
+    // and still holds a value of that read, or one worked out from such values: it is never
+    // burned, and its checksum line keeps saying BAD when it is edited. It is whole again once
+    // the tuner has given every value anew.
     bool blockReadBad(int block) const;
     bool modified() const;
 
@@ -50,4 +59,5 @@ private:
     std::array<std::pair<qsizetype, qsizetype>, blocks> m_checksumLines;
     std::array<QString, blocks> m_ecuSums;
     std::array<bool, blocks> m_readBad{};
+    std::array<QBitArray, blocks> m_given;
 };

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
+
+#include <optional>
 
 // The region operations of the map workshop on one block (16 x 16 values, row r and column c
 // at 16 r + c): each takes the block and a selection and gives the new block. Results are
-// rounded to whole numbers (halves away from zero) and clamped to 0..255; how many cells had
-// to be clamped is counted, so that it can be said.
+// clamped to 0..255 and then rounded to whole numbers (halves away from zero); how many cells
+// had to be clamped is counted, so that it can be said.
 namespace MapOperations {
 
 inline constexpr int side = 16;
@@ -20,6 +23,7 @@ struct Selection
         return row >= top && row <= bottom && column >= left && column <= right;
     }
     int cells() const { return (bottom - top + 1) * (right - left + 1); }
+    bool operator==(const Selection &) const = default;
 };
 
 struct Result
@@ -27,15 +31,28 @@ struct Result
     QByteArray values;
     int clamped = 0; // cells whose result lay outside 0..255
     int changed = 0; // cells whose value changed
+    // Why the operation was not made (then `values` is the block as it was).
+    QString refused;
 };
 
+// The value a cell gets for a wanted value: within 0..255, rounded.
+int cellValue(double wanted);
+// A cell's value as typed or pasted: a whole number from 0 to 255, blanks around it allowed.
+std::optional<int> cellValueOf(const QString &text);
+// An amount for set, add or scale as typed: a finite decimal number; nothing, with `error` in
+// a tuner's words, otherwise.
+std::optional<double> amountOf(const QString &text, QString *error = nullptr);
+
+// Set, add and scale refuse an amount that is not a finite number.
 Result setTo(const QByteArray &block, Selection selection, double value);
 Result add(const QByteArray &block, Selection selection, double amount);
 // Every value times percent / 100 (105 is five per cent more).
 Result scale(const QByteArray &block, Selection selection, double percent);
 enum class Direction { Horizontal, Vertical, Both };
-// Straight lines between the selection's edges: each row between its first and last cell,
-// each column between its top and bottom, or both ways between the four corners.
+// Straight lines between the selection's edges: each row between its first and last cell, each
+// column between its top and bottom cell; both ways, the inside of the selection as the
+// surface through its four edges (the edges stay; a plane when the edges lie on one). A
+// selection one row high or one column wide is interpolated along its length.
 Result interpolate(const QByteArray &block, Selection selection, Direction direction);
 // Each cell halfway towards the mean of its neighbours (up to eight, inside the block), all
 // from the values before the operation.

@@ -249,15 +249,16 @@ void ProgrammerModel::testButton(const QString &button)
     }
 }
 
-void ProgrammerModel::burnText(const QString &text)
+bool ProgrammerModel::burnText(const QString &text)
 {
     if (m_state.busy)
-        return;
+        return false;
     m_panel.setText(mapText, text);
     m_burnHeld = !SafeBurn::burnable(text);
     if (const std::optional<QString> found = MapText::description(text))
         m_panel.setText(description, *found);
     press(burnButton);
+    return true;
 }
 
 void ProgrammerModel::holdToExit()

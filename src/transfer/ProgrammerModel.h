@@ -42,8 +42,9 @@ public:
     // A button by its name ("READecu_EEPROM", "SENDecu_FILE", "Command6", ...).
     void press(const QString &button);
     // A map text from the map workshop into the map text box, then burned (with its backup
-    // and difference report) as "BURN File to E.C.U." burns it.
-    void burnText(const QString &text);
+    // and difference report) as "BURN File to E.C.U." burns it; false (nothing done) while the
+    // window is busy with a read or a burn.
+    bool burnText(const QString &text);
     // The status line was double-clicked: the box under the description shows.
     void toggleDescription();
     // The operator changed a text box (not the model): a map opened with a bad checksum may

@@ -68,6 +68,8 @@ private slots:
     void quickKeysBoxText();
     void placementByScreenWidth_data();
     void placementByScreenWidth();
+    void aFramedWindowLiesInsideTheArea_data();
+    void aFramedWindowLiesInsideTheArea();
     void exitWhileConnectedSendsQBeforeClosing();
 };
 
@@ -362,6 +364,34 @@ void KeyMapTest::placementByScreenWidth()
         WindowPlacement::geometryFor(WindowPlacement::Kind(kind), screen, {1000, 800});
     QVERIFY(qAbs(placed.center().x() - screen.center().x()) <= 1);
     QCOMPARE(placed.top(), kind == int(WindowPlacement::Kind::Centred) ? 100 : 0);
+}
+
+void KeyMapTest::aFramedWindowLiesInsideTheArea_data()
+{
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<QSize>("placed");
+    const QRect small(0, 0, 1024, 688);
+    // The map workshop and the log viewer ask for more than a small screen has.
+    QTest::newRow("1180 x 720 on 1024 x 688") << small << QSize(1180, 720) << QSize(1014, 654);
+    QTest::newRow("1000 x 720 on 1024 x 688") << small << QSize(1000, 720) << QSize(1000, 654);
+    QTest::newRow("a panel at the top")
+        << QRect(0, 32, 1366, 736) << QSize(1100, 720) << QSize(1100, 702);
+    QTest::newRow("it fits") << QRect(0, 0, 1920, 1040) << QSize(1180, 720) << QSize(1180, 720);
+}
+
+void KeyMapTest::aFramedWindowLiesInsideTheArea()
+{
+    QFETCH(QRect, area);
+    QFETCH(QSize, window);
+    const QMargins frame(5, 29, 5, 5); // a title bar and thin borders
+    for (const auto kind : {WindowPlacement::Kind::Centred, WindowPlacement::Kind::CentredAtTop}) {
+        const QRect placed = WindowPlacement::placeInside(kind, area, window, frame,
+                                                          WindowPlacement::programmerWindow);
+        QTEST(placed.size(), "placed");
+        QVERIFY2(area.contains(placed.marginsAdded(frame)),
+                 qPrintable(QDebug::toString(placed.marginsAdded(frame))));
+    }
 }
 
 void KeyMapTest::exitWhileConnectedSendsQBeforeClosing()

@@ -1,6 +1,8 @@
 // The map document and the region operations on the core: texts written back byte for byte,
 // edits that touch only their fields and checksum lines, the reasons a text does not open,
-// and a table of operations with their expected grids and clamp counts.
+// a table of operations with their expected grids and clamp counts, amounts that are refused,
+// and pastes that fit or do not.
+#include "maps/MapClipboard.h"
 #include "maps/MapDocument.h"
 #include "maps/MapOperations.h"
 #include "transfer/SafeBurn.h"
@@ -48,10 +50,15 @@ private slots:
     void roundTripsByteForByte();
     void anEditTouchesOnlyItsFieldsAndChecksumLine();
     void anEditedBadBlockStaysBadUntilWhole();
+    void aChecksumLineAfterBlanksIsFound_data();
+    void aChecksumLineAfterBlanksIsFound();
     void textsThatDoNotOpen_data();
     void textsThatDoNotOpen();
     void operations_data();
     void operations();
+    void amountsThatAreNotFiniteAreRefused();
+    void pastes_data();
+    void pastes();
 };
 
 void MapDocumentTest::roundTripsByteForByte_data()
@@ -148,15 +155,55 @@ void MapDocumentTest::anEditedBadBlockStaysBadUntilWhole()
     QVERIFY(!SafeBurn::burnable(edited, &refusal));
     QVERIFY2(refusal.startsWith("block 3 was read with a bad checksum"), qPrintable(refusal));
 
-    // Every value set anew: whole again, and burnable.
+    // Every value worked out from the bad ones (one added to each): still bad.
     QByteArray fresh = document->block(3);
     for (int i = 0; i < 256; ++i)
         fresh[i] = char(uchar(ramp(3).at(i)) ^ 0x40);
-    document->setBlock(3, fresh);
+    QByteArray added = document->block(3);
+    for (char &value : added)
+        value = char(qMin(255, uchar(value) + 1));
+    document->setBlock(3, added);
+    QVERIFY(document->blockReadBad(3));
+    QVERIFY(!SafeBurn::burnable(document->text()));
+
+    // Every value given anew: whole again, and burnable.
+    document->setBlock(3, fresh, QBitArray(256, true));
     QVERIFY(!document->blockReadBad(3));
     QVERIFY(document->text().contains("\t<Block EDITED>"));
     QVERIFY(!document->text().contains("BAD"));
     QVERIFY(SafeBurn::burnable(document->text()));
+}
+
+void MapDocumentTest::aChecksumLineAfterBlanksIsFound_data()
+{
+    QTest::addColumn<QString>("text");
+    const QString read = readMap();
+    const qsizetype end = read.indexOf(QStringLiteral("END~3")) + 5;
+    QTest::newRow("a blank after the end marker") << QString(read).insert(end, QStringLiteral(" "));
+    QTest::newRow("an empty line before it") << QString(read).insert(end, QStringLiteral("\r\n"));
+    QTest::newRow("blanks and line feeds")
+        << QString(read).insert(end, QStringLiteral(" \t\n\n  "));
+}
+
+void MapDocumentTest::aChecksumLineAfterBlanksIsFound()
+{
+    QFETCH(QString, text);
+    MapDocument document = *MapDocument::parse(text);
+    QCOMPARE(document.text(), text);
+    document.setValue(3, 0, uchar(document.value(3, 0)) ^ 1);
+    const QString edited = document.text();
+    // Block 3's line carries its new sum and the edit mark; no other line changed.
+    const qsizetype end = edited.indexOf(QStringLiteral("END~3"));
+    const QString after = edited.mid(end, edited.indexOf(QStringLiteral("START~4")) - end);
+    QVERIFY2(after.contains(QStringLiteral("<Block EDITED>")), qPrintable(after));
+    QVERIFY(!after.contains(QStringLiteral("<CheckSum GOOD>")));
+    QCOMPARE(edited.count(QStringLiteral("<CheckSum GOOD>")), 7);
+    int sum = 0;
+    for (const char v : document.block(3))
+        sum += uchar(v);
+    QVERIFY(
+        after.contains(QStringLiteral("CheckSum File=%1\t").arg(sum % 256, 3, 10, QChar(u'0'))));
+    QCOMPARE((*MapText::parseAll(edited))[2], document.block(3));
 }
 
 void MapDocumentTest::textsThatDoNotOpen_data()
@@ -218,12 +265,41 @@ void MapDocumentTest::operations_data()
                                        << withCells(ends, {{1, 10}, {2, 20}, {3, 30}}) << 0;
     QTest::newRow("interpolate a column") << ends << int(Vertical) << QList<int>{0, 0, 4, 0} << 0.0
                                           << withCells(ends, {{16, 10}, {32, 20}, {48, 30}}) << 0;
-    QByteArray bilinear = ends;
-    for (int r = 0; r <= 4; ++r)
-        for (int c = 0; c <= 4; ++c)
-            bilinear[r * 16 + c] = char(10 * (r + c));
-    QTest::newRow("interpolate both ways")
-        << ends << int(Both) << QList<int>{0, 0, 4, 4} << 0.0 << bilinear << 0;
+    // Both ways fills the inside from the four edges and leaves the edges as they are.
+    const QByteArray plane = blockOf([](int r, int c) { return 30 * (r + c); });
+    const auto ring = [&](const QByteArray &edges) {
+        QByteArray b = tens;
+        for (int r = 0; r <= 3; ++r)
+            for (int c = 0; c <= 3; ++c)
+                if (r == 0 || r == 3 || c == 0 || c == 3)
+                    b[r * 16 + c] = edges.at(r * 16 + c);
+        return b;
+    };
+    QTest::newRow("both ways: edges on a plane")
+        << ring(plane) << int(Both) << QList<int>{0, 0, 3, 3} << 0.0
+        << withCells(ring(plane), {{17, 60}, {18, 90}, {33, 90}, {34, 120}}) << 0;
+    // A ridge between the top and bottom edges (0, 90, 90, 0), the sides all 0: the inside
+    // follows the ridge, where the corners alone would give 0.
+    const QByteArray ridge =
+        withCells(blockOf([](int, int) { return 0; }), {{1, 90}, {2, 90}, {49, 90}, {50, 90}});
+    QTest::newRow("both ways: a ridge")
+        << ridge << int(Both) << QList<int>{0, 0, 3, 3} << 0.0
+        << withCells(ridge, {{17, 90}, {18, 90}, {33, 90}, {34, 90}}) << 0;
+    QTest::newRow("both ways on one row is across")
+        << ends << int(Both) << QList<int>{0, 0, 0, 4} << 0.0
+        << withCells(ends, {{1, 10}, {2, 20}, {3, 30}}) << 0;
+    QTest::newRow("both ways on one column is down")
+        << ends << int(Both) << QList<int>{0, 0, 4, 0} << 0.0
+        << withCells(ends, {{16, 10}, {32, 20}, {48, 30}}) << 0;
+    // Huge amounts are clamped before rounding, and counted.
+    QTest::newRow("add 1e20") << tens << int(Add) << QList<int>{0, 0, 0, 1} << 1e20
+                              << withCells(tens, {{0, 255}, {1, 255}}) << 2;
+    QTest::newRow("add -1e20") << tens << int(Add) << QList<int>{0, 0, 0, 0} << -1e20
+                               << withCells(tens, {{0, 0}}) << 1;
+    QTest::newRow("scale 1e300 %") << tens << int(Scale) << QList<int>{0, 0, 0, 0} << 1e300
+                                   << withCells(tens, {{0, 255}}) << 1;
+    QTest::newRow("set 12.5") << tens << int(Set) << QList<int>{0, 0, 0, 0} << 12.5
+                              << withCells(tens, {{0, 13}}) << 0;
     const QByteArray spike = withCells(tens, {{17, 90}});
     QTest::newRow("smooth a spike") << spike << int(Smooth) << QList<int>{1, 1, 1, 1} << 0.0
                                     << withCells(tens, {{17, 50}}) << 0;
@@ -266,6 +342,69 @@ void MapDocumentTest::operations()
     // Taking the other map's values is the same as setting them.
     const Result taken = take(before, s, result.values);
     QCOMPARE(taken.values, result.values);
+}
+
+void MapDocumentTest::amountsThatAreNotFiniteAreRefused()
+{
+    using namespace MapOperations;
+    const QByteArray block = blockOf([](int r, int c) { return r + c; });
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const Result &r :
+         {setTo(block, Selection::whole(), inf), add(block, Selection::whole(), -inf),
+          scale(block, Selection::whole(), std::nan(""))}) {
+        QCOMPARE(r.values, block);
+        QVERIFY(!r.refused.isEmpty());
+    }
+    QString error;
+    for (const char *text : {"inf", "-inf", "nan", "1e400", "12,5", ""}) {
+        QVERIFY2(!amountOf(QLatin1String(text), &error), text);
+        QVERIFY(error.contains(QStringLiteral("not a finite number")));
+    }
+    QCOMPARE(amountOf(QStringLiteral(" 1e20 ")), 1e20);
+    QCOMPARE(amountOf(QStringLiteral("-12.5")), -12.5);
+}
+
+void MapDocumentTest::pastes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<int>>("pasted"); // the row's values at rows 0, 1, ... from column 0
+    QTest::addColumn<QString>("error");
+    QTest::newRow("rows of 3, 2 and 3")
+        << QStringLiteral("1\t2\t3\n4\t5\n7\t8\t9\n") << QList<int>{}
+        << QStringLiteral("Row 2 of the paste has 2 values");
+    QTest::newRow("a line of a map file")
+        << QStringLiteral("001\t002\t003\t\r\n004\t005\t006\t\r\n") << QList<int>{1, 2, 3, 4, 5, 6}
+        << QString();
+    QTest::newRow("a spreadsheet's rows")
+        << QStringLiteral("1\t2\r\n3\t4") << QList<int>{1, 2, 3, 4} << QString();
+    QTest::newRow("two empty cells at the end")
+        << QStringLiteral("1\t2\t\t\n3\t4\t\t\n") << QList<int>{}
+        << QStringLiteral("Row 1, value 3 of the paste, \"\", is not a whole number");
+    QTest::newRow("one row with a TAB, one without")
+        << QStringLiteral("1\t2\t\n3\t4\n") << QList<int>{1, 2, 3, 4} << QString();
+    QTest::newRow("an empty cell inside") << QStringLiteral("1\t\t3\n") << QList<int>{}
+                                          << QStringLiteral("Row 1, value 2 of the paste");
+}
+
+void MapDocumentTest::pastes()
+{
+    QFETCH(QString, text);
+    QFETCH(QList<int>, pasted);
+    QFETCH(QString, error);
+    const QByteArray block(256, char(100));
+    QString why;
+    const std::optional<QByteArray> result = MapClipboard::paste(block, 0, 0, text, &why);
+    if (!error.isEmpty()) {
+        QVERIFY(!result);
+        QVERIFY2(why.startsWith(error), qPrintable(why));
+        return;
+    }
+    QVERIFY2(result, qPrintable(why));
+    const int width = pasted.size() / 2;
+    QByteArray expected = block;
+    for (int i = 0; i < pasted.size(); ++i)
+        expected[(i / width) * 16 + i % width] = char(pasted[i]);
+    QCOMPARE(*result, expected);
 }
 
 QTEST_MAIN(MapDocumentTest)

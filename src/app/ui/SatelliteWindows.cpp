@@ -3,8 +3,11 @@
 #include "app/Terminal.h"
 #include "common/MainControls.h"
 #include "common/Operator.h"
+#include "console/MapLabels.h"
 #include "console/ui/ChartWindow.h"
 #include "link/ui/PortSettingsDialog.h"
+#include "live/LiveDisplay.h"
+#include "live/PageModel.h"
 #include "logging/PlaybackModel.h"
 #include "logging/ui/GaugesWindow.h"
 #include "logging/ui/LoggerWindow.h"
@@ -99,7 +102,12 @@ void SatelliteWindows::openWorkshop(const QString &text, QWidget *over)
             {SafeBurn::defaultBackupFolder(), [this] { return m_terminal.transfer().lastReadMap; },
              QCoreApplication::applicationDirPath(),
              [this] { return m_terminal.session().receiver().mapBlockText; },
-             SessionRecorder::defaultFolder()},
+             SessionRecorder::defaultFolder(),
+             [this] {
+                 LiveDisplay &live = m_terminal.live();
+                 return std::pair{MapLabels::tableRows(live.values().configByte),
+                                  live.loadLabels().labels()};
+             }},
             over ? over : m_mainWindow);
         connect(workshop, &MapWorkshop::burnRequested, this, &SatelliteWindows::burnFromWorkshop);
         m_workshop = workshop;
@@ -109,7 +117,7 @@ void SatelliteWindows::openWorkshop(const QString &text, QWidget *over)
     workshop->raise();
     workshop->activateWindow();
     if (!text.isEmpty())
-        workshop->openText(text, QStringLiteral("The maps window's map"));
+        workshop->openReplacing(text, QStringLiteral("The maps window's map"));
 }
 
 void SatelliteWindows::burnFromWorkshop(const QString &text)
@@ -133,12 +141,25 @@ void SatelliteWindows::burnFromWorkshop(const QString &text)
             return;
         openProgrammer(ProgrammerModel::Kind::Maps);
     }
+    auto *workshop = qobject_cast<MapWorkshop *>(m_workshop.data());
+    const auto refuse = [workshop](const QString &why) {
+        if (workshop)
+            workshop->say(why, true);
+    };
     auto *window = qobject_cast<ProgrammerWindow *>(m_programmer.data());
-    if (!window || window->model().kind() != ProgrammerModel::Kind::Maps)
-        return;
+    if (!window)
+        return refuse(QStringLiteral("The maps window did not open: nothing was burned."));
+    if (window->model().kind() != ProgrammerModel::Kind::Maps)
+        return refuse(QStringLiteral("The %1 is open: the map is burned through the maps "
+                                     "window. Close the %1 and burn again.")
+                          .arg(window->model().kind() == ProgrammerModel::Kind::Firmware
+                                   ? QStringLiteral("firmware window")
+                                   : QStringLiteral("screen capture window")));
     window->show();
     window->raise();
-    window->model().burnText(text);
+    if (!window->model().burnText(text))
+        refuse(QStringLiteral("The maps window is busy (a read or a burn is running): nothing "
+                              "was burned. Burn again when it has finished."));
 }
 
 void SatelliteWindows::openPortSettings()

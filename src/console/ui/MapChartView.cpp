@@ -197,10 +197,8 @@ MapChartView::MapChartView(MapChartModel &model, QWidget *parent)
     m_surfaceMarker = runningMarker();
     m_surface->addCustomItem(m_surfaceMarker);
 
-    m_surfaceLoadAxis = siteAxis(m_surface->axisX(), tr("Load"));
-    m_surfaceRpmAxis = siteAxis(m_surface->axisZ(), tr("RPM"));
-    m_bars->rowAxis()->setTitle(tr("RPM"));
-    m_bars->columnAxis()->setTitle(tr("Load"));
+    m_surfaceLoadAxis = siteAxis(m_surface->axisX(), m_model.pointTitle());
+    m_surfaceRpmAxis = siteAxis(m_surface->axisZ(), m_model.seriesTitle());
     for (QAbstract3DGraph *graph :
          {static_cast<QAbstract3DGraph *>(m_bars), static_cast<QAbstract3DGraph *>(m_surface)}) {
         graph->setActiveInputHandler(new TurnInput([this, graph] { takeView(graph); }));
@@ -266,6 +264,15 @@ void MapChartView::showValues()
     m_surfaceSeries->dataProxy()->resetArray(surfaceRows);
     m_surfaceLoadAxis->setLabels(pointLabels);
     m_surfaceRpmAxis->setLabels(m_model.seriesLabels());
+    if (const auto &range = m_model.valueRange()) {
+        // Fixed: the scale (and its labels) stay as they are while the values change.
+        m_bars->valueAxis()->setRange(float(range->first), float(range->second));
+        m_surface->axisY()->setRange(float(range->first), float(range->second));
+    }
+    m_surface->axisX()->setTitle(m_model.pointTitle());
+    m_surface->axisZ()->setTitle(m_model.seriesTitle());
+    m_bars->rowAxis()->setTitle(m_model.seriesTitle());
+    m_bars->columnAxis()->setTitle(m_model.pointTitle());
     moveRunningMarker();
 }
 

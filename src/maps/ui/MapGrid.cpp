@@ -3,16 +3,35 @@
 #include <QFont>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMetaProperty>
 
 using MapOperations::side;
 
 void MapGridModel::show(const MapDocument *document, int block, const MapDocument *other)
 {
-    beginResetModel();
+    const bool reset = (document == nullptr) != (m_document == nullptr);
+    if (reset)
+        beginResetModel();
     m_document = document;
     m_block = block;
     m_other = other;
-    endResetModel();
+    if (reset) {
+        endResetModel();
+        return;
+    }
+    allChanged();
+}
+
+void MapGridModel::setSites(const QStringList &rows, const QStringList &columns)
+{
+    if (rows == m_rowSites && columns == m_columnSites)
+        return;
+    m_rowSites = rows;
+    m_columnSites = columns;
+    if (m_document) {
+        emit headerDataChanged(Qt::Vertical, 0, side - 1);
+        emit headerDataChanged(Qt::Horizontal, 0, side - 1);
+    }
 }
 
 void MapGridModel::cellsChanged(const QList<int> &cells)
@@ -25,7 +44,8 @@ void MapGridModel::cellsChanged(const QList<int> &cells)
 
 void MapGridModel::allChanged()
 {
-    emit dataChanged(index(0, 0), index(side - 1, side - 1));
+    if (m_document)
+        emit dataChanged(index(0, 0), index(side - 1, side - 1));
 }
 
 int MapGridModel::rowCount(const QModelIndex &parent) const
@@ -59,7 +79,8 @@ QVariant MapGridModel::data(const QModelIndex &index, int role) const
                                     .arg(value > other ? QStringLiteral("+") : QString())
                                     .arg(value - other);
     case Qt::EditRole:
-        return value;
+        // A text, so that the cell editor passes on what was typed as it stands.
+        return QString::number(value);
     case Qt::BackgroundRole:
         return heat(value);
     case Qt::ForegroundRole:
@@ -69,15 +90,22 @@ QVariant MapGridModel::data(const QModelIndex &index, int role) const
         return int(Qt::AlignCenter);
     case Qt::ToolTipRole:
         return value == other ? QVariant()
-                              : QStringLiteral("This map %1, the other %2").arg(value).arg(other);
+                              : QStringLiteral("This map %1, the other %2 (%3%4)")
+                                    .arg(value)
+                                    .arg(other)
+                                    .arg(value > other ? QStringLiteral("+") : QString())
+                                    .arg(value - other);
     default:
         return {};
     }
 }
 
-QVariant MapGridModel::headerData(int section, Qt::Orientation, int role) const
+QVariant MapGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    return role == Qt::DisplayRole ? QVariant(section + 1) : QVariant();
+    if (role != Qt::DisplayRole)
+        return {};
+    const QStringList &sites = orientation == Qt::Vertical ? m_rowSites : m_columnSites;
+    return sites.size() == side ? QVariant(sites.at(section)) : QVariant(section + 1);
 }
 
 Qt::ItemFlags MapGridModel::flags(const QModelIndex &index) const
@@ -107,33 +135,82 @@ MapGridView::MapGridView(QWidget *parent) : QTableView(parent)
     setMinimumSize(16 * 32 + 40, 16 * 24 + 30);
 }
 
-MapOperations::Selection MapGridView::selection() const
+std::optional<MapOperations::Selection> MapGridView::selection() const
 {
     const QItemSelection selected =
         selectionModel() ? selectionModel()->selection() : QItemSelection();
-    if (selected.isEmpty()) {
-        const QModelIndex at = currentIndex().isValid() ? currentIndex() : model()->index(0, 0);
-        return MapOperations::Selection::cell(at.row(), at.column());
+    if (selected.isEmpty())
+        return std::nullopt;
+    // One rectangle (the grid selects contiguously): around every range there is.
+    MapOperations::Selection s{side, side, -1, -1};
+    for (const QItemSelectionRange &range : selected) {
+        s.top = qMin(s.top, range.top());
+        s.left = qMin(s.left, range.left());
+        s.bottom = qMax(s.bottom, range.bottom());
+        s.right = qMax(s.right, range.right());
     }
-    const QItemSelectionRange &range = selected.first();
-    return {range.top(), range.left(), range.bottom(), range.right()};
+    return s;
+}
+
+void MapGridView::keepSelection(int block)
+{
+    const QModelIndex current = currentIndex();
+    m_kept[block] = {selection(), current.isValid() ? current.row() : -1,
+                     current.isValid() ? current.column() : -1};
+}
+
+void MapGridView::restoreSelection(int block)
+{
+    if (!selectionModel() || !model())
+        return;
+    const Kept kept = m_kept.value(block);
+    const QModelIndex current =
+        kept.currentRow >= 0 ? model()->index(kept.currentRow, kept.currentColumn) : QModelIndex();
+    selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    if (!kept.selection) {
+        selectionModel()->clearSelection();
+        return;
+    }
+    const MapOperations::Selection &s = *kept.selection;
+    selectionModel()->select(
+        QItemSelection(model()->index(s.top, s.left), model()->index(s.bottom, s.right)),
+        QItemSelectionModel::ClearAndSelect);
+}
+
+void MapGridView::forgetSelections()
+{
+    m_kept.clear();
+    if (selectionModel())
+        selectionModel()->clear();
+}
+
+QWidget *MapGridView::openEditor() const
+{
+    return state() == QAbstractItemView::EditingState ? indexWidget(currentIndex()) : nullptr;
+}
+
+std::optional<MapGridView::Typing> MapGridView::typing() const
+{
+    QWidget *editor = openEditor();
+    if (!editor)
+        return std::nullopt;
+    const QMetaProperty text = editor->metaObject()->userProperty();
+    return Typing{currentIndex().row() * side + currentIndex().column(),
+                  text.read(editor).toString()};
+}
+
+void MapGridView::closeTyping()
+{
+    if (QWidget *editor = openEditor())
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
 void MapGridView::keyPressEvent(QKeyEvent *event)
 {
-    if (state() != QAbstractItemView::EditingState) {
-        if (event->key() == Qt::Key_Plus || event->key() == Qt::Key_Minus) {
-            emit stepRequested(event->key() == Qt::Key_Plus ? 1 : -1);
-            return;
-        }
-        if (event->matches(QKeySequence::Copy)) {
-            emit copyRequested();
-            return;
-        }
-        if (event->matches(QKeySequence::Paste)) {
-            emit pasteRequested();
-            return;
-        }
+    if (state() != QAbstractItemView::EditingState &&
+        (event->key() == Qt::Key_Plus || event->key() == Qt::Key_Minus)) {
+        emit stepRequested(event->key() == Qt::Key_Plus ? 1 : -1);
+        return;
     }
     QTableView::keyPressEvent(event);
 }

@@ -14,7 +14,9 @@ class MapChartView;
 class MapGridModel;
 class MapGridView;
 class Operator;
+class QComboBox;
 class QLabel;
+class QStackedWidget;
 class QTabBar;
 class WorkshopSuggestions;
 
@@ -22,7 +24,9 @@ class WorkshopSuggestions;
 // 1" .. "Block 8"), edited as in a spreadsheet, changed a region at a time (set, add, scale,
 // interpolate, smooth, the other map's values), every change undoable; compared with another
 // map (a file, a backup, the ECU's last read) cell by cell; saved as a map file of the same
-// format and handed to the maps window's burn. The block's 3D chart is beside its grid.
+// format and handed to the maps window's burn. The block's 3D chart is beside its grid; the
+// fuel map's grid and chart carry its RPM and load sites. A value typed into a cell and not yet
+// confirmed is taken before any action, a block switch or closing.
 class MapWorkshop : public SatelliteWindow
 {
     Q_OBJECT
@@ -36,6 +40,8 @@ public:
         // The fuel map the ECU sent for "T" in this session (its map block text), if any.
         std::function<QString()> sentFuelMap;
         QString recordingsFolder;
+        // The fuel map's RPM and load site labels as the table view shows them now (16 each).
+        std::function<std::pair<QStringList, QStringList>()> fuelSites;
     };
 
     MapWorkshop(Operator &op, Sources sources, QWidget *mainWindow);
@@ -44,6 +50,9 @@ public:
     // Opens a map text (from the maps window, or a file's text) as an unsaved document; false
     // (and the reason said) when it does not parse.
     bool openText(const QString &text, const QString &name);
+    // The same in place of a document with unsaved changes only when the tuner says so (as
+    // Open asks); false when kept or not opened.
+    bool openReplacing(const QString &text, const QString &name);
     bool openFile(const QString &path);
     bool saveTo(const QString &path);
 
@@ -52,6 +61,7 @@ public:
     void showBlock(int block);
     QUndoStack &undoStack() { return m_undo; }
     QString status() const;
+    const MapChartModel &chart() const { return m_chart; }
 
     // The region operations on the grid's selection.
     enum class Operation {
@@ -68,7 +78,13 @@ public:
     // The other map of a comparison, from its text; false when it does not parse.
     bool compareWith(const QString &text, const QString &name);
     // `values`' cells in the grid's selection of the shown block, as one undoable change.
-    void takeValues(const QByteArray &values, const QString &what);
+    // `given`: the tuner gives them outright, rather than working them out from the block's own.
+    void takeValues(const QByteArray &values, bool given, const QString &what);
+    // A value typed into a cell and not yet confirmed into the map; false, with the reason in
+    // the status line and the cell editor left open, when it is not a cell value.
+    bool commitTyping();
+    // The fuel map's block has been found or chosen anew: its sites are shown on it.
+    void fuelBlockChanged();
     void say(const QString &text, bool problem = false);
     WorkshopSuggestions &suggestions() { return *m_suggestions; }
 
@@ -82,16 +98,26 @@ protected:
 private:
     class CellsCommand;
     void buildButtons(class QGridLayout *grid);
-    void setBlockValues(int block, const QByteArray &values);
-    void change(int block, const QByteArray &values, const QString &what, int clamped);
+    void addShortcuts();
+    QWidget *buildFuelChooser();
+    // Runs a button's or a key's action once a typed value is in the map.
+    void run(const std::function<void()> &action);
+    // `given`: the cells whose value the tuner gave outright.
+    void setBlockValues(int block, const QByteArray &values, const QBitArray &given);
+    void change(int block, const QByteArray &values, const QBitArray &given, const QString &what,
+                int clamped);
+    std::optional<MapOperations::Selection> selectionOrSay();
     void refreshTabs();
+    void refreshSites();
     void refreshChart();
-    void typed(int cell, const QString &text);
+    bool enterTyped(int cell, const QString &text, bool beforeAction);
     void copyCells();
     void pasteCells();
+    bool mayReplace();
     void openDialog();
     void saveDialog(bool askName);
     void compareDialog();
+    void burn();
     std::optional<double> askAmount(const QString &prompt);
     void updateCaption();
 
@@ -107,8 +133,11 @@ private:
     MapGridModel *m_model;
     MapGridView *m_grid;
     QTabBar *m_tabs;
+    QComboBox *m_fuelChooser = nullptr;
+    QStackedWidget *m_pages;
     MapChartModel m_chart;
     MapChartView *m_chartView;
+    QStringList m_rowSites, m_columnSites; // as the grid's headers show them
     QLabel *m_status;
     WorkshopSuggestions *m_suggestions;
 };

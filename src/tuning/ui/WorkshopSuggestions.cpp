@@ -68,8 +68,19 @@ int WorkshopSuggestions::sentFuelBlock() const
 
 int WorkshopSuggestions::fuelBlock() const
 {
-    const int sent = sentFuelBlock();
-    return sent ? sent : 1;
+    if (m_chosenFuelBlock)
+        return m_chosenFuelBlock;
+    if (!m_foundFuelBlock)
+        m_foundFuelBlock = sentFuelBlock();
+    return m_foundFuelBlock ? m_foundFuelBlock : 1;
+}
+
+void WorkshopSuggestions::chooseFuelBlock(int block)
+{
+    if (block == m_chosenFuelBlock)
+        return;
+    m_chosenFuelBlock = block;
+    m_workshop.fuelBlockChanged();
 }
 
 void WorkshopSuggestions::suggestFromRecording()
@@ -100,11 +111,12 @@ void WorkshopSuggestions::suggestFromRecording()
     }
     if (paths.isEmpty())
         return;
-    // The fuel map the ECU sent first, then the other blocks in order.
+    // The fuel block first (the one chosen, else the fuel map the ECU sent), then the other
+    // blocks in order.
     const int found = fuelBlock();
     QStringList items{
         QStringLiteral("Block %1").arg(found) +
-        (sentFuelBlock() ? QStringLiteral(" (the fuel map the E.C.U. sent)") : QString())};
+        (found == sentFuelBlock() ? QStringLiteral(" (the fuel map the E.C.U. sent)") : QString())};
     QList<int> blocks{found};
     for (int n = 1; n <= MapDocument::blocks; ++n)
         if (n != found) {
@@ -115,7 +127,8 @@ void WorkshopSuggestions::suggestFromRecording()
         m_op.chooseItem(QStringLiteral("The fuel map is:"), items, QStringLiteral("Fuel Block"));
     if (!chosen)
         return;
-    suggestFrom(paths, blocks.value(*chosen, found));
+    chooseFuelBlock(blocks.value(*chosen, found));
+    suggestFrom(paths, fuelBlock());
 }
 
 void WorkshopSuggestions::suggestFrom(const QStringList &paths, int block)
@@ -185,7 +198,8 @@ void WorkshopSuggestions::applySuggestions()
                        true);
         return;
     }
-    m_workshop.takeValues(m_report->suggestedBlock(document->block(m_block)),
+    // Worked out from the block's own values: a block read bad stays bad.
+    m_workshop.takeValues(m_report->suggestedBlock(document->block(m_block)), false,
                           QStringLiteral("Applied the suggestions"));
 }
 
@@ -212,6 +226,7 @@ void WorkshopSuggestions::forget()
     m_recordings.clear();
     m_basis.clear();
     m_report.reset();
+    m_chosenFuelBlock = m_foundFuelBlock = 0;
     if (m_layer)
         m_layer->clear();
 }

@@ -53,10 +53,11 @@ public:
     // The map has been replaced: its suggestions no longer hold.
     void forget();
 
-    // The block matching the fuel map the ECU sent (0 when none), and the fuel block: that one,
-    // else 1.
+    // The block matching the fuel map the ECU sent (0 when none), and the fuel block: the one
+    // the tuner chose, else the one found matching (kept when its values are edited), else 1.
     int sentFuelBlock() const;
     int fuelBlock() const;
+    void chooseFuelBlock(int block);
     const std::optional<SuggestionReport> &report() const { return m_report; }
     int block() const { return m_block; }
     const TargetAfrTable &target() const { return m_target; }
@@ -82,6 +83,8 @@ private:
     QStringList m_names;
     std::vector<std::shared_ptr<const RecordingData>> m_recordings;
     int m_block = 1;
+    int m_chosenFuelBlock = 0;
+    mutable int m_foundFuelBlock = 0;
     // The block as the recordings found it: a new target corrects these values, never ones
     // already corrected from the same recordings.
     QByteArray m_basis;
