@@ -1,7 +1,8 @@
-// Every text a tuner sees is whole: on the screen it has (an X server of a laptop's or a
-// desktop's size), in each layout of the main window and in every window opened from it, each
-// visible label and button holds its whole text (in its font, with its word wrap and alignment)
-// inside the room it gives the text, and no window around it cuts that room.
+// Every label and button text a tuner sees is whole: on the screen it has (an X server of a
+// laptop's or a desktop's size), in each layout of the main window and in every window opened
+// from it, each visible label and button holds its whole text (in its font, with its word wrap
+// and alignment) inside the room it gives the text, and no window around it cuts that room.
+// Line edits, text boxes, group-box titles and tabs are not measured here.
 #include "common/UserSettings.h"
 #include "support/TunerWindows.h"
 
@@ -139,14 +140,12 @@ bool cutByParents(const QWidget &widget, const QRect &text)
 }
 
 // The visible labels and buttons under `root` (the window itself included) whose text is not
-// whole, each described; `elided` names the controls whose design cuts the text on purpose.
-QStringList clippedTexts(QWidget &root, const QStringList &elided = {})
+// whole, each described. No control elides its text by design, so none is excused.
+QStringList clippedTexts(QWidget &root)
 {
     QStringList out;
     const auto check = [&](const QWidget &widget, const QString &text, const QRect &room,
                            const QRect &needed) {
-        if (elided.contains(widget.objectName()))
-            return;
         if (needed.width() > room.width() || needed.height() > room.height()) {
             out << describe(widget, text, needed, room);
             return;

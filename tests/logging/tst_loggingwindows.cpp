@@ -5,9 +5,11 @@
 #include "common/Wait.h"
 #include "link/QtSerialLine.h"
 #include "logging/LogFormat.h"
+#include "logging/LoggerControls.h"
 #include "support/LiveTerminal.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
@@ -59,6 +61,10 @@ void LoggingWindowsTest::loggerRecordsPrintsAndExits()
     QVERIFY(QTest::qWaitForWindowExposed(form4));
     QVERIFY(!w.window.isVisible());
     QCOMPARE(form4->windowTitle(), QStringLiteral("Quorvanta LOGGER"));
+    // The column titles show their start, above the log's first columns.
+    auto *titles = form4->findChild<QLineEdit *>(LoggerControls::columnTitles);
+    QVERIFY(!titles->text().isEmpty());
+    QCOMPARE(titles->cursorPosition(), 0);
 
     // Shift starts and stops a recording; each tick appends one line to the box.
     QTest::keyClick(form4->windowHandle(), Qt::Key_Shift);

@@ -173,9 +173,14 @@ void PanelBinder::apply(ControlPanel::Control *control, ControlPanel::Prop prop)
         case Kind::Button:
             static_cast<QAbstractButton *>(object)->setText(control->text);
             break;
-        case Kind::LineEdit:
-            static_cast<QLineEdit *>(object)->setText(control->text);
+        case Kind::LineEdit: {
+            auto *edit = static_cast<QLineEdit *>(object);
+            edit->setText(control->text);
+            // A read-only line (a log's column titles) shows its start, as the lines under it.
+            if (edit->isReadOnly())
+                edit->setCursorPosition(0);
             break;
+        }
         case Kind::TextBox: {
             // The core's texts break lines with CR LF; the box keeps one character a break.
             auto *box = static_cast<QPlainTextEdit *>(object);
