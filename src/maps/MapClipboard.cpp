@@ -19,7 +19,7 @@ QString copy(const QByteArray &block, MapOperations::Selection s)
 }
 
 std::optional<QByteArray> paste(const QByteArray &block, int row, int column, const QString &text,
-                                QString *error)
+                                QString *error, MapOperations::Selection *pasted)
 {
     const auto fail = [error](const QString &why) -> std::optional<QByteArray> {
         if (error)
@@ -73,6 +73,8 @@ std::optional<QByteArray> paste(const QByteArray &block, int row, int column, co
             result[(row + i) * side + column + j] = char(*value);
         }
     }
+    if (pasted)
+        *pasted = {row, column, row + int(rows.size()) - 1, column + int(rows.first().size()) - 1};
     return result;
 }
 

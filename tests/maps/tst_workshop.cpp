@@ -120,6 +120,7 @@ private slots:
     void pastesRowsOfEqualLength();
     void amountsAndClampsAreSaidAsTheyAre();
     void aBadBlockIsWholeOnlyWhenGivenAnew();
+    void aValueTypedStaysInItsBlock();
     void compareTwoFiles();
     void theFuelBlockShowsItsSites();
     void desktopKeysAndTheEmptyWorkshop();
@@ -407,6 +408,36 @@ void WorkshopTest::aBadBlockIsWholeOnlyWhenGivenAnew()
     QVERIFY(!w->document()->blockReadBad(3));
     w->undoStack().undo();
     QVERIFY(w->document()->blockReadBad(3));
+    // Another map's block read bad as well gives nothing anew.
+    QByteArray other = image(1);
+    QVERIFY(w->compareWith(
+        SafeBurn::mapFileText(QDateTime(QDate(2026, 12, 13), QTime(9, 0)), {}, other, {2}),
+        QStringLiteral("other bad read")));
+    w->apply(MapWorkshop::Operation::TakeOther);
+    QVERIFY(w->document()->blockReadBad(3));
+    // A good copy pasted over it gives every cell, even those whose value it already held.
+    const QByteArray pasted = w->document()->block(3);
+    f.keys(w, {Qt::Key_C}, Qt::ControlModifier);
+    f.keys(w, {Qt::Key_V}, Qt::ControlModifier);
+    QCOMPARE(w->document()->block(3), pasted);
+    QVERIFY(!w->document()->blockReadBad(3));
+    QCOMPARE(w->status(), QStringLiteral("Pasted at row 1, column 1."));
+    f.keys(w, {Qt::Key_Z}, Qt::ControlModifier);
+    QVERIFY(w->document()->blockReadBad(3));
+    QCOMPARE(w->status(), QStringLiteral("Undone: Pasted at row 1, column 1."));
+}
+
+void WorkshopTest::aValueTypedStaysInItsBlock()
+{
+    Workshop f;
+    MapWorkshop *w = f.openWith(image(0));
+    QVERIFY(w);
+    const int before = w->document()->value(3, 2 * 16 + 3);
+    // A block shown by the program (suggestions laid on the fuel block), not by the tuner.
+    f.typeInto(w, 2, 3, QStringLiteral("77"));
+    w->showBlock(3);
+    QCOMPARE(w->document()->value(1, 2 * 16 + 3), 77);
+    QCOMPARE(w->document()->value(3, 2 * 16 + 3), before);
 }
 
 void WorkshopTest::compareTwoFiles()

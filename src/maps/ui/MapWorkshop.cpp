@@ -49,15 +49,6 @@ QBitArray cellsOf(MapOperations::Selection s)
     return cells;
 }
 
-// The cells a paste changed (a pasted value equal to the old one is not told apart from it).
-QBitArray pastedCells(const QByteArray &before, const QByteArray &after)
-{
-    QBitArray cells(MapDocument::cells);
-    for (int i = 0; i < MapDocument::cells; ++i)
-        cells.setBit(i, before.at(i) != after.at(i));
-    return cells;
-}
-
 QString cellCount(int n)
 {
     return n == 1 ? QStringLiteral("1 cell") : QStringLiteral("%1 cells").arg(n);
@@ -212,8 +203,8 @@ void MapWorkshop::buildButtons(QGridLayout *grid)
         {"InterpolateDown", "Interpolate Do&wn", [this] { apply(Operation::InterpolateDown); }},
         {"InterpolateBoth", "Interpolate &Both", [this] { apply(Operation::InterpolateBoth); }},
         {"SmoothCells", "S&mooth", [this] { apply(Operation::Smooth); }},
-        {"UndoCell", "Undo", [this] { m_undo.undo(); }},
-        {"RedoCell", "Redo", [this] { m_undo.redo(); }},
+        {"UndoCell", "Undo", [this] { undo(); }},
+        {"RedoCell", "Redo", [this] { redo(); }},
         {"SuggestFromRecording", "Suggest from &Recording...",
          [this] { m_suggestions->suggestFromRecording(); }},
         {"ApplySuggestions", "&Apply Suggestions", [this] { m_suggestions->applySuggestions(); }},
@@ -241,8 +232,8 @@ void MapWorkshop::addShortcuts()
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { saveDialog(true); }},
         {QKeySequence::Copy, [this] { copyCells(); }},
         {QKeySequence::Paste, [this] { pasteCells(); }},
-        {QKeySequence::Undo, [this] { m_undo.undo(); }},
-        {QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { m_undo.redo(); }},
+        {QKeySequence::Undo, [this] { undo(); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { redo(); }},
     };
     for (const auto &[key, action] : keys) {
         auto *shortcut = new QShortcut(key, this);
@@ -362,10 +353,30 @@ bool MapWorkshop::saveTo(const QString &path)
     return true;
 }
 
+void MapWorkshop::undo()
+{
+    const QString what = m_undo.undoText();
+    m_undo.undo();
+    say(what.isEmpty() ? QStringLiteral("Nothing to undo.")
+                       : QStringLiteral("Undone: %1.").arg(what));
+}
+
+void MapWorkshop::redo()
+{
+    const QString what = m_undo.redoText();
+    m_undo.redo();
+    say(what.isEmpty() ? QStringLiteral("Nothing to redo.")
+                       : QStringLiteral("Redone: %1.").arg(what));
+}
+
 void MapWorkshop::showBlock(int block)
 {
     block = qBound(1, block, int(MapDocument::blocks));
     const bool another = block != m_block;
+    // A value typed into this block goes into this block before another is shown; a text that
+    // is no cell value (the status line has said why) is given up.
+    if (another && m_document && !commitTyping())
+        m_grid->closeTyping();
     if (another)
         m_grid->keepSelection(m_block);
     m_block = block;
@@ -446,7 +457,10 @@ void MapWorkshop::change(int block, const QByteArray &values, const QBitArray &g
                          const QString &what, int clamped)
 {
     const QByteArray before = m_document->block(block);
-    if (values == before) {
+    // Values given anew to a block read bad count even where they equal the old ones.
+    const bool newlyGiven = m_document->blockReadBad(block) && given.size() == MapDocument::cells &&
+                            (given & ~m_document->givenCells(block)).count(true) > 0;
+    if (values == before && !newlyGiven) {
         // "+" on 255: the clamp is why nothing changed.
         if (clamped)
             say(QStringLiteral("%1: nothing changed, %2 kept within 0..255.")
@@ -530,9 +544,10 @@ void MapWorkshop::apply(Operation operation, double amount)
         say(result.refused, true);
         return;
     }
-    // Set and the other map's values give the selection's values outright; the rest work them
-    // out from the block's own.
-    const bool given = operation == Operation::Set || operation == Operation::TakeOther;
+    // Set and the other map's values give the selection's values outright (unless the other
+    // map's block was read bad too); the rest work them out from the block's own.
+    const bool given = operation == Operation::Set ||
+                       (operation == Operation::TakeOther && !m_other->blockReadBad(m_block));
     change(m_block, result.values, given ? cellsOf(s) : QBitArray(), what, result.clamped);
 }
 
@@ -601,13 +616,15 @@ void MapWorkshop::pasteCells()
     if (!s)
         return;
     QString error;
-    const std::optional<QByteArray> pasted = MapClipboard::paste(
-        m_document->block(m_block), s->top, s->left, QApplication::clipboard()->text(), &error);
+    MapOperations::Selection where;
+    const std::optional<QByteArray> pasted =
+        MapClipboard::paste(m_document->block(m_block), s->top, s->left,
+                            QApplication::clipboard()->text(), &error, &where);
     if (!pasted) {
         say(error + QStringLiteral(" Nothing was changed."), true);
         return;
     }
-    change(m_block, *pasted, pastedCells(m_document->block(m_block), *pasted),
+    change(m_block, *pasted, cellsOf(where),
            QStringLiteral("Pasted at row %1, column %2").arg(s->top + 1).arg(s->left + 1), 0);
 }
 

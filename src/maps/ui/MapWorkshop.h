@@ -103,6 +103,8 @@ private:
     // Runs a button's or a key's action once a typed value is in the map.
     void run(const std::function<void()> &action);
     // `given`: the cells whose value the tuner gave outright.
+    void undo();
+    void redo();
     void setBlockValues(int block, const QByteArray &values, const QBitArray &given);
     void change(int block, const QByteArray &values, const QBitArray &given, const QString &what,
                 int clamped);
