@@ -77,13 +77,13 @@ LogViewer::LogViewer(Operator &op, Sources sources, QWidget *mainWindow)
     auto *cellsButton = button(this, "ViewerEngineCells", QStringLiteral("&Where the Engine Ran"));
     m_play = button(this, "ViewerPlay", QStringLiteral("&Play"));
     auto *back = button(this, "ViewerStepBack", QStringLiteral("Step &Back"));
-    auto *forward = button(this, "ViewerStepForward", QStringLiteral("Step For&ward"));
+    auto *forward = button(this, "ViewerStepForward", QStringLiteral("Step Forwar&d"));
     m_speed = new QComboBox(this);
     m_speed->setObjectName(QStringLiteral("ViewerSpeed"));
     for (const double speed : RecordingPlayer::speeds)
         m_speed->addItem(QString::number(speed) + QStringLiteral("\u00D7"), speed);
     m_speed->setCurrentIndex(2); // 1×
-    m_wholeRange = new QCheckBox(QStringLiteral("Keep the &whole recording's range"), this);
+    m_wholeRange = new QCheckBox(QStringLiteral("Keep the whole recording's ran&ge"), this);
     m_wholeRange->setObjectName(QStringLiteral("ViewerWholeRange"));
     m_wholeRange->setToolTip(QStringLiteral("Off: each channel's scale follows the visible time, "
                                             "so a spike zoomed into fills the height."));
@@ -92,7 +92,6 @@ LogViewer::LogViewer(Operator &op, Sources sources, QWidget *mainWindow)
     for (QWidget *w : {static_cast<QWidget *>(openButton), static_cast<QWidget *>(fitButton),
                        static_cast<QWidget *>(exportButton), static_cast<QWidget *>(cellsButton)})
         tools->addWidget(w);
-    tools->addWidget(m_wholeRange);
     tools->addStretch();
     for (QWidget *w : {static_cast<QWidget *>(back), static_cast<QWidget *>(m_play),
                        static_cast<QWidget *>(forward), static_cast<QWidget *>(m_speed)})
@@ -126,6 +125,7 @@ LogViewer::LogViewer(Operator &op, Sources sources, QWidget *mainWindow)
     m_progress->hide();
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(m_status, 1);
+    bottom->addWidget(m_wholeRange);
     bottom->addWidget(m_progress);
 
     auto *layout = new QVBoxLayout(this);
