@@ -41,6 +41,23 @@ enum class Role {
     Other
 };
 
+// The columns with a role of their own; any other named column is a number channel.
+Role roleOf(const QString &name)
+{
+    static const QHash<QString, Role> roles = {
+        {QStringLiteral("time_ms"), Role::Time},
+        {QStringLiteral("load_unit"), Role::LoadUnit},
+        {QStringLiteral("status"), Role::Status},
+        {QStringLiteral("errors"), Role::Errors},
+        {QStringLiteral("rpm_site"), Role::RpmSite},
+        {QStringLiteral("load_site"), Role::LoadSite},
+        {QStringLiteral("ecu_type"), Role::EcuType},
+        {QStringLiteral("config_byte"), Role::ConfigByte},
+        {QStringLiteral("load_scale"), Role::LoadScale},
+    };
+    return name.isEmpty() ? Role::Other : roles.value(name, Role::Number);
+}
+
 class CsvBuilder
 {
 public:
@@ -55,29 +72,11 @@ public:
             names.push_back(QString::fromUtf8(field.data(), qsizetype(field.size())).trimmed());
         bool time = false;
         for (const QString &name : names) {
-            Role role = Role::Other;
+            const Role role = roleOf(name);
             int channel = -1;
-            if (name == u"time_ms") {
-                role = Role::Time;
+            if (role == Role::Time) {
                 time = true;
-            } else if (name == u"load_unit") {
-                role = Role::LoadUnit;
-            } else if (name == u"status") {
-                role = Role::Status;
-            } else if (name == u"errors") {
-                role = Role::Errors;
-            } else if (name == u"rpm_site") {
-                role = Role::RpmSite;
-            } else if (name == u"load_site") {
-                role = Role::LoadSite;
-            } else if (name == u"ecu_type") {
-                role = Role::EcuType;
-            } else if (name == u"config_byte") {
-                role = Role::ConfigByte;
-            } else if (name == u"load_scale") {
-                role = Role::LoadScale;
-            } else if (!name.isEmpty()) {
-                role = Role::Number;
+            } else if (role == Role::Number) {
                 channel = int(m_data.channels.size());
                 const RecordingFormat::ColumnLabel label = RecordingFormat::labelOf(name);
                 m_data.channels.push_back({name, label.name, label.unit, {}, {}});

@@ -642,13 +642,17 @@ std::optional<double> MapWorkshop::askAmount(const QString &prompt)
     return amount;
 }
 
-bool MapWorkshop::mayReplace()
+bool MapWorkshop::mayDiscard(const QString &question)
 {
     if (!commitTyping())
         return false;
     return !m_document || m_undo.isClean() ||
-           m_op.question(QStringLiteral("The map has changes that are not saved. Open another "
-                                        "map without saving them?"));
+           m_op.question(QStringLiteral("The map has changes that are not saved. ") + question);
+}
+
+bool MapWorkshop::mayReplace()
+{
+    return mayDiscard(QStringLiteral("Open another map without saving them?"));
 }
 
 void MapWorkshop::openDialog()
@@ -727,9 +731,5 @@ void MapWorkshop::compareDialog()
 
 bool MapWorkshop::mayClose()
 {
-    if (!commitTyping())
-        return false;
-    return !m_document || m_undo.isClean() ||
-           m_op.question(QStringLiteral("The map has changes that are not saved. Close the "
-                                        "workshop without saving them?"));
+    return mayDiscard(QStringLiteral("Close the workshop without saving them?"));
 }

@@ -115,6 +115,8 @@ private:
     bool enterTyped(int cell, const QString &text, bool beforeAction);
     void copyCells();
     void pasteCells();
+    // A typed value taken, then the tuner's word when unsaved changes would go.
+    bool mayDiscard(const QString &question);
     bool mayReplace();
     void openDialog();
     void saveDialog(bool askName);
