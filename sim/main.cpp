@@ -231,10 +231,8 @@ int main(int argc, char *argv[])
                 }
             }
         }
-        if (ecu.memoryChanged && !memoryFile.empty()) {
-            ecu.memoryChanged = false;
+        if (!memoryFile.empty() && ecu.takeMemoryChange())
             saveMemory(memoryFile, ecu);
-        }
 
         // Script commands.
         if (stdinOpen && (fds[1].revents & (POLLIN | POLLHUP))) {
