@@ -12,6 +12,7 @@
 #include "logging/ui/GaugesWindow.h"
 #include "logging/ui/LoggerWindow.h"
 #include "maps/ui/MapWorkshop.h"
+#include "maps/WorkshopSources.h"
 #include "recording/RecordingPlayer.h"
 #include "recording/SessionRecorder.h"
 #include "recording/ui/LogViewer.h"
@@ -21,8 +22,32 @@
 
 #include <QCoreApplication>
 
+namespace {
+
+// The map workshop's questions, answered by the running terminal.
+class TerminalWorkshopSources final : public WorkshopSources
+{
+public:
+    explicit TerminalWorkshopSources(Terminal &terminal) : m_terminal(terminal) {}
+
+    QString lastReadMap() const override { return m_terminal.transfer().lastReadMap; }
+    QString sentFuelMap() const override { return m_terminal.session().receiver().mapBlockText; }
+    std::pair<QStringList, QStringList> fuelSites() const override
+    {
+        LiveDisplay &live = m_terminal.live();
+        return {MapLabels::tableRows(live.values().configByte), live.loadLabels().labels()};
+    }
+
+private:
+    Terminal &m_terminal;
+};
+
+} // namespace
+
 SatelliteWindows::SatelliteWindows(Terminal &terminal, QWidget *mainWindow)
-    : QObject(mainWindow), m_terminal(terminal), m_mainWindow(mainWindow)
+    : QObject(mainWindow), m_terminal(terminal),
+      m_workshopSources(std::make_unique<TerminalWorkshopSources>(terminal)),
+      m_mainWindow(mainWindow)
 {
 }
 
@@ -97,18 +122,11 @@ void SatelliteWindows::openChartWindow()
 void SatelliteWindows::openWorkshop(const QString &text, QWidget *over)
 {
     if (!m_workshop) {
-        auto *workshop = new MapWorkshop(
-            m_terminal.op(),
-            {SafeBurn::defaultBackupFolder(), [this] { return m_terminal.transfer().lastReadMap; },
-             QCoreApplication::applicationDirPath(),
-             [this] { return m_terminal.session().receiver().mapBlockText; },
-             SessionRecorder::defaultFolder(),
-             [this] {
-                 LiveDisplay &live = m_terminal.live();
-                 return std::pair{MapLabels::tableRows(live.values().configByte),
-                                  live.loadLabels().labels()};
-             }},
-            over ? over : m_mainWindow);
+        auto *workshop = new MapWorkshop(m_terminal.op(), *m_workshopSources,
+                                         {SafeBurn::defaultBackupFolder(),
+                                          QCoreApplication::applicationDirPath(),
+                                          SessionRecorder::defaultFolder()},
+                                         over ? over : m_mainWindow);
         connect(workshop, &MapWorkshop::burnRequested, this, &SatelliteWindows::burnFromWorkshop);
         m_workshop = workshop;
         workshop->open();

@@ -5,9 +5,12 @@
 #include <QObject>
 #include <QPointer>
 
+#include <memory>
+
 class PlaybackModel;
 class Terminal;
 class QWidget;
+class WorkshopSources;
 
 // The windows opened from the main window, one of each kind at a time: the programmer windows
 // (maps, firmware, screen capture), the logger or the gauges window, the chart window and the
@@ -48,6 +51,7 @@ private:
     void playViewerOnGauges();
 
     Terminal &m_terminal;
+    std::unique_ptr<WorkshopSources> m_workshopSources;
     QWidget *m_mainWindow;
     QPointer<QWidget> m_chartWindow;
     QPointer<QWidget> m_programmer;

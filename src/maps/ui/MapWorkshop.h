@@ -4,10 +4,11 @@
 #include "console/MapChartModel.h"
 #include "maps/MapDocument.h"
 #include "maps/MapOperations.h"
+#include "maps/WorkshopEdits.h"
+#include "WorkshopFiles.h"
 
 #include <QUndoStack>
 
-#include <functional>
 #include <optional>
 
 class MapChartView;
@@ -18,6 +19,7 @@ class QComboBox;
 class QLabel;
 class QStackedWidget;
 class QTabBar;
+class WorkshopSources;
 class WorkshopSuggestions;
 
 // The map workshop (MapWorkshop): a map file or the ECU's read as eight 16 x 16 grids ("Block
@@ -26,25 +28,22 @@ class WorkshopSuggestions;
 // map (a file, a backup, the ECU's last read) cell by cell; saved as a map file of the same
 // format and handed to the maps window's burn. The block's 3D chart is beside its grid; the
 // fuel map's grid and chart carry its RPM and load sites. A value typed into a cell and not yet
-// confirmed is taken before any action, a block switch or closing.
+// confirmed is taken before any action, a block switch or closing. The edits are judged and
+// made by WorkshopEdits (core), files opened and saved by WorkshopFiles, the buttons and keys
+// laid out by WorkshopButtons; the window binds them to the grid, the chart and the status line.
 class MapWorkshop : public SatelliteWindow
 {
     Q_OBJECT
 public:
-    struct Sources
+    struct Folders
     {
-        QString backupFolder;
-        // The map text of the ECU's last read in this run, or an empty text.
-        std::function<QString()> lastRead;
-        QString fileFolder;
-        // The fuel map the ECU sent for "T" in this session (its map block text), if any.
-        std::function<QString()> sentFuelMap;
-        QString recordingsFolder;
-        // The fuel map's RPM and load site labels as the table view shows them now (16 each).
-        std::function<std::pair<QStringList, QStringList>()> fuelSites;
+        QString backups;
+        QString files;
+        QString recordings;
     };
 
-    MapWorkshop(Operator &op, Sources sources, QWidget *mainWindow);
+    // `sources` outlives the window.
+    MapWorkshop(Operator &op, const WorkshopSources &sources, Folders folders, QWidget *mainWindow);
     ~MapWorkshop() override;
 
     // Opens a map text (from the maps window, or a file's text) as an unsaved document; false
@@ -56,7 +55,7 @@ public:
     bool openFile(const QString &path);
     bool saveTo(const QString &path);
 
-    const MapDocument *document() const { return m_document ? &*m_document : nullptr; }
+    const MapDocument *document() const { return m_edits.document(); }
     int currentBlock() const { return m_block; }
     void showBlock(int block);
     QUndoStack &undoStack() { return m_undo; }
@@ -64,16 +63,7 @@ public:
     const MapChartModel &chart() const { return m_chart; }
 
     // The region operations on the grid's selection.
-    enum class Operation {
-        Set,
-        Add,
-        Scale,
-        InterpolateAcross,
-        InterpolateDown,
-        InterpolateBoth,
-        Smooth,
-        TakeOther
-    };
+    using Operation = WorkshopEdits::Operation;
     void apply(Operation operation, double amount = 0);
     // The other map of a comparison, from its text; false when it does not parse.
     bool compareWith(const QString &text, const QString &name);
@@ -88,6 +78,19 @@ public:
     void say(const QString &text, bool problem = false);
     WorkshopSuggestions &suggestions() { return *m_suggestions; }
 
+    // What the buttons and keys do.
+    void undo();
+    void redo();
+    void burn();
+    void copyCells();
+    void pasteCells();
+    // An amount for the grid's selection (nothing when none is selected, the tuner cancels or
+    // the amount is no number, said).
+    std::optional<double> askAmount(const QString &prompt);
+    // A typed value taken, then the tuner's word when unsaved changes would go.
+    bool mayReplace();
+    void updateCaption();
+
 signals:
     // "Burn to E.C.U.": the map text to burn through the maps window.
     void burnRequested(const QString &text);
@@ -97,41 +100,22 @@ protected:
 
 private:
     class CellsCommand;
-    void buildButtons(class QGridLayout *grid);
-    void addShortcuts();
     QWidget *buildFuelChooser();
-    // Runs a button's or a key's action once a typed value is in the map.
-    void run(const std::function<void()> &action);
-    // `given`: the cells whose value the tuner gave outright.
-    void undo();
-    void redo();
-    void setBlockValues(int block, const QByteArray &values, const QBitArray &given);
-    void change(int block, const QByteArray &values, const QBitArray &given, const QString &what,
-                int clamped);
+    // An edit's outcome said, and its change made as one undoable step; false when refused.
+    bool carryOut(const WorkshopEdits::Outcome &outcome);
+    // A change was made or taken back in `block`: these cells show their new values.
+    void cellsChanged(int block, const QList<int> &cells);
     std::optional<MapOperations::Selection> selectionOrSay();
     void refreshTabs();
     void refreshSites();
     void refreshChart();
     bool enterTyped(int cell, const QString &text, bool beforeAction);
-    void copyCells();
-    void pasteCells();
-    // A typed value taken, then the tuner's word when unsaved changes would go.
     bool mayDiscard(const QString &question);
-    bool mayReplace();
-    void openDialog();
-    void saveDialog(bool askName);
-    void compareDialog();
-    void burn();
-    std::optional<double> askAmount(const QString &prompt);
-    void updateCaption();
 
     Operator &m_op;
-    Sources m_sources;
-    std::optional<MapDocument> m_document;
-    std::optional<MapDocument> m_other;
-    QString m_path;
-    QString m_name;
-    QString m_otherName;
+    const WorkshopSources &m_sources;
+    WorkshopFiles m_files;
+    WorkshopEdits m_edits;
     int m_block = 1;
     QUndoStack m_undo;
     MapGridModel *m_model;

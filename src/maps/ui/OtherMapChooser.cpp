@@ -2,6 +2,7 @@
 
 #include "common/Operator.h"
 #include "common/TextCodec.h"
+#include "maps/WorkshopSources.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -39,7 +40,7 @@ std::optional<Chosen> choose(Operator &op, const Places &places, QString *proble
             return std::nullopt;
         path = QDir(places.backupFolder).filePath(names.value(*chosen));
     } else {
-        const QString text = places.lastRead ? places.lastRead() : QString();
+        const QString text = places.ecu.lastReadMap();
         if (text.isEmpty())
             return fail(QStringLiteral("The E.C.U.'s map has not been read in this run: read it "
                                        "in the maps window first."));

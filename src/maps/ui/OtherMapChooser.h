@@ -2,10 +2,10 @@
 
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 class Operator;
+class WorkshopSources;
 
 // Where the map to compare with comes from, as the tuner chooses it: a map file, a backup made
 // before a burn (newest first), or the ECU's map as last read in this run.
@@ -16,8 +16,7 @@ struct Places
     QString fileFolder;
     QString fileFilter;
     QString backupFolder;
-    // The map text of the ECU's last read in this run, or an empty text.
-    std::function<QString()> lastRead;
+    const WorkshopSources &ecu; // the ECU's last read
 };
 
 struct Chosen

@@ -3,6 +3,7 @@
 #include "common/Operator.h"
 #include "common/UserSettings.h"
 #include "maps/ui/MapWorkshop.h"
+#include "maps/WorkshopSources.h"
 #include "recording/RecordingLoader.h"
 #include "SuggestionLayer.h"
 #include "SuggestionReportView.h"
@@ -19,9 +20,11 @@ const QString targetKey = QStringLiteral("Tuning/TargetAfr");
 
 } // namespace
 
-WorkshopSuggestions::WorkshopSuggestions(MapWorkshop &workshop, Operator &op, Sources sources)
-    : QObject(&workshop), m_workshop(workshop), m_op(op), m_sources(std::move(sources)),
-      m_target(TargetAfrTable::standard()), m_loader(new RecordingLoader(this))
+WorkshopSuggestions::WorkshopSuggestions(MapWorkshop &workshop, Operator &op,
+                                         const WorkshopSources &sources, QString recordingsFolder)
+    : QObject(&workshop), m_workshop(workshop), m_op(op), m_sources(sources),
+      m_recordingsFolder(std::move(recordingsFolder)), m_target(TargetAfrTable::standard()),
+      m_loader(new RecordingLoader(this))
 {
     if (const auto kept = TargetAfrTable::parse(openUserSettings()->value(targetKey).toString()))
         m_target = *kept;
@@ -62,7 +65,7 @@ QAbstractItemModel *WorkshopSuggestions::layerOver(QAbstractItemModel *gridModel
 int WorkshopSuggestions::sentFuelBlock() const
 {
     const MapDocument *document = m_workshop.document();
-    const QString sent = m_sources.sentFuelMap ? m_sources.sentFuelMap() : QString();
+    const QString sent = m_sources.sentFuelMap();
     return document ? FuelBlockFinder::find(document->blocksOf(), sent) : 0;
 }
 
@@ -90,7 +93,7 @@ void WorkshopSuggestions::suggestFromRecording()
         return;
     }
     QStringList paths;
-    QString folder = m_sources.recordingsFolder;
+    QString folder = m_recordingsFolder;
     for (;;) {
         const QString path =
             m_op.openFileName(paths.isEmpty() ? QStringLiteral("Suggest from Recording")
@@ -172,7 +175,7 @@ void WorkshopSuggestions::compute()
     m_workshop.showBlock(m_block);
     m_layer->show(*m_report, m_block);
     if (!m_view)
-        m_view = new SuggestionReportView(m_op, m_sources.recordingsFolder);
+        m_view = new SuggestionReportView(m_op, m_recordingsFolder);
     m_view->show(*m_report, m_block, m_names.join(QStringLiteral(", ")));
     m_workshop.say(QStringLiteral("%1 suggestions for block %2 from %3 (gated: %4). Select the "
                                   "cells to take and \"Apply Suggestions\".")

@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -19,6 +18,7 @@ class Operator;
 class RecordingLoader;
 class SuggestionLayer;
 class SuggestionReportView;
+class WorkshopSources;
 class QAbstractItemModel;
 struct RecordingData;
 
@@ -31,14 +31,9 @@ class WorkshopSuggestions : public QObject
 {
     Q_OBJECT
 public:
-    struct Sources
-    {
-        QString recordingsFolder;
-        // The fuel map the ECU sent for "T" in this session (a map block text), or nothing.
-        std::function<QString()> sentFuelMap;
-    };
-
-    WorkshopSuggestions(MapWorkshop &workshop, Operator &op, Sources sources);
+    // `sources` tells the fuel map the ECU sent; both outlive the suggestions.
+    WorkshopSuggestions(MapWorkshop &workshop, Operator &op, const WorkshopSources &sources,
+                        QString recordingsFolder);
     ~WorkshopSuggestions() override;
 
     // The grid's model with the suggestion layer over it.
@@ -74,7 +69,8 @@ private:
 
     MapWorkshop &m_workshop;
     Operator &m_op;
-    Sources m_sources;
+    const WorkshopSources &m_sources;
+    QString m_recordingsFolder;
     SuggestionOptions m_options;
     TargetAfrTable m_target;
     SuggestionLayer *m_layer = nullptr;

@@ -1,0 +1,223 @@
+#include "WorkshopEdits.h"
+
+#include "maps/MapClipboard.h"
+#include "transfer/MapDifference.h"
+
+using MapOperations::side;
+
+namespace {
+
+// The cells of a selection, as a block's mask.
+QBitArray cellsOf(MapOperations::Selection s)
+{
+    QBitArray cells(MapDocument::cells);
+    for (int row = s.top; row <= s.bottom; ++row)
+        for (int column = s.left; column <= s.right; ++column)
+            cells.setBit(row * side + column);
+    return cells;
+}
+
+WorkshopEdits::Outcome refusal(const QString &why)
+{
+    return {std::nullopt, why, true, true};
+}
+
+} // namespace
+
+QString WorkshopEdits::cellCount(int n)
+{
+    return n == 1 ? QStringLiteral("1 cell") : QStringLiteral("%1 cells").arg(n);
+}
+
+void WorkshopEdits::open(MapDocument document)
+{
+    m_document = std::move(document);
+    m_other.reset();
+    m_otherName.clear();
+}
+
+WorkshopEdits::Outcome WorkshopEdits::compareWith(const QString &text, const QString &name)
+{
+    QString error;
+    std::optional<MapDocument> other = MapDocument::parse(text, &error);
+    if (!other)
+        return refusal(QStringLiteral("%1 cannot be compared: %2.").arg(name, error));
+    m_other = std::move(other);
+    m_otherName = name;
+    const MapDifference difference =
+        MapDifference::between(m_other->blocksOf(), m_document->blocksOf());
+    QStringList perBlock;
+    for (int n = 1; n <= MapDocument::blocks; ++n)
+        if (const int changed = difference.blocks[n - 1].changed)
+            perBlock << QStringLiteral("block %1: %2").arg(n).arg(changed);
+    return {
+        std::nullopt,
+        QStringLiteral("Compared with %1: %2 %3%4 (shown in red, this map minus the other).")
+            .arg(name, cellCount(difference.changed()),
+                 difference.changed() == 1 ? QStringLiteral("differs") : QStringLiteral("differ"))
+            .arg(perBlock.isEmpty()
+                     ? QString()
+                     : QStringLiteral(" (%1)").arg(perBlock.join(QStringLiteral(", "))))};
+}
+
+QStringList WorkshopEdits::tabTexts() const
+{
+    MapDifference difference;
+    if (m_document && m_other)
+        difference = MapDifference::between(m_other->blocksOf(), m_document->blocksOf());
+    QStringList texts;
+    for (int n = 1; n <= MapDocument::blocks; ++n) {
+        const int changed = m_other ? difference.blocks[n - 1].changed : 0;
+        texts << (changed ? QStringLiteral("Block %1 (%2)").arg(n).arg(changed)
+                          : QStringLiteral("Block %1").arg(n));
+    }
+    return texts;
+}
+
+WorkshopEdits::Outcome WorkshopEdits::operate(int blockNumber, MapOperations::Selection s,
+                                              Operation operation, double amount) const
+{
+    using namespace MapOperations;
+    const QByteArray &block = m_document->block(blockNumber);
+    const QString cells = cellCount(s.cells());
+    Result result;
+    QString what;
+    switch (operation) {
+    case Operation::Set:
+        result = setTo(block, s, amount);
+        what = QStringLiteral("Set %1 to %2").arg(cells).arg(cellValue(amount));
+        break;
+    case Operation::Add:
+        result = add(block, s, amount);
+        what = QStringLiteral("Added %1 to %2").arg(amount).arg(cells);
+        break;
+    case Operation::Scale:
+        result = scale(block, s, amount);
+        what = QStringLiteral("Scaled %1 to %2 %").arg(cells).arg(amount);
+        break;
+    case Operation::InterpolateAcross:
+        result = interpolate(block, s, Direction::Horizontal);
+        what = QStringLiteral("Interpolated %1 across").arg(cells);
+        break;
+    case Operation::InterpolateDown:
+        result = interpolate(block, s, Direction::Vertical);
+        what = QStringLiteral("Interpolated %1 down").arg(cells);
+        break;
+    case Operation::InterpolateBoth:
+        result = interpolate(block, s, Direction::Both);
+        what = QStringLiteral("Interpolated %1 both ways").arg(cells);
+        break;
+    case Operation::Smooth:
+        result = smooth(block, s);
+        what = QStringLiteral("Smoothed %1").arg(cells);
+        break;
+    case Operation::TakeOther:
+        if (!m_other)
+            return {std::nullopt,
+                    QStringLiteral("Compare with another map first: its values are taken."), true};
+        result = MapOperations::take(block, s, m_other->block(blockNumber));
+        what = QStringLiteral("Took %1 from %2").arg(cells, m_otherName);
+        break;
+    }
+    if (!result.refused.isEmpty())
+        return {std::nullopt, result.refused, true};
+    // Set and the other map's values give the selection's values outright (unless the other
+    // map's block was read bad too); the rest work them out from the block's own.
+    const bool given = operation == Operation::Set ||
+                       (operation == Operation::TakeOther && !m_other->blockReadBad(blockNumber));
+    return judged(blockNumber, result.values, given ? cellsOf(s) : QBitArray(), what,
+                  result.clamped);
+}
+
+WorkshopEdits::Outcome WorkshopEdits::take(int block, MapOperations::Selection s,
+                                           const QByteArray &values, bool given,
+                                           const QString &what) const
+{
+    const MapOperations::Result result = MapOperations::take(m_document->block(block), s, values);
+    return judged(block, result.values, given ? cellsOf(s) : QBitArray(),
+                  QStringLiteral("%1 (%2)").arg(what, cellCount(result.changed)), result.clamped);
+}
+
+WorkshopEdits::Outcome WorkshopEdits::typed(int block, int cell, const QString &text,
+                                            bool beforeAction) const
+{
+    const std::optional<int> value = MapOperations::cellValueOf(text);
+    if (!value)
+        return refusal(
+            beforeAction
+                ? QStringLiteral("\"%1\" typed in row %2, column %3 is not a whole number from 0 "
+                                 "to 255: correct it (or Esc to leave the cell as it was), then "
+                                 "try again.")
+                      .arg(text)
+                      .arg(cell / side + 1)
+                      .arg(cell % side + 1)
+                : QStringLiteral("\"%1\" is not a whole number from 0 to 255: the cell is "
+                                 "unchanged.")
+                      .arg(text));
+    QByteArray values = m_document->block(block);
+    values[cell] = char(*value);
+    return judged(block, values, cellsOf(MapOperations::Selection::cell(cell / side, cell % side)),
+                  QStringLiteral("Row %1, column %2 set to %3")
+                      .arg(cell / side + 1)
+                      .arg(cell % side + 1)
+                      .arg(*value),
+                  0);
+}
+
+WorkshopEdits::Outcome WorkshopEdits::paste(int block, MapOperations::Selection s,
+                                            const QString &clipboard) const
+{
+    QString error;
+    MapOperations::Selection where;
+    const std::optional<QByteArray> pasted =
+        MapClipboard::paste(m_document->block(block), s.top, s.left, clipboard, &error, &where);
+    if (!pasted)
+        return refusal(error + QStringLiteral(" Nothing was changed."));
+    return judged(block, *pasted, cellsOf(where),
+                  QStringLiteral("Pasted at row %1, column %2").arg(s.top + 1).arg(s.left + 1), 0);
+}
+
+WorkshopEdits::Outcome WorkshopEdits::judged(int block, const QByteArray &values,
+                                             const QBitArray &given, const QString &what,
+                                             int clamped) const
+{
+    const QByteArray &before = m_document->block(block);
+    // Values given anew to a block read bad count even where they equal the old ones.
+    const bool newlyGiven = m_document->blockReadBad(block) && given.size() == MapDocument::cells &&
+                            (given & ~m_document->givenCells(block)).count(true) > 0;
+    if (values == before && !newlyGiven) {
+        // "+" on 255: the clamp is why nothing changed.
+        if (clamped)
+            return {std::nullopt,
+                    QStringLiteral("%1: nothing changed, %2 kept within 0..255.")
+                        .arg(what, cellCount(clamped)),
+                    true};
+        return {std::nullopt, what + QStringLiteral(": nothing changed.")};
+    }
+    return {
+        Change{block, before, values, given, m_document->givenCells(block), what},
+        clamped
+            ? QStringLiteral("%1; %2 had to be kept within 0..255.").arg(what, cellCount(clamped))
+            : what + u'.'};
+}
+
+QList<int> WorkshopEdits::make(const Change &change)
+{
+    return setBlock(change.block, change.after, change.given);
+}
+
+QList<int> WorkshopEdits::takeBack(const Change &change)
+{
+    m_document->setGivenCells(change.block, change.givenBefore);
+    return setBlock(change.block, change.before, {});
+}
+
+QList<int> WorkshopEdits::setBlock(int block, const QByteArray &values, const QBitArray &given)
+{
+    QList<int> changed;
+    for (int i = 0; i < MapDocument::cells; ++i)
+        if (uchar(values.at(i)) != m_document->value(block, i))
+            changed << i;
+    m_document->setBlock(block, values, given);
+    return changed;
+}
