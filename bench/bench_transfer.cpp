@@ -57,7 +57,7 @@ void burnAndVerify()
         std::printf("burn: the virtual ECU did not start\n");
         return;
     }
-    c.maps->press(QStringLiteral("READecu_EEPROM"));
+    c.maps->run(ProgrammerCommand::ReadMap);
     if (c.status() != u"<- Read E.C.U. MAP O.K. ->") {
         std::printf("burn: the map read failed: %s\n", qPrintable(c.status()));
         return;
@@ -65,7 +65,7 @@ void burnAndVerify()
     c.op.questionAnswers << true; // the go-ahead after the difference report
     QElapsedTimer clock;
     clock.start();
-    c.maps->press(QStringLiteral("SENDecu_FILE"));
+    c.maps->run(ProgrammerCommand::Burn);
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
     // The backup read: the identity request and its 51 bytes, eight requests answered by 258
     // bytes each. Erase 2 commands; per block its command, 256 data bytes, 193 and 194, each

@@ -69,7 +69,7 @@ void ProgrammerModel::load()
                                       : QStringLiteral("Quorvanta Maps"));
 }
 
-void ProgrammerModel::run(const std::function<void()> &operation)
+void ProgrammerModel::runExclusive(const std::function<void()> &operation)
 {
     if (m_state.busy) {
         // The line is in the middle of another exchange: a byte now would be taken as part
@@ -101,120 +101,168 @@ void ProgrammerModel::emptyLog()
     m_protocol.clearFailure();
 }
 
-void ProgrammerModel::press(const QString &button)
+void ProgrammerModel::run(ProgrammerCommand command)
 {
+    using Command = ProgrammerCommand;
     TransferContext &c = m_context;
     const bool firmware = m_kind == Kind::Firmware;
-    const auto is = [&button](const char *name) { return button == QLatin1String(name); };
-    const bool needsNoEcu = is(openButton) || is(openTextMapButton) || is(openCaptureButton) ||
-                            is(saveButton) || is(noteButton) || is(printButton) ||
-                            is(capturePrintButton) || is(clearButton) || is(backupsButton) ||
-                            is(editGridButton);
-    if (m_session.line().writesHeld() && !needsNoEcu) {
+    if (m_session.line().writesHeld() && !needsNoEcu(command)) {
         c.op.beep();
         c.status(QStringLiteral("<- Nothing more goes to the E.C.U.: switch it off and on, then "
                                 "connect again ->"),
                  true);
         return;
     }
-    if (is(readMapButton))
-        run([&c] { MapReader::read(c); });
-    else if (is(burnButton))
-        run([&c] { MapBurner::burn(c); });
-    else if (is(openButton))
-        run([this, &c, firmware] {
+    switch (command) {
+    case Command::ReadMap:
+        runExclusive([&c] { MapReader::read(c); });
+        break;
+    case Command::Burn:
+        runExclusive([&c] { MapBurner::burn(c); });
+        break;
+    case Command::Open:
+        runExclusive([this, &c, firmware] {
             if (firmware)
                 MapFiles::openImage(c, m_folder);
             else
                 m_burnHeld = MapFiles::openTextMap(c, m_folder) == MapFiles::Opened::BadChecksum;
         });
-    else if (is(openTextMapButton) && firmware)
-        run([this, &c] {
-            m_burnHeld = MapFiles::openTextMap(c, m_folder) == MapFiles::Opened::BadChecksum;
-        });
-    else if (is(backupsButton) && m_kind == Kind::Maps)
-        run([this, &c] {
-            m_burnHeld = MapFiles::openBackup(c, SafeBurn::defaultBackupFolder()) ==
-                         MapFiles::Opened::BadChecksum;
-        });
-    else if (is(openCaptureButton))
-        run([this, &c] { MapFiles::openCaptureText(c, m_folder); });
-    else if (is(saveButton))
-        run([this, &c, firmware] {
+        break;
+    case Command::OpenTextMap:
+        if (firmware)
+            runExclusive([this, &c] {
+                m_burnHeld = MapFiles::openTextMap(c, m_folder) == MapFiles::Opened::BadChecksum;
+            });
+        break;
+    case Command::OpenBackup:
+        if (m_kind == Kind::Maps)
+            runExclusive([this, &c] {
+                m_burnHeld = MapFiles::openBackup(c, SafeBurn::defaultBackupFolder()) ==
+                             MapFiles::Opened::BadChecksum;
+            });
+        break;
+    case Command::OpenCapture:
+        runExclusive([this, &c] { MapFiles::openCaptureText(c, m_folder); });
+        break;
+    case Command::Save:
+        runExclusive([this, &c, firmware] {
             if (firmware)
                 MapFiles::saveImage(c, m_folder);
             else
                 MapFiles::saveText(c, m_folder, m_kind == Kind::Capture);
         });
-    else if (is(editGridButton) && m_kind == Kind::Maps)
-        emit editAsGridRequested(m_panel.text(mapText));
-    else if (is(noteButton))
+        break;
+    case Command::EditAsGrid:
+        if (m_kind == Kind::Maps)
+            emit editAsGridRequested(m_panel.text(mapText));
+        break;
+    case Command::InsertNote:
         MapFiles::insertNote(c, m_kind != Kind::Capture,
                              QStringLiteral("Insert Notes in Program Maps"));
-    else if (is(printButton) || is(capturePrintButton))
+        break;
+    case Command::Print:
         emit printRequested();
-    else if (is(clearButton))
+        break;
+    case Command::Clear:
         c.clearAction();
-    else if (is(readScreensButton))
-        run([this, &c, firmware] {
+        break;
+    case Command::ReadScreens:
+        runExclusive([this, &c, firmware] {
             if (firmware)
                 m_capture.direct(c);
             else
                 m_capture.keyDriven(c);
         });
-    else if (is(readBufferButton)) {
+        break;
+    case Command::ReadBuffer:
         if (m_session.line().isOpen())
             c.setText(m_kind == Kind::Capture ? mapText : description,
                       QStringLiteral(" Count= ") +
                           QString::number(m_session.line().bytesWaiting()));
-    } else if (firmware) {
-        if (is(readFlashButton))
-            run([&c] { FlashTools::readFlash(c); });
-        else if (is(decodeImageButton))
-            run([&c] { FlashTools::decodeImage(c); });
-        else if (is(checkImageButton))
-            run([&c] { FlashTools::checkImage(c); });
-        else if (is(resetButton))
-            run([&c] { FlashTools::reset(c); });
-        else
-            testButton(button);
+        break;
+    case Command::ReadFlash:
+    case Command::DecodeImage:
+    case Command::CheckImage:
+    case Command::Reset:
+        if (firmware)
+            runFirmwareTool(command);
+        break;
+    case Command::SendSixteenBytes:
+    case Command::SendFourBytes:
+    case Command::SetupAddress:
+    case Command::PageDown:
+    case Command::PageUp:
+    case Command::ReadRam:
+    case Command::BlockRead:
+    case Command::MassErase:
+    case Command::ResetIncN:
+    case Command::ShowIncN:
+        if (firmware)
+            runTestCommand(command);
+        break;
     }
 }
 
-void ProgrammerModel::testButton(const QString &button)
+void ProgrammerModel::runFirmwareTool(ProgrammerCommand command)
+{
+    TransferContext &c = m_context;
+    switch (command) {
+    case ProgrammerCommand::ReadFlash:
+        runExclusive([&c] { FlashTools::readFlash(c); });
+        break;
+    case ProgrammerCommand::DecodeImage:
+        runExclusive([&c] { FlashTools::decodeImage(c); });
+        break;
+    case ProgrammerCommand::CheckImage:
+        runExclusive([&c] { FlashTools::checkImage(c); });
+        break;
+    case ProgrammerCommand::Reset:
+        runExclusive([&c] { FlashTools::reset(c); });
+        break;
+    default:
+        break;
+    }
+}
+
+void ProgrammerModel::runTestCommand(ProgrammerCommand command)
 {
     using namespace EcuCommand;
+    using Command = ProgrammerCommand;
     EcuProtocol &protocol = m_protocol;
-    const auto is = [&button](const char *name) { return button == QLatin1String(name); };
-    const auto commands = [this, &protocol](std::initializer_list<int> codes, bool empty = true) {
-        run([this, &protocol, codes, empty] {
-            if (empty)
-                emptyLog();
+    const auto commands = [this, &protocol](std::initializer_list<int> codes) {
+        runExclusive([this, &protocol, codes] {
+            emptyLog();
             for (int code : codes)
                 protocol.command(code);
         });
     };
-    if (is(sixteenBytesButton)) {
-        run([this, &protocol] {
+    switch (command) {
+    case Command::SendSixteenBytes:
+        runExclusive([this, &protocol] {
             emptyLog();
             protocol.command(rawBytesFollow);
             if (!protocol.failed())
                 protocol.sendRaw(QByteArray("1234567890123456") + char(1) + char(20));
             protocol.command(rawBytesEnd);
         });
-    } else if (is(fourBytesButton)) {
+        break;
+    case Command::SendFourBytes:
         commands({setAddress, testAddressSelector, testAddressSecond, addressEnd1, addressEnd2,
                   addressTestEnd});
-    } else if (is(setupAddressButton)) {
+        break;
+    case Command::SetupAddress:
         commands({setAddress, setupBlockSelector, 0, addressEnd1, addressEnd2});
-    } else if (is(pageDownButton) || is(pageUpButton)) {
+        break;
+    case Command::PageDown:
+    case Command::PageUp:
         // The log stays; the failure of an earlier command does not silence these.
-        run([&protocol, code = is(pageUpButton) ? pageUp : pageDown] {
+        runExclusive([&protocol, code = command == Command::PageUp ? pageUp : pageDown] {
             protocol.clearFailure();
             protocol.command(code);
         });
-    } else if (is(readRamButton)) {
-        run([this, &protocol] {
+        break;
+    case Command::ReadRam:
+        runExclusive([this, &protocol] {
             m_log.set(QString());
             m_context.setText(verifyText, QString());
             const BlockAnswer answer =
@@ -223,18 +271,22 @@ void ProgrammerModel::testButton(const QString &button)
                 m_context.append(verifyText, MapText::blockSection(1, answer.data, answer.checksum,
                                                                    answer.checksumGood));
         });
-    } else if (is(blockReadButton)) {
-        run([&protocol] { protocol.sendRaw(QByteArray(1, char(readFlashBlock))); });
-    } else if (is(massEraseButton)) {
-        run([this, &protocol] {
+        break;
+    case Command::BlockRead:
+        runExclusive([&protocol] { protocol.sendRaw(QByteArray(1, char(readFlashBlock))); });
+        break;
+    case Command::MassErase:
+        runExclusive([this, &protocol] {
             m_log.set(QString());
             protocol.clearFailure();
             protocol.command(armEeprom);
             protocol.command(eraseMaps);
         });
-    } else if (is(resetIncNButton)) {
+        break;
+    case Command::ResetIncN:
         m_state.incN = 254;
-    } else if (is(incNButton)) {
+        break;
+    case Command::ShowIncN: {
         // Past the end of a buffer there is nothing to show but that.
         const int at = m_state.incN;
         const auto byteAt = [at](const QByteArray &buffer) {
@@ -246,6 +298,10 @@ void ProgrammerModel::testButton(const QString &button)
                      QStringLiteral(" IOmem_Buf(incN)= ") + byteAt(m_state.ioMemBufLarge) +
                      TextCodec::lineBreak + TextCodec::lineBreak);
         ++m_state.incN;
+        break;
+    }
+    default:
+        break;
     }
 }
 
@@ -257,7 +313,7 @@ bool ProgrammerModel::burnText(const QString &text)
     m_burnHeld = !SafeBurn::burnable(text);
     if (const std::optional<QString> found = MapText::description(text))
         m_panel.setText(description, *found);
-    press(burnButton);
+    run(ProgrammerCommand::Burn);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/ControlPanel.h"
 #include "EcuProtocol.h"
+#include "ProgrammerCommand.h"
 #include "TransferContext.h"
 #include "TransferLog.h"
 
@@ -15,7 +16,7 @@ class Operator;
 class ScreenCapture;
 
 // What a programmer window does, without the window: its controls on a panel of its own and
-// an action for every button. The maps window (Form2) reads, saves, opens and burns map texts;
+// a command for every button. The maps window (Form2) reads, saves, opens and burns map texts;
 // the firmware window (Form7) also reads flash, decodes and checks images, captures screens
 // directly and has single-command test buttons; the screen capture window (Form6) captures the
 // setup screens by keys. One operation uses the line at a time: the window stays live while it
@@ -39,8 +40,8 @@ public:
 
     // The window was loaded: its initial control states.
     void load();
-    // A button by its name ("READecu_EEPROM", "SENDecu_FILE", "Command6", ...).
-    void press(const QString &button);
+    // What a button asks for. A command this kind of window has no use for does nothing.
+    void run(ProgrammerCommand command);
     // A map text from the map workshop into the map text box, then burned (with its backup
     // and difference report) as "BURN File to E.C.U." burns it; false (nothing done) while the
     // window is busy with a read or a burn.
@@ -67,10 +68,12 @@ signals:
     void printRequested();
 
 private:
-    void run(const std::function<void()> &operation);
+    // Runs an operation that uses the line, refused (a beep) while another one runs.
+    void runExclusive(const std::function<void()> &operation);
     void leave();
     void emptyLog();
-    void testButton(const QString &button);
+    void runFirmwareTool(ProgrammerCommand command);
+    void runTestCommand(ProgrammerCommand command);
     // After a burn stopped inside a block: only what needs no ECU stays.
     void holdToExit();
     // "Edit as Grid" only for a map text that may be burned.

@@ -297,8 +297,8 @@ void MainWindowTest::everyControlTheCoreWritesExists()
                                           f.terminal.screenCapture(), f.clock, f.op);
         ProgrammerWindow programmer(*model, nullptr);
         model->setParent(&programmer);
-        model->press(QStringLiteral("clear"));
-        model->press(QStringLiteral("READecu_EEPROM")); // the port is closed: no connection
+        model->run(ProgrammerCommand::Clear);
+        model->run(ProgrammerCommand::ReadMap); // the port is closed: no connection
         programmer.findChild<PanelBinder *>()->flush();
         QCOMPARE(programmer.findChild<PanelBinder *>()->missingControls(), QStringList());
     }

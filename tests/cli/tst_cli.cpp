@@ -133,10 +133,10 @@ void CliTest::readMapAsTheMapsWindowSaves()
     ProgrammerModel maps(ProgrammerModel::Kind::Maps, terminal.session(), terminal.transfer(),
                          terminal.panel(), terminal.screenCapture(), clock, op);
     maps.load();
-    maps.press(QStringLiteral("READecu_EEPROM"));
+    maps.run(ProgrammerCommand::ReadMap);
     const QString windowFile = ecu.dir.filePath(QStringLiteral("window.QVM"));
     op.fileAnswers << windowFile;
-    maps.press(QStringLiteral("save"));
+    maps.run(ProgrammerCommand::Save);
     QString windowText;
     QVERIFY(TextCodec::readFile(windowFile, windowText));
     QCOMPARE(withoutDate(cliText), withoutDate(windowText));

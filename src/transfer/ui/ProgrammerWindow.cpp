@@ -18,6 +18,7 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include <optional>
 #include <span>
 
 namespace {
@@ -27,66 +28,72 @@ struct ButtonSpec
     const char *name;
     const char *caption;
     bool shown;
+    // What a click asks of the model; none for the leave button, which closes the window.
+    std::optional<ProgrammerCommand> command;
 };
+
+constexpr std::nullopt_t leaves = std::nullopt;
 
 // The buttons of each window, as their tables give them.
 const ButtonSpec mapsButtons[] = {
-    {ProgrammerControls::readMapButton, "READ E.C.U. MAP", true},
-    {ProgrammerControls::burnButton, "BURN File to E.C.U.", true},
-    {ProgrammerControls::backupsButton, "&Backups...", true},
-    {ProgrammerControls::editGridButton, "&Edit as Grid", true},
-    {ProgrammerControls::openButton, "&Open File MAP", true},
-    {ProgrammerControls::saveButton, "&Save MAP to File", true},
-    {ProgrammerControls::noteButton, "Insert &Notes to MAP", true},
-    {ProgrammerControls::printButton, "&Print Map", false},
-    {ProgrammerControls::clearButton, "&Clear Map", false},
-    {ProgrammerControls::sixteenBytesButton, "16 bytes", false},
-    {ProgrammerControls::fourBytesButton, "4 bytes", false},
-    {ProgrammerControls::pageDownButton, "dec Epage", false},
-    {ProgrammerControls::pageUpButton, "inc Epage", false},
-    {ProgrammerControls::readRamButton, "Read ECU Ram", false},
-    {ProgrammerControls::massEraseButton, "MASS Erase", false},
-    {ProgrammerControls::readBufferButton, "Read_Buffer no#", false},
-    {ProgrammerControls::readScreensButton, "Read Screens", false},
-    {ProgrammerControls::exitButton, "E&xit", true},
+    {ProgrammerControls::readMapButton, "READ E.C.U. MAP", true, ProgrammerCommand::ReadMap},
+    {ProgrammerControls::burnButton, "BURN File to E.C.U.", true, ProgrammerCommand::Burn},
+    {ProgrammerControls::backupsButton, "&Backups...", true, ProgrammerCommand::OpenBackup},
+    {ProgrammerControls::editGridButton, "&Edit as Grid", true, ProgrammerCommand::EditAsGrid},
+    {ProgrammerControls::openButton, "&Open File MAP", true, ProgrammerCommand::Open},
+    {ProgrammerControls::saveButton, "&Save MAP to File", true, ProgrammerCommand::Save},
+    {ProgrammerControls::noteButton, "Insert &Notes to MAP", true, ProgrammerCommand::InsertNote},
+    {ProgrammerControls::printButton, "&Print Map", false, ProgrammerCommand::Print},
+    {ProgrammerControls::clearButton, "&Clear Map", false, ProgrammerCommand::Clear},
+    {ProgrammerControls::sixteenBytesButton, "16 bytes", false,
+     ProgrammerCommand::SendSixteenBytes},
+    {ProgrammerControls::fourBytesButton, "4 bytes", false, ProgrammerCommand::SendFourBytes},
+    {ProgrammerControls::pageDownButton, "dec Epage", false, ProgrammerCommand::PageDown},
+    {ProgrammerControls::pageUpButton, "inc Epage", false, ProgrammerCommand::PageUp},
+    {ProgrammerControls::readRamButton, "Read ECU Ram", false, ProgrammerCommand::ReadRam},
+    {ProgrammerControls::massEraseButton, "MASS Erase", false, ProgrammerCommand::MassErase},
+    {ProgrammerControls::readBufferButton, "Read_Buffer no#", false, ProgrammerCommand::ReadBuffer},
+    {ProgrammerControls::readScreensButton, "Read Screens", false, ProgrammerCommand::ReadScreens},
+    {ProgrammerControls::exitButton, "E&xit", true, leaves},
 };
 const ButtonSpec firmwareButtons[] = {
-    {ProgrammerControls::readMapButton, "READ E.C.U. MAP", true},
-    {ProgrammerControls::burnButton, "BURN File to E.C.U.", true},
-    {ProgrammerControls::openButton, "&Open File MAP", true},
-    {ProgrammerControls::openTextMapButton, "Open File Map", true},
-    {ProgrammerControls::saveButton, "&Save MAP to File", true},
-    {ProgrammerControls::noteButton, "Insert &Notes to MAP", true},
-    {ProgrammerControls::printButton, "&Print Map", false},
-    {ProgrammerControls::clearButton, "&Clear Map", false},
-    {ProgrammerControls::readScreensButton, "Read Screens", true},
-    {ProgrammerControls::readFlashButton, "READflash_ECU", true},
-    {ProgrammerControls::decodeImageButton, "DeCode_ARRAY", true},
-    {ProgrammerControls::checkImageButton, "Write_ARRAY", true},
-    {ProgrammerControls::resetButton, "RESET", true},
-    {ProgrammerControls::readBufferButton, "Read_Buffer no#", true},
-    {ProgrammerControls::sixteenBytesButton, "16 bytes", true},
-    {ProgrammerControls::fourBytesButton, "4 bytes", true},
-    {ProgrammerControls::setupAddressButton, "Setup BLK address", true},
-    {ProgrammerControls::pageDownButton, "dec Epage", true},
-    {ProgrammerControls::pageUpButton, "inc Epage", true},
-    {ProgrammerControls::readRamButton, "Read ECU Ram", true},
-    {ProgrammerControls::blockReadButton, "Block Read CMD", true},
-    {ProgrammerControls::massEraseButton, "MASS Erase", true},
-    {ProgrammerControls::resetIncNButton, "incN =254", true},
-    {ProgrammerControls::incNButton, "incN", true},
-    {ProgrammerControls::exitButton, "E&xit", true},
+    {ProgrammerControls::readMapButton, "READ E.C.U. MAP", true, ProgrammerCommand::ReadMap},
+    {ProgrammerControls::burnButton, "BURN File to E.C.U.", true, ProgrammerCommand::Burn},
+    {ProgrammerControls::openButton, "&Open File MAP", true, ProgrammerCommand::Open},
+    {ProgrammerControls::openTextMapButton, "Open File Map", true, ProgrammerCommand::OpenTextMap},
+    {ProgrammerControls::saveButton, "&Save MAP to File", true, ProgrammerCommand::Save},
+    {ProgrammerControls::noteButton, "Insert &Notes to MAP", true, ProgrammerCommand::InsertNote},
+    {ProgrammerControls::printButton, "&Print Map", false, ProgrammerCommand::Print},
+    {ProgrammerControls::clearButton, "&Clear Map", false, ProgrammerCommand::Clear},
+    {ProgrammerControls::readScreensButton, "Read Screens", true, ProgrammerCommand::ReadScreens},
+    {ProgrammerControls::readFlashButton, "READflash_ECU", true, ProgrammerCommand::ReadFlash},
+    {ProgrammerControls::decodeImageButton, "DeCode_ARRAY", true, ProgrammerCommand::DecodeImage},
+    {ProgrammerControls::checkImageButton, "Write_ARRAY", true, ProgrammerCommand::CheckImage},
+    {ProgrammerControls::resetButton, "RESET", true, ProgrammerCommand::Reset},
+    {ProgrammerControls::readBufferButton, "Read_Buffer no#", true, ProgrammerCommand::ReadBuffer},
+    {ProgrammerControls::sixteenBytesButton, "16 bytes", true, ProgrammerCommand::SendSixteenBytes},
+    {ProgrammerControls::fourBytesButton, "4 bytes", true, ProgrammerCommand::SendFourBytes},
+    {ProgrammerControls::setupAddressButton, "Setup BLK address", true,
+     ProgrammerCommand::SetupAddress},
+    {ProgrammerControls::pageDownButton, "dec Epage", true, ProgrammerCommand::PageDown},
+    {ProgrammerControls::pageUpButton, "inc Epage", true, ProgrammerCommand::PageUp},
+    {ProgrammerControls::readRamButton, "Read ECU Ram", true, ProgrammerCommand::ReadRam},
+    {ProgrammerControls::blockReadButton, "Block Read CMD", true, ProgrammerCommand::BlockRead},
+    {ProgrammerControls::massEraseButton, "MASS Erase", true, ProgrammerCommand::MassErase},
+    {ProgrammerControls::resetIncNButton, "incN =254", true, ProgrammerCommand::ResetIncN},
+    {ProgrammerControls::incNButton, "incN", true, ProgrammerCommand::ShowIncN},
+    {ProgrammerControls::exitButton, "E&xit", true, leaves},
 };
 const ButtonSpec captureButtons[] = {
-    {ProgrammerControls::readScreensButton, "&Read Screens", true},
-    {ProgrammerControls::readMapButton, "READ E.C.U. MAP", false},
-    {ProgrammerControls::openCaptureButton, "&Open File", true},
-    {ProgrammerControls::saveButton, "&Save to File", true},
-    {ProgrammerControls::noteButton, "Insert &Notes", true},
-    {ProgrammerControls::capturePrintButton, "&Print", true},
-    {ProgrammerControls::clearButton, "&Clear Map", false},
-    {ProgrammerControls::readBufferButton, "Read_Buffer no#", false},
-    {ProgrammerControls::captureExitButton, "E&xit", true},
+    {ProgrammerControls::readScreensButton, "&Read Screens", true, ProgrammerCommand::ReadScreens},
+    {ProgrammerControls::readMapButton, "READ E.C.U. MAP", false, ProgrammerCommand::ReadMap},
+    {ProgrammerControls::openCaptureButton, "&Open File", true, ProgrammerCommand::OpenCapture},
+    {ProgrammerControls::saveButton, "&Save to File", true, ProgrammerCommand::Save},
+    {ProgrammerControls::noteButton, "Insert &Notes", true, ProgrammerCommand::InsertNote},
+    {ProgrammerControls::capturePrintButton, "&Print", true, ProgrammerCommand::Print},
+    {ProgrammerControls::clearButton, "&Clear Map", false, ProgrammerCommand::Clear},
+    {ProgrammerControls::readBufferButton, "Read_Buffer no#", false, ProgrammerCommand::ReadBuffer},
+    {ProgrammerControls::captureExitButton, "E&xit", true, leaves},
 };
 
 } // namespace
@@ -118,16 +125,12 @@ ProgrammerWindow::ProgrammerWindow(ProgrammerModel &model, QWidget *mainWindow)
         auto *button = new QPushButton(QLatin1String(entry.caption), this);
         button->setObjectName(QLatin1String(entry.name));
         button->setVisible(entry.shown);
-        const QString name = button->objectName();
-        const bool leave = name == QLatin1String(ProgrammerControls::exitButton) ||
-                           name == QLatin1String(ProgrammerControls::captureExitButton);
-        connect(button, &QPushButton::clicked, this, [this, name, leave] {
-            if (leave)
-                close();
-            else
-                m_model.press(name);
-        });
-        if (name == QLatin1String(ProgrammerControls::backupsButton))
+        if (const std::optional<ProgrammerCommand> command = entry.command)
+            connect(button, &QPushButton::clicked, this,
+                    [this, command = *command] { m_model.run(command); });
+        else
+            connect(button, &QPushButton::clicked, this, &QWidget::close);
+        if (entry.command == ProgrammerCommand::OpenBackup)
             button->setToolTip(QStringLiteral("Every burn first keeps the map the E.C.U. held in "
                                               "%1. Opens one of them, ready to burn.")
                                    .arg(QDir::toNativeSeparators(SafeBurn::defaultBackupFolder())));
