@@ -6,6 +6,7 @@
 #include "common/TextCodec.h"
 #include "ConsoleOperator.h"
 #include "link/SerialDevices.h"
+#include "live/Channels.h"
 #include "logging/LogFormat.h"
 #include "maps/MapDocument.h"
 #include "Progress.h"
@@ -115,7 +116,8 @@ int monitor(const QStringList &arguments)
         }
         const QStringList fields = LogFormat::loggerFields(v);
         const QStringList values = LogFormat::csvValues(LogFormat::recordOf(fields));
-        QJsonObject line{{QStringLiteral("time_ms"), ms}};
+        namespace Column = Channels::Column;
+        QJsonObject line{{QLatin1String(Column::timeMs), ms}};
         for (int i = 0; i < columns.size(); ++i) {
             const QString &value = values.at(i);
             if (LogFormat::csvTextColumn(columns[i]))
@@ -124,8 +126,8 @@ int monitor(const QStringList &arguments)
                 line.insert(columns[i],
                             value.isEmpty() ? QJsonValue() : QJsonValue(value.toDouble()));
         }
-        line.insert(QStringLiteral("rpm_site"), v.runningPage);
-        line.insert(QStringLiteral("load_site"), v.runningRefPoint);
+        line.insert(QLatin1String(Column::rpmSite), v.runningPage);
+        line.insert(QLatin1String(Column::loadSite), v.runningRefPoint);
         out() << QJsonDocument(line).toJson(QJsonDocument::Compact) << '\n';
     };
     catchInterrupts();

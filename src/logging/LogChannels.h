@@ -1,5 +1,6 @@
 #pragma once
 
+#include "live/Channels.h"
 #include "LogFormat.h"
 
 #include <QString>
@@ -8,31 +9,29 @@
 
 struct LiveValues;
 
-// The nine channels that the logger records, charts and sums up, written once: which record
-// field each one is, how a value is scaled onto the chart (RPM in hundreds, the injector time
-// in tenths of a millisecond, the air/fuel ratio five times over), how its legend and its
-// statistics line show it, and its column in a CSV export.
+// The nine channels that the logger records, charts and sums up: which channel each one is,
+// how a value is scaled onto the chart (RPM in hundreds, the injector time in tenths of a
+// millisecond, the air/fuel ratio five times over), and how its legend and its statistics line
+// show it. Units are the channels' units as the data log writes them.
 namespace LogChannels {
 
 inline constexpr int count = 9;
 
 struct Channel
 {
-    LogFormat::Field field;
+    Channels::Id id;
     int chartMultiply; // chart value = value × chartMultiply / chartDivide
     int chartDivide;
-    double (*live)(const LiveValues &); // the value now, in the record field's unit
     const char *legend;
-    const char16_t *legendMask; // nullptr: the caller's mask (the air/fuel ratio)
-    const char16_t *legendUnit;
+    const char16_t *legendMask; // nullptr: the caller's mask, and no unit (the air/fuel ratio)
     const char *statisticsLabel;
     const char16_t *statisticsMask;
-    const char16_t *statisticsUnit;
     int statisticsTabs;
-    const char *csvColumn;
 };
 
 const std::array<Channel, count> &all();
+// The record field that holds a channel.
+LogFormat::Field fieldOf(int channel);
 
 // A value in the channel's unit onto the chart, and back.
 double toChart(int channel, double value);

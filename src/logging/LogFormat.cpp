@@ -16,7 +16,6 @@ namespace LogFormat {
 namespace {
 
 const QString tab = QStringLiteral("\t");
-const QChar degree = TextCodec::degreeSign;
 
 const QStringList loggerColumns = {" LOG",   "RPM",   "LOAD",    "T.P.S.",  "Timing",
                                    "Output", "Water", " Air",    "Battery", "AFR",
@@ -82,14 +81,15 @@ QString recordLine(int number, const QStringList &fields)
 
 QStringList loggerFields(const LiveValues &v)
 {
+    using Channels::fileUnit, Channels::Id;
     return {v.rpmText,
             v.loadText,
-            u' ' + v.tpsText + u'%',
-            v.timingText + degree,
+            u' ' + v.tpsText + fileUnit(Id::Tps),
+            v.timingText + fileUnit(Id::Timing),
             v.injText,
-            v.waterText + degree + u'c',
-            v.airText + degree + u'c',
-            v.batteryText + u'v',
+            v.waterText + fileUnit(Id::Water),
+            v.airText + fileUnit(Id::Air),
+            v.batteryText + fileUnit(Id::Battery),
             v.afrText,
             QStringLiteral("."),
             QStringLiteral("."),
@@ -101,7 +101,7 @@ QStringList quickFields(const LiveValues &v)
 {
     QStringList fields = loggerFields(v);
     fields[Afr - 1] = formatMask(numberOfText(v.afrText), u"00.0");
-    fields[Aux1 - 1] = v.auxInjText + QStringLiteral("mS");
+    fields[Aux1 - 1] = v.auxInjText + Channels::fileUnit(Channels::Id::Aux1);
     return fields;
 }
 
@@ -131,18 +131,20 @@ QString csvQuoted(const QString &text)
 QStringList csvColumns()
 {
     QStringList columns;
-    for (const LogChannels::Channel &channel : LogChannels::all()) {
-        columns << QLatin1String(channel.csvColumn);
-        if (channel.field == Load)
-            columns << QStringLiteral("load_unit");
+    for (const Channels::Channel &channel : Channels::all()) {
+        columns << QLatin1String(channel.column);
+        if (channel.id == Channels::Id::Load)
+            columns << QLatin1String(Channels::Column::loadUnit);
     }
-    return columns << QStringLiteral("aux1_ms") << QStringLiteral("status")
-                   << QStringLiteral("errors");
+    return columns << QLatin1String(Channels::Column::status)
+                   << QLatin1String(Channels::Column::errors);
 }
 
 bool csvTextColumn(const QString &column)
 {
-    return column == u"load_unit" || column == u"status" || column == u"errors";
+    return column == QLatin1String(Channels::Column::loadUnit) ||
+           column == QLatin1String(Channels::Column::status) ||
+           column == QLatin1String(Channels::Column::errors);
 }
 
 QStringList csvCells(const Record &record)
@@ -159,17 +161,19 @@ QStringList csvValues(const Record &record)
     QStringList cells;
     for (const LogChannels::Channel &channel : LogChannels::all()) {
         // A field without a digit (a sensor not fitted shows blanks) has no value, not 0.
-        const QStringView field = record.field(channel.field);
+        const Field k = fieldOf(channel.id);
+        const QStringView field = record.field(k);
         const bool blank =
             std::none_of(field.begin(), field.end(), [](QChar c) { return c.isDigit(); });
-        cells << (blank ? QString() : shortestText(record.number(channel.field)));
-        if (channel.field == Load) {
+        cells << (blank ? QString() : shortestText(record.number(k)));
+        if (k == Load) {
             const QStringView load = record.field(Load);
             cells << (load.contains(QStringLiteral("psi"))  ? QStringLiteral("psi")
                       : load.contains(QStringLiteral("Hg")) ? QStringLiteral("inHg")
                                                             : QString());
         }
     }
+    // The auxiliary injector: "." when the log did not take it.
     const QStringView aux = record.field(Aux1).trimmed();
     cells << (aux == u"." || aux.isEmpty() ? QString() : shortestText(record.number(Aux1)))
           << record.field(Status).trimmed().toString() << record.field(Errors).trimmed().toString();
@@ -212,18 +216,19 @@ QString convertEcuLog(const QString &ecuLogText, bool halfRate, const QDateTime 
         const int flags1 = record.at(32).unicode();
         const int flags2 = record.at(33).unicode();
         const QString load = at1(9, 3).toString();
+        using Channels::fileUnit, Channels::Id;
         const QStringList fields = {
             thousands(at1(2, 2)),
             load + (numberOfText(load) < 1 ? QStringLiteral(" Hg") : QStringLiteral("psi")),
-            u' ' + at1(15, 2).toString() + u'%',
-            at1(12, 3).toString() + degree,
+            u' ' + at1(15, 2).toString() + fileUnit(Id::Tps),
+            at1(12, 3).toString() + fileUnit(Id::Timing),
             pulseValue(at1(29, 2), halfRate) +
-                ((flags1 & 1) ? QStringLiteral("sT") : QStringLiteral("mS")),
-            at1(17, 3).toString() + degree + u'c',
-            at1(20, 3).toString() + degree + u'c',
-            fixedPoint(at1(27, 2)) + u'v',
+                ((flags1 & 1) ? QStringLiteral("sT") : fileUnit(Id::Injector)),
+            at1(17, 3).toString() + fileUnit(Id::Water),
+            at1(20, 3).toString() + fileUnit(Id::Air),
+            fixedPoint(at1(27, 2)) + fileUnit(Id::Battery),
             at1(23, 4).toString(),
-            pulseValue(at1(31, 2), halfRate) + QStringLiteral("mS"),
+            pulseValue(at1(31, 2), halfRate) + fileUnit(Id::Aux1),
             QStringLiteral("."),
             logStatusWord(flags1, flags2),
             errorWord(record.at(34).unicode()),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "live/Channels.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -36,6 +38,12 @@ enum Field {
     Status,
     Errors
 };
+// The record holds the channels in their table's order as its first fields.
+constexpr Field fieldOf(Channels::Id channel)
+{
+    return Field(int(channel) + Rpm);
+}
+static_assert(fieldOf(Channels::Id::Aux1) == Aux1 && Channels::count == Aux1);
 
 // "hh:mm:ss am/pm   dddd, mmmm d, yyyy"
 QString dateStamp(const QDateTime &moment);
@@ -75,8 +83,9 @@ QString tuningTimeReport(const QDateTime &start, const QDateTime &now);
 // One record read back: its fields (without their tabs, as views into the text read, valid
 // while that text is) and where its "#" stands.
 struct Record;
-// The columns of the CSV export after the record number ("rpm", "load", "load_unit", ...,
-// "status", "errors"), and a record's cells in them (texts quoted as CSV wants them).
+// The columns of the CSV export after the record number (the channels' columns with the load
+// unit after the load, then the status and the errors), and a record's cells in them (texts
+// quoted as CSV wants them).
 QStringList csvColumns();
 QStringList csvCells(const Record &record);
 // The same cells as plain values (no quotes): numbers as text, empty where there is none.

@@ -1,5 +1,6 @@
 #include "EngineCells.h"
 
+#include "live/Channels.h"
 #include "live/LoadLabels.h"
 #include "live/PageModel.h"
 #include "RecordingData.h"
@@ -14,7 +15,7 @@ EngineCells EngineCells::of(const RecordingData &data, qsizetype from, qsizetype
     cells.m_hasCells = !data.rpmSite.empty();
     if (!cells.m_hasCells)
         return cells;
-    const int afr = data.channelIndex(QStringLiteral("afr"));
+    const int afr = data.channelIndex(Channels::column(Channels::Id::Afr));
     const qsizetype n = to < 0 ? data.size() : std::min(to + 1, data.size());
     for (qsizetype i = std::max<qsizetype>(from, 0); i < n; ++i) {
         const int rpm = data.rpmSite[size_t(i)];

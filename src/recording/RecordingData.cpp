@@ -1,7 +1,7 @@
 #include "RecordingData.h"
 
 #include "common/NumberFormat.h"
-#include "common/TextCodec.h"
+#include "live/Channels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,26 +69,26 @@ void RecordingData::finish()
 
 QStringList RecordingData::loggerFields(qsizetype record) const
 {
-    const auto value = [&](const char *column) {
-        const int c = channelIndex(QLatin1String(column));
+    using Channels::fileUnit, Channels::Id;
+    const auto value = [&](Id id) {
+        const int c = channelIndex(Channels::column(id));
         const float v = c >= 0 ? channels[size_t(c)].values[size_t(record)] : std::nanf("");
         return std::isnan(v) ? QString() : shortestFloatText(v);
     };
     const QString unit = words.value(loadUnit.empty() ? 0 : loadUnit[size_t(record)]);
-    const QString degree(TextCodec::degreeSign);
-    const QString aux = value("aux1_ms");
-    return {value("rpm"),
-            value("load") + (unit == u"psi"    ? QStringLiteral("psi")
-                             : unit == u"inHg" ? QStringLiteral(" Hg")
-                                               : QString()),
-            u' ' + value("tps_pct") + u'%',
-            value("timing_deg") + degree,
-            value("injector_ms") + QStringLiteral("mS"),
-            value("water_c") + degree + u'c',
-            value("air_c") + degree + u'c',
-            value("battery_v") + u'v',
-            value("afr"),
-            aux.isEmpty() ? QStringLiteral(".") : aux + QStringLiteral("mS"),
+    const QString aux = value(Id::Aux1);
+    return {value(Id::Rpm),
+            value(Id::Load) + (unit == u"psi"    ? QStringLiteral("psi")
+                               : unit == u"inHg" ? QStringLiteral(" Hg")
+                                                 : QString()),
+            u' ' + value(Id::Tps) + fileUnit(Id::Tps),
+            value(Id::Timing) + fileUnit(Id::Timing),
+            value(Id::Injector) + fileUnit(Id::Injector),
+            value(Id::Water) + fileUnit(Id::Water),
+            value(Id::Air) + fileUnit(Id::Air),
+            value(Id::Battery) + fileUnit(Id::Battery),
+            value(Id::Afr),
+            aux.isEmpty() ? QStringLiteral(".") : aux + fileUnit(Id::Aux1),
             QStringLiteral("."),
             words.value(status.empty() ? 0 : status[size_t(record)]),
             words.value(errors.empty() ? 0 : errors[size_t(record)])};

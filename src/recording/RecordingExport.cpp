@@ -1,6 +1,7 @@
 #include "RecordingExport.h"
 
 #include "common/NumberFormat.h"
+#include "live/Channels.h"
 #include "logging/LogFormat.h"
 #include "RecordingData.h"
 
@@ -29,16 +30,18 @@ QByteArray csv(const RecordingData &data, qsizetype from, qsizetype to)
     from = std::max<qsizetype>(from, 0);
     to = std::min(to, data.size() - 1);
     const bool sites = !data.rpmSite.empty();
-    QStringList header{QStringLiteral("time_ms")};
+    namespace Column = Channels::Column;
+    QStringList header{QLatin1String(Column::timeMs)};
     for (const RecordingData::Channel &channel : data.channels)
         header << headerCell(channel.column);
-    header << QStringLiteral("load_unit") << QStringLiteral("status") << QStringLiteral("errors");
+    header << QLatin1String(Column::loadUnit) << QLatin1String(Column::status)
+           << QLatin1String(Column::errors);
     if (sites)
-        header << QStringLiteral("rpm_site") << QStringLiteral("load_site");
+        header << QLatin1String(Column::rpmSite) << QLatin1String(Column::loadSite);
     const bool setups = !data.setups.empty();
     if (setups)
-        header << QStringLiteral("ecu_type") << QStringLiteral("config_byte")
-               << QStringLiteral("load_scale");
+        header << QLatin1String(Column::ecuType) << QLatin1String(Column::configByte)
+               << QLatin1String(Column::loadScale);
     QByteArray out = header.join(u',').toUtf8() + "\r\n";
     // A word as one quoted cell (a data log's words may hold line breaks, a row may not).
     const auto word = [&](const std::vector<quint16> &ids, qsizetype i) {

@@ -1,5 +1,6 @@
 #include "RecordingFormat.h"
 
+#include "live/Channels.h"
 #include "live/LiveValues.h"
 #include "logging/LogFormat.h"
 
@@ -7,10 +8,11 @@ namespace RecordingFormat {
 
 QStringList columns()
 {
-    return QStringList{QStringLiteral("time_ms")} + LogFormat::csvColumns() +
-           QStringList{QStringLiteral("rpm_site"), QStringLiteral("load_site"),
-                       QStringLiteral("ecu_type"), QStringLiteral("config_byte"),
-                       QStringLiteral("load_scale")};
+    namespace Column = Channels::Column;
+    return QStringList{QLatin1String(Column::timeMs)} + LogFormat::csvColumns() +
+           QStringList{QLatin1String(Column::rpmSite), QLatin1String(Column::loadSite),
+                       QLatin1String(Column::ecuType), QLatin1String(Column::configByte),
+                       QLatin1String(Column::loadScale)};
 }
 
 QString headerRow()
@@ -30,28 +32,8 @@ QString row(qint64 ms, const LiveValues &values, bool extendedScale)
 
 ColumnLabel labelOf(const QString &column)
 {
-    static const struct
-    {
-        const char *column, *name;
-        const char16_t *unit;
-    } labels[] = {
-        {"rpm", "RPM", u"rpm"},
-        // Vacuum in inHg below zero, boost in psi above, as the ECU shows the load.
-        {"load", "Load", u"psi / \u2212inHg"},
-        {"tps_pct", "TPS", u"%"},
-        {"timing_deg", "Timing", u"\u00B0"},
-        {"injector_ms", "Injector", u"ms"},
-        {"water_c", "Water", u"\u00B0C"},
-        {"air_c", "Air", u"\u00B0C"},
-        {"battery_v", "Battery", u"V"},
-        {"afr", "AFR", u"a/f"},
-        {"aux1_ms", "Aux 1", u"ms"},
-        {"rpm_site", "RPM site", u""},
-        {"load_site", "Load site", u""},
-    };
-    for (const auto &label : labels)
-        if (column == QLatin1String(label.column))
-            return {QLatin1String(label.name), QString::fromUtf16(label.unit)};
+    if (const Channels::Channel *channel = Channels::ofColumn(column))
+        return {QLatin1String(channel->name), QString::fromUtf16(channel->unit)};
     return {column, QString()};
 }
 

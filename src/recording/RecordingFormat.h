@@ -12,8 +12,7 @@ struct LiveValues;
 // scale). One row a screen. Recordings made before the last three columns lack them.
 namespace RecordingFormat {
 
-// "time_ms", the logger's CSV columns, "rpm_site", "load_site", "ecu_type", "config_byte",
-// "load_scale".
+// The time, the logger's CSV columns, the running cell, and the setup (Channels::Column).
 QStringList columns();
 QString headerRow();
 // The load scale's word when the terminal shows the extended (55 psi) load labels.
@@ -22,9 +21,8 @@ inline constexpr char16_t extendedLoadScale[] = u"55psi";
 // writes them, the running cell, the site labels' sources.
 QString row(qint64 ms, const LiveValues &values, bool extendedScale = false);
 
-// How the numeric columns show in a viewer: a name and a unit ("water_c" -> "Water", "°C").
-// The load is one signed quantity: vacuum in inHg below zero, boost in psi above (the rows'
-// "load_unit" says which). Unknown columns keep their name.
+// How the numeric columns show in a viewer: the channel's name and unit ("water_c" -> "Water",
+// "°C"). Unknown columns keep their name.
 struct ColumnLabel
 {
     QString name;

@@ -1,6 +1,7 @@
 #include "RecordingReader.h"
 
 #include "common/TextCodec.h"
+#include "live/Channels.h"
 #include "logging/LogFormat.h"
 #include "RecordingFormat.h"
 
@@ -44,16 +45,17 @@ enum class Role {
 // The columns with a role of their own; any other named column is a number channel.
 Role roleOf(const QString &name)
 {
+    namespace Column = Channels::Column;
     static const QHash<QString, Role> roles = {
-        {QStringLiteral("time_ms"), Role::Time},
-        {QStringLiteral("load_unit"), Role::LoadUnit},
-        {QStringLiteral("status"), Role::Status},
-        {QStringLiteral("errors"), Role::Errors},
-        {QStringLiteral("rpm_site"), Role::RpmSite},
-        {QStringLiteral("load_site"), Role::LoadSite},
-        {QStringLiteral("ecu_type"), Role::EcuType},
-        {QStringLiteral("config_byte"), Role::ConfigByte},
-        {QStringLiteral("load_scale"), Role::LoadScale},
+        {QLatin1String(Column::timeMs), Role::Time},
+        {QLatin1String(Column::loadUnit), Role::LoadUnit},
+        {QLatin1String(Column::status), Role::Status},
+        {QLatin1String(Column::errors), Role::Errors},
+        {QLatin1String(Column::rpmSite), Role::RpmSite},
+        {QLatin1String(Column::loadSite), Role::LoadSite},
+        {QLatin1String(Column::ecuType), Role::EcuType},
+        {QLatin1String(Column::configByte), Role::ConfigByte},
+        {QLatin1String(Column::loadScale), Role::LoadScale},
     };
     return name.isEmpty() ? Role::Other : roles.value(name, Role::Number);
 }
@@ -88,7 +90,8 @@ public:
         m_hasSetup = std::any_of(m_roles.begin(), m_roles.end(),
                                  [](const auto &r) { return r.first == Role::ConfigByte; });
         if (!time) {
-            m_data.error = QStringLiteral("it has no time_ms column: it is not a recording");
+            m_data.error = QStringLiteral("it has no %1 column: it is not a recording")
+                               .arg(QLatin1String(Channels::Column::timeMs));
             return false;
         }
         m_numbers.resize(m_data.channels.size());
@@ -339,9 +342,12 @@ void readDataLog(const QString &text, RecordingData &data)
         return *found;
     };
     word(QString());
-    const int loadUnit = int(columns.indexOf(QStringLiteral("load_unit")));
-    const int status = int(columns.indexOf(QStringLiteral("status")));
-    const int errors = int(columns.indexOf(QStringLiteral("errors")));
+    const auto indexOf = [&columns](const char *column) {
+        return int(columns.indexOf(QLatin1String(column)));
+    };
+    const int loadUnit = indexOf(Channels::Column::loadUnit);
+    const int status = indexOf(Channels::Column::status);
+    const int errors = indexOf(Channels::Column::errors);
     LogFormat::Reader reader(text);
     while (const std::optional<LogFormat::Record> record = reader.next()) {
         const QStringList values = LogFormat::csvValues(*record);
@@ -426,7 +432,7 @@ void fromDataLogText(const QString &text, RecordingData &data)
 bool looksLikeRecording(const QByteArray &start)
 {
     const QByteArray head = start.startsWith("\xEF\xBB\xBF") ? start.mid(3) : start;
-    return head.startsWith("time_ms");
+    return head.startsWith(Channels::Column::timeMs);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "FuelSuggestions.h"
 
+#include "live/Channels.h"
 #include "recording/RecordingData.h"
 #include "TargetAfrTable.h"
 
@@ -22,9 +23,9 @@ struct Columns
                              *injector = nullptr;
 };
 
-const std::vector<float> *column(const RecordingData &data, const char *name)
+const std::vector<float> *column(const RecordingData &data, Channels::Id channel)
 {
-    const int at = data.channelIndex(QLatin1String(name));
+    const int at = data.channelIndex(Channels::column(channel));
     return at >= 0 ? &data.channels[size_t(at)].values : nullptr;
 }
 
@@ -210,16 +211,19 @@ SuggestionReport compute(const std::vector<const RecordingData *> &recordings,
     Evidence evidence;
     for (const RecordingData *data : recordings) {
         const QString name = QFileInfo(data->path).fileName();
-        Columns columns{column(*data, "afr"), column(*data, "rpm"), column(*data, "tps_pct"),
-                        column(*data, "water_c"), column(*data, "injector_ms")};
+        using Channels::Id;
+        Columns columns{column(*data, Id::Afr), column(*data, Id::Rpm), column(*data, Id::Tps),
+                        column(*data, Id::Water), column(*data, Id::Injector)};
         if (data->rpmSite.empty() || data->size() == 0) {
-            report.problems << QStringLiteral("%1 has no running cell (rpm_site, load_site): "
+            report.problems << QStringLiteral("%1 has no running cell (%2, %3): "
                                               "it is not a session recording")
-                                   .arg(name);
+                                   .arg(name, QLatin1String(Channels::Column::rpmSite),
+                                        QLatin1String(Channels::Column::loadSite));
             continue;
         }
         if (!columns.afr) {
-            report.problems << QStringLiteral("%1 has no air/fuel ratio (afr)").arg(name);
+            report.problems << QStringLiteral("%1 has no air/fuel ratio (%2)")
+                                   .arg(name, Channels::column(Id::Afr));
             continue;
         }
         report.records += data->size();
