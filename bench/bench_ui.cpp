@@ -11,6 +11,7 @@
 #include "live/ui/StripChart.h"
 #include "maps/ui/MapGrid.h"
 #include "maps/ui/MapWorkshop.h"
+#include "maps/WorkshopSources.h"
 #include "support/Screens.h"
 #include "transfer/SafeBurn.h"
 
@@ -23,6 +24,14 @@
 #include <QTimer>
 
 namespace {
+
+// The workshop's questions with no ECU to answer them.
+struct NoWorkshopSources : WorkshopSources
+{
+    QString lastReadMap() const override { return {}; }
+    QString sentFuelMap() const override { return {}; }
+    std::pair<QStringList, QStringList> fuelSites() const override { return {}; }
+};
 
 struct Window : ConnectedTerminal
 {
@@ -162,7 +171,8 @@ BENCHMARK(stripChartAddAndRepaint);
 void workshopBlockOperationAndRepaint(benchmark::State &state)
 {
     ScriptedOperator op;
-    MapWorkshop workshop(op, {}, nullptr);
+    const NoWorkshopSources sources;
+    MapWorkshop workshop(op, sources, {}, nullptr);
     QByteArray image;
     for (int i = 0; i < 2048; ++i)
         image += char(60 + i % 120);
@@ -204,7 +214,8 @@ void workshopOpenAndSave(benchmark::State &state)
         image += char(i % 256);
     TextCodec::writeFile(path, SafeBurn::mapFileText(QDateTime::currentDateTime(), {}, image));
     ScriptedOperator op;
-    MapWorkshop workshop(op, {}, nullptr);
+    const NoWorkshopSources sources;
+    MapWorkshop workshop(op, sources, {}, nullptr);
     int n = 0;
     for (auto _ : state) {
         workshop.openFile(path);

@@ -22,19 +22,9 @@ Terminal::Terminal(SerialLine &line, Operator &op, Clock &clock, QObject *parent
 {
     m_session.setConsumer(&m_live);
     m_live.setListener(this);
-    // The charts' LOAD readouts and axes show the chooser's labels as they stand; before the
-    // first choice of the session, those of the ECU and its sensor by manifold pressure.
+    // The charts' LOAD readouts and axes show the chooser's labels as they stand.
     for (MapChartModel *chart : {&m_mainChart, &m_windowChart})
-        chart->setLoadLabels([this](int site) {
-            const LoadLabels &chooser = m_live.loadLabels();
-            if (!chooser.label(site).isEmpty())
-                return chooser.label(site);
-            const QString type = m_session.receiver().ecuType;
-            return LoadLabels::labelsFor(type.isEmpty() ? QChar() : type.at(0),
-                                         m_live.values().mapSensorType(), false,
-                                         chooser.extendedScale())
-                .value(site - 1);
-        });
+        chart->setLoadLabels(this);
     connect(&m_strip1, &StripChartModel::cursorMoved, this,
             [this](int sample) { m_captures.cursorMoved(sample); });
     connect(&m_strip1, &StripChartModel::mouseReleased, this,
@@ -63,6 +53,19 @@ Terminal::Terminal(SerialLine &line, Operator &op, Clock &clock, QObject *parent
         m_panel.setFore(name, Colors::white);
     m_panel.setBack(MainControls::sendLamp, Colors::green);
     m_panel.setBack(MainControls::receiveLamp, Colors::green);
+}
+
+// The chooser's labels as they stand; before the first choice of the session, those of the ECU
+// and its sensor by manifold pressure.
+QString Terminal::loadLabel(int site)
+{
+    const LoadLabels &chooser = m_live.loadLabels();
+    if (!chooser.label(site).isEmpty())
+        return chooser.label(site);
+    const QString type = m_session.receiver().ecuType;
+    return LoadLabels::labelsFor(type.isEmpty() ? QChar() : type.at(0),
+                                 m_live.values().mapSensorType(), false, chooser.extendedScale())
+        .value(site - 1);
 }
 
 void Terminal::pageShown()

@@ -27,7 +27,10 @@ class SerialLine;
 // The state of the main window and of everything shared between windows: the serial line,
 // the session with the ECU, the controls' panel. Windows receive it by reference. It carries
 // out what the keys and the live display start in the console and the logs.
-class Terminal : public QObject, public KeyActions, public LiveDisplayListener
+class Terminal : public QObject,
+                 public KeyActions,
+                 public LiveDisplayListener,
+                 public ChartLoadLabels
 {
     Q_OBJECT
 public:
@@ -91,6 +94,9 @@ public:
     {
         m_recorder.record(m_live.values(), m_live.loadLabels().extendedScale());
     }
+
+    // ChartLoadLabels: the charts' LOAD readouts and axes.
+    QString loadLabel(int loadSite) override;
 
     // The entries to the programmer windows; true when the window is to open. "Save Maps" and
     // the hidden "Pause" (maps window), "Screen Shots" (capture window), the hidden "F"

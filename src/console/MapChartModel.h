@@ -1,10 +1,11 @@
 #pragma once
 
+#include "console/ChartLoadLabels.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 
 class MapBlock;
@@ -45,15 +46,13 @@ public:
         emit valuesChanged();
     }
     const std::optional<std::pair<double, double>> &valueRange() const { return m_valueRange; }
-    // Where the load-site labels come from (the live display's chooser, as it stands when a
-    // label is shown); point p shows load site 17 - p.
-    void setLoadLabels(std::function<QString(int loadSite)> labelOf)
-    {
-        m_loadLabel = std::move(labelOf);
-    }
+    // Where the load-site labels come from (`labels` outlives the chart model, or is reset);
+    // point p shows load site 17 - p.
+    void setLoadLabels(ChartLoadLabels *labels) { m_loadLabels = labels; }
     QString pointLabel(int point) const
     {
-        return m_loadLabel && point >= 1 && point <= sites ? m_loadLabel(17 - point) : QString();
+        return m_loadLabels && point >= 1 && point <= sites ? m_loadLabels->loadLabel(17 - point)
+                                                            : QString();
     }
 
     // View angles in degrees.
@@ -103,7 +102,7 @@ private:
     QString m_seriesTitle = QStringLiteral("RPM");
     QString m_pointTitle = QStringLiteral("Load");
     std::optional<std::pair<double, double>> m_valueRange;
-    std::function<QString(int)> m_loadLabel;
+    ChartLoadLabels *m_loadLabels = nullptr;
     double m_rotation = 45;
     double m_elevation = 15;
     QString m_rotateCaption = QStringLiteral("&Rotate Chart");

@@ -394,10 +394,11 @@ void ConsoleTest::chartLabelsAndReadouts()
     QCOMPARE(MapLabels::rpmReadouts(4).value(7), QStringLiteral("LOAD"));
 
     MapChartModel chart;
-    QStringList loads;
-    for (int i = 1; i <= 16; ++i)
-        loads << QStringLiteral("L%1").arg(i);
-    chart.setLoadLabels([&loads](int site) { return loads.value(site - 1); });
+    struct Loads : ChartLoadLabels
+    {
+        QString loadLabel(int site) override { return QStringLiteral("L%1").arg(site); }
+    } loads;
+    chart.setLoadLabels(&loads);
     QByteArray block = mapBlock(valueRecord);
     block.replace(5 * 15, 5, "=1234"); // RPM site 1, load site 16: the flag is not looked at
     chart.fill(MapBlock(QString::fromLatin1(block)), u'A', 0);

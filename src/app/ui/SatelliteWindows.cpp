@@ -112,9 +112,7 @@ void SatelliteWindows::openChartWindow()
 {
     if (m_chartWindow || !m_terminal.chartLoader().prepareWindow(m_terminal.windowChart()))
         return;
-    const LiveDisplay &live = m_terminal.live();
-    auto *window = new ChartWindow(m_terminal.windowChart(), m_mainWindow,
-                                   [&live] { return live.values().configByte; });
+    auto *window = new ChartWindow(m_terminal.windowChart(), m_terminal.live(), m_mainWindow);
     m_chartWindow = window;
     window->open();
 }

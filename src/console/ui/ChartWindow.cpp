@@ -2,6 +2,7 @@
 
 #include "console/ChartControls.h"
 #include "console/MapChartModel.h"
+#include "live/LiveDisplay.h"
 #include "MapChartView.h"
 
 #include <QCloseEvent>
@@ -26,9 +27,8 @@ constexpr struct
 
 } // namespace
 
-ChartWindow::ChartWindow(MapChartModel &model, QWidget *mainWindow, std::function<int()> configByte)
-    : SatelliteWindow(mainWindow, WindowPlacement::chartWindow), m_model(model),
-      m_configByte(std::move(configByte))
+ChartWindow::ChartWindow(MapChartModel &model, const LiveDisplay &live, QWidget *mainWindow)
+    : SatelliteWindow(mainWindow, WindowPlacement::chartWindow), m_model(model), m_live(live)
 {
     setObjectName(ChartControls::window);
     setWindowTitle(QStringLiteral("Quorvanta 3D Chart"));
@@ -103,7 +103,7 @@ ChartWindow::ChartWindow(MapChartModel &model, QWidget *mainWindow, std::functio
 
     connect(&model, &MapChartModel::readoutsChanged, this, &ChartWindow::showState);
     connect(m_view, &MapChartView::pointClicked, this, [this](int series, int point) {
-        m_model.selectSeries(series, m_configByte());
+        m_model.selectSeries(series, m_live.values().configByte);
         m_model.selectPoint(series, point);
     });
     showState();

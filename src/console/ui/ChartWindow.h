@@ -2,8 +2,7 @@
 
 #include "common/ui/SatelliteWindow.h"
 
-#include <functional>
-
+class LiveDisplay;
 class MapChartModel;
 class MapChartView;
 class QLabel;
@@ -16,8 +15,8 @@ class ChartWindow : public SatelliteWindow
 {
     Q_OBJECT
 public:
-    // `configByte` gives the RPM readout texts.
-    ChartWindow(MapChartModel &model, QWidget *mainWindow, std::function<int()> configByte);
+    // The live values' configuration byte, as it stands at a click, gives the RPM readout texts.
+    ChartWindow(MapChartModel &model, const LiveDisplay &live, QWidget *mainWindow);
 
 protected:
     void opened() override;
@@ -28,7 +27,7 @@ private:
     void stepView(bool rotate);
 
     MapChartModel &m_model;
-    std::function<int()> m_configByte;
+    const LiveDisplay &m_live;
     MapChartView *m_view;
     QLabel *m_readouts[3] = {};
 };

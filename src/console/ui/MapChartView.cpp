@@ -24,7 +24,6 @@
 #include <QMouseEvent>
 
 #include <cmath>
-#include <functional>
 
 namespace {
 
@@ -44,8 +43,12 @@ double modelRotation(float camera)
 // made is reported when the button comes up.
 class TurnInput : public Q3DInputHandler
 {
+    Q_OBJECT
 public:
-    explicit TurnInput(std::function<void()> turned) : m_turned(std::move(turned)) {}
+    using Q3DInputHandler::Q3DInputHandler;
+
+signals:
+    void turned();
 
 protected:
     void mousePressEvent(QMouseEvent *event, const QPoint &mousePos) override
@@ -77,11 +80,10 @@ protected:
         m_ctrlDrag = false;
         const Q3DCamera *camera = scene()->activeCamera();
         if (QPointF(camera->xRotation(), camera->yRotation()) != m_startAngles)
-            m_turned();
+            emit turned();
     }
 
 private:
-    std::function<void()> m_turned;
     QPointF m_startAngles;
     QPoint m_last;
     bool m_ctrlDrag = false;
@@ -201,7 +203,9 @@ MapChartView::MapChartView(MapChartModel &model, QWidget *parent)
     m_surfaceRpmAxis = siteAxis(m_surface->axisZ(), m_model.seriesTitle());
     for (QAbstract3DGraph *graph :
          {static_cast<QAbstract3DGraph *>(m_bars), static_cast<QAbstract3DGraph *>(m_surface)}) {
-        graph->setActiveInputHandler(new TurnInput([this, graph] { takeView(graph); }));
+        auto *input = new TurnInput;
+        connect(input, &TurnInput::turned, this, [this, graph] { takeView(graph); });
+        graph->setActiveInputHandler(input);
         graph->installEventFilter(this);
     }
     m_bars->rowAxis()->setTitleVisible(true);
@@ -349,3 +353,5 @@ bool MapChartView::eventFilter(QObject *watched, QEvent *event)
         emit mouseReleased();
     return QWidget::eventFilter(watched, event);
 }
+
+#include "MapChartView.moc"

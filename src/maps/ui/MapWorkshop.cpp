@@ -91,7 +91,7 @@ MapWorkshop::MapWorkshop(Operator &op, const WorkshopSources &sources, Folders f
 
     m_chartView = new MapChartView(m_chart, this);
     m_chartView->setObjectName(QStringLiteral("BlockChart"));
-    m_chart.setLoadLabels([this](int site) { return m_columnSites.value(site - 1); });
+    m_chart.setLoadLabels(this);
     m_chart.setValueRange(0, 255); // every block on one scale
 
     QGridLayout *buttons = WorkshopButtons::build(*this, m_files);

@@ -31,7 +31,7 @@ class WorkshopSuggestions;
 // confirmed is taken before any action, a block switch or closing. The edits are judged and
 // made by WorkshopEdits (core), files opened and saved by WorkshopFiles, the buttons and keys
 // laid out by WorkshopButtons; the window binds them to the grid, the chart and the status line.
-class MapWorkshop : public SatelliteWindow
+class MapWorkshop : public SatelliteWindow, private ChartLoadLabels
 {
     Q_OBJECT
 public:
@@ -100,6 +100,8 @@ protected:
 
 private:
     class CellsCommand;
+    // The chart's load labels are the grid's column headers.
+    QString loadLabel(int loadSite) override { return m_columnSites.value(loadSite - 1); }
     QWidget *buildFuelChooser();
     // An edit's outcome said, and its change made as one undoable step; false when refused.
     bool carryOut(const WorkshopEdits::Outcome &outcome);
