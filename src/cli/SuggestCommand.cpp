@@ -2,6 +2,7 @@
 #include "Commands.h"
 #include "common/TextCodec.h"
 #include "ConsoleOperator.h"
+#include "live/Channels.h"
 #include "recording/RecordingReader.h"
 #include "tuning/FuelSuggestions.h"
 #include "tuning/TargetAfrTable.h"
@@ -100,8 +101,9 @@ int suggest(const QStringList &arguments)
         QStringLiteral("PCT"), QString::number(defaults.maxChangePct));
     const QCommandLineOption minWater(
         QStringLiteral("min-water"),
-        QStringLiteral("The coolest water that counts as a warm engine (default %1 °C).")
-            .arg(defaults.minWaterC),
+        QStringLiteral("The coolest water that counts as a warm engine (default %1 %2).")
+            .arg(defaults.minWaterC)
+            .arg(Channels::unit(Channels::Id::Water)),
         QStringLiteral("C"), QString::number(defaults.minWaterC));
     parser.addOptions({output, block, target, targetFile, delay, minSamples, maxChange, minWater});
     parser.addPositionalArgument(QStringLiteral("MAP.QVM"), QStringLiteral("The map file."));

@@ -1,15 +1,11 @@
 #include "LogFormat.h"
 
 #include "common/DateFormat.h"
-#include "common/NumberFormat.h"
 #include "common/TextCodec.h"
 #include "common/TextNumber.h"
 #include "live/Conversions.h"
-#include "live/LiveValues.h"
 #include "live/StripChartModel.h"
 #include "LogChannels.h"
-
-#include <algorithm>
 
 namespace LogFormat {
 
@@ -71,40 +67,6 @@ QString headerBoxTitles()
         .join(tab);
 }
 
-QString recordLine(int number, const QStringList &fields)
-{
-    QString line = QStringLiteral("# ") + QString::number(number) + tab;
-    for (int k = 0; k < fieldCount; ++k)
-        line += fields.value(k) + tab;
-    return line + u'\'' + TextCodec::lineBreak;
-}
-
-QStringList loggerFields(const LiveValues &v)
-{
-    using Channels::fileUnit, Channels::Id;
-    return {v.rpmText,
-            v.loadText,
-            u' ' + v.tpsText + fileUnit(Id::Tps),
-            v.timingText + fileUnit(Id::Timing),
-            v.injText,
-            v.waterText + fileUnit(Id::Water),
-            v.airText + fileUnit(Id::Air),
-            v.batteryText + fileUnit(Id::Battery),
-            v.afrText,
-            QStringLiteral("."),
-            QStringLiteral("."),
-            v.statusText,
-            v.errorText};
-}
-
-QStringList quickFields(const LiveValues &v)
-{
-    QStringList fields = loggerFields(v);
-    fields[Afr - 1] = formatMask(numberOfText(v.afrText), u"00.0");
-    fields[Aux1 - 1] = v.auxInjText + Channels::fileUnit(Channels::Id::Aux1);
-    return fields;
-}
-
 QString noteBlock(const QString &note)
 {
     return QStringLiteral("NOTES: ") + note + TextCodec::lineBreak + TextCodec::lineBreak;
@@ -126,66 +88,6 @@ QString csvQuoted(const QString &text)
     QString quoted = text;
     quoted.replace(u'"', QStringLiteral("\"\"")).replace(u'\r', u' ').replace(u'\n', u' ');
     return u'"' + quoted + u'"';
-}
-
-QStringList csvColumns()
-{
-    QStringList columns;
-    for (const Channels::Channel &channel : Channels::all()) {
-        columns << QLatin1String(channel.column);
-        if (channel.id == Channels::Id::Load)
-            columns << QLatin1String(Channels::Column::loadUnit);
-    }
-    return columns << QLatin1String(Channels::Column::status)
-                   << QLatin1String(Channels::Column::errors);
-}
-
-bool csvTextColumn(const QString &column)
-{
-    return column == QLatin1String(Channels::Column::loadUnit) ||
-           column == QLatin1String(Channels::Column::status) ||
-           column == QLatin1String(Channels::Column::errors);
-}
-
-QStringList csvCells(const Record &record)
-{
-    QStringList cells = csvValues(record);
-    // Status and errors are free texts: quoted.
-    for (const qsizetype i : {cells.size() - 2, cells.size() - 1})
-        cells[i] = csvQuoted(cells[i]);
-    return cells;
-}
-
-QStringList csvValues(const Record &record)
-{
-    QStringList cells;
-    for (const LogChannels::Channel &channel : LogChannels::all()) {
-        // A field without a digit (a sensor not fitted shows blanks) has no value, not 0.
-        const Field k = fieldOf(channel.id);
-        const QStringView field = record.field(k);
-        const bool blank =
-            std::none_of(field.begin(), field.end(), [](QChar c) { return c.isDigit(); });
-        cells << (blank ? QString() : shortestText(record.number(k)));
-        if (k == Load) {
-            const QStringView load = record.field(Load);
-            cells << (load.contains(QStringLiteral("psi"))  ? QStringLiteral("psi")
-                      : load.contains(QStringLiteral("Hg")) ? QStringLiteral("inHg")
-                                                            : QString());
-        }
-    }
-    // The auxiliary injector: "." when the log did not take it.
-    const QStringView aux = record.field(Aux1).trimmed();
-    cells << (aux == u"." || aux.isEmpty() ? QString() : shortestText(record.number(Aux1)))
-          << record.field(Status).trimmed().toString() << record.field(Errors).trimmed().toString();
-    return cells;
-}
-
-Record recordOf(const QStringList &fields)
-{
-    Record record;
-    for (int k = 0; k < fieldCount && k < fields.size(); ++k)
-        record.fields[k] = fields.at(k);
-    return record;
 }
 
 QString csvOf(const QString &logText)
@@ -251,42 +153,6 @@ QString tuningTimeReport(const QDateTime &start, const QDateTime &now)
            TextCodec::lineBreak + QStringLiteral("  Time Finished - ") + tab +
            formatDate(now, u"h:mm:ss AM/PM") + TextCodec::lineBreak + TextCodec::lineBreak +
            QStringLiteral("  Time Taken - ") + tab + taken + TextCodec::lineBreak;
-}
-
-double Record::number(int k) const
-{
-    return numberOfText(field(k));
-}
-
-std::optional<Record> Reader::next()
-{
-    for (;;) {
-        const qsizetype hash = m_text.indexOf(u'#', m_position);
-        if (hash < 0) {
-            m_position = m_text.size();
-            return std::nullopt;
-        }
-        const qsizetype end = m_text.indexOf(u'\'', hash);
-        if (end < 0) {
-            m_position = m_text.size(); // no record can close any more
-            return std::nullopt;
-        }
-        m_position = hash + 1;
-        Record record;
-        record.position = hash;
-        int found = 0;
-        qsizetype tabAt = m_text.indexOf(u'\t', hash);
-        while (found < fieldCount && tabAt >= 0 && tabAt < end) {
-            const qsizetype nextTab = m_text.indexOf(u'\t', tabAt + 1);
-            if (nextTab < 0 || nextTab > end)
-                break;
-            record.fields[found++] = QStringView(m_text).mid(tabAt + 1, nextTab - tabAt - 1);
-            tabAt = nextTab;
-        }
-        if (found == fieldCount)
-            return record;
-        // Fewer than fourteen tabs before the apostrophe: not a record; look further on.
-    }
 }
 
 } // namespace LogFormat

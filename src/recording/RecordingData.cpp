@@ -2,6 +2,7 @@
 
 #include "common/NumberFormat.h"
 #include "live/Channels.h"
+#include "logging/LogRecord.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,27 +70,23 @@ void RecordingData::finish()
 
 QStringList RecordingData::loggerFields(qsizetype record) const
 {
-    using Channels::fileUnit, Channels::Id;
-    const auto value = [&](Id id) {
-        const int c = channelIndex(Channels::column(id));
-        const float v = c >= 0 ? channels[size_t(c)].values[size_t(record)] : std::nanf("");
-        return std::isnan(v) ? QString() : shortestFloatText(v);
+    const auto word = [&](const std::vector<quint16> &ids) {
+        return words.value(ids.empty() ? 0 : ids[size_t(record)]);
     };
-    const QString unit = words.value(loadUnit.empty() ? 0 : loadUnit[size_t(record)]);
-    const QString aux = value(Id::Aux1);
-    return {value(Id::Rpm),
-            value(Id::Load) + (unit == u"psi"    ? QStringLiteral("psi")
-                               : unit == u"inHg" ? QStringLiteral(" Hg")
-                                                 : QString()),
-            u' ' + value(Id::Tps) + fileUnit(Id::Tps),
-            value(Id::Timing) + fileUnit(Id::Timing),
-            value(Id::Injector) + fileUnit(Id::Injector),
-            value(Id::Water) + fileUnit(Id::Water),
-            value(Id::Air) + fileUnit(Id::Air),
-            value(Id::Battery) + fileUnit(Id::Battery),
-            value(Id::Afr),
-            aux.isEmpty() ? QStringLiteral(".") : aux + fileUnit(Id::Aux1),
-            QStringLiteral("."),
-            words.value(status.empty() ? 0 : status[size_t(record)]),
-            words.value(errors.empty() ? 0 : errors[size_t(record)])};
+    // The record's cells as the data log's CSV export holds them.
+    QStringList values;
+    for (const QString &column : LogFormat::csvColumns()) {
+        if (column == QLatin1String(Channels::Column::loadUnit)) {
+            values << word(loadUnit);
+        } else if (column == QLatin1String(Channels::Column::status)) {
+            values << word(status);
+        } else if (column == QLatin1String(Channels::Column::errors)) {
+            values << word(errors);
+        } else {
+            const int c = channelIndex(column);
+            const float v = c >= 0 ? channels[size_t(c)].values[size_t(record)] : std::nanf("");
+            values << (std::isnan(v) ? QString() : shortestFloatText(v));
+        }
+    }
+    return LogFormat::fieldsOfCsvValues(values);
 }

@@ -37,6 +37,9 @@ struct RecordingData
         bool error;
     };
 
+    // Channel values are kept as floats: a larger one is none.
+    static constexpr double valueLimit = 3.4e38;
+
     QString path;
     bool dataLog = false; // a data log, not a session recording
     // The log does not say how far apart its records are (a quick data log, an ECU log): the

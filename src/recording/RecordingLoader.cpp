@@ -2,6 +2,32 @@
 
 #include "RecordingReader.h"
 
+namespace {
+
+// Hands the reading thread's progress to the loader's thread while the load is still wanted.
+class LoadProgress : public RecordingReader::Progress
+{
+public:
+    LoadProgress(RecordingLoader *loader, std::shared_ptr<std::atomic<bool>> cancel)
+        : m_loader(loader), m_cancel(std::move(cancel))
+    {
+    }
+    void percentRead(int percent) override
+    {
+        QMetaObject::invokeMethod(m_loader, [loader = m_loader, cancel = m_cancel, percent] {
+            if (!cancel->load())
+                emit loader->progress(percent);
+        });
+    }
+    bool cancelled() const override { return m_cancel->load(); }
+
+private:
+    RecordingLoader *m_loader;
+    std::shared_ptr<std::atomic<bool>> m_cancel;
+};
+
+} // namespace
+
 RecordingLoader::RecordingLoader(QObject *parent) : QObject(parent) {}
 
 RecordingLoader::~RecordingLoader()
@@ -25,15 +51,9 @@ void RecordingLoader::load(const QString &path)
     auto cancelFlag = std::make_shared<std::atomic<bool>>(false);
     m_cancel = cancelFlag;
     m_thread = QThread::create([this, path, cancelFlag] {
-        RecordingReader::Options options;
-        options.cancel = cancelFlag.get();
-        options.progress = [this, cancelFlag](int percent) {
-            QMetaObject::invokeMethod(this, [this, cancelFlag, percent] {
-                if (!cancelFlag->load())
-                    emit progress(percent);
-            });
-        };
-        auto data = std::make_shared<const RecordingData>(RecordingReader::read(path, options));
+        LoadProgress loadProgress(this, cancelFlag);
+        auto data =
+            std::make_shared<const RecordingData>(RecordingReader::read(path, &loadProgress));
         QMetaObject::invokeMethod(this, [this, cancelFlag, data] {
             if (cancelFlag->load())
                 return;

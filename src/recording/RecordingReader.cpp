@@ -3,318 +3,19 @@
 #include "common/TextCodec.h"
 #include "live/Channels.h"
 #include "logging/LogFormat.h"
+#include "RecordingCsvParser.h"
 #include "RecordingFormat.h"
 
 #include <QFile>
 #include <QHash>
-#include <QStringDecoder>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <map>
 #include <optional>
 
 namespace {
 
 constexpr qint64 pieceBytes = 4 << 20;
-// Channel values are kept as floats.
-constexpr double floatLimit = 3.4e38;
-
-// A byte column's value (a site, the configuration byte): `otherwise` when blank or no byte.
-int byteOr(double value, int otherwise)
-{
-    return std::isnan(value) || value < 0 || value > 255 ? otherwise : int(value);
-}
-
-// Column roles of a recording's header.
-enum class Role {
-    Time,
-    Number,
-    LoadUnit,
-    Status,
-    Errors,
-    RpmSite,
-    LoadSite,
-    EcuType,
-    ConfigByte,
-    LoadScale,
-    Other
-};
-
-// The columns with a role of their own; any other named column is a number channel.
-Role roleOf(const QString &name)
-{
-    namespace Column = Channels::Column;
-    static const QHash<QString, Role> roles = {
-        {QLatin1String(Column::timeMs), Role::Time},
-        {QLatin1String(Column::loadUnit), Role::LoadUnit},
-        {QLatin1String(Column::status), Role::Status},
-        {QLatin1String(Column::errors), Role::Errors},
-        {QLatin1String(Column::rpmSite), Role::RpmSite},
-        {QLatin1String(Column::loadSite), Role::LoadSite},
-        {QLatin1String(Column::ecuType), Role::EcuType},
-        {QLatin1String(Column::configByte), Role::ConfigByte},
-        {QLatin1String(Column::loadScale), Role::LoadScale},
-    };
-    return name.isEmpty() ? Role::Other : roles.value(name, Role::Number);
-}
-
-class CsvBuilder
-{
-public:
-    CsvBuilder(RecordingData &data, qint64 fileBytes) : m_data(data), m_fileBytes(fileBytes) {}
-
-    // The header row; false (with the reason in data.error) when it is not a recording's.
-    bool header(std::string_view line)
-    {
-        std::vector<QString> names;
-        split(line, m_fields);
-        for (const std::string_view field : m_fields)
-            names.push_back(QString::fromUtf8(field.data(), qsizetype(field.size())).trimmed());
-        bool time = false;
-        for (const QString &name : names) {
-            const Role role = roleOf(name);
-            int channel = -1;
-            if (role == Role::Time) {
-                time = true;
-            } else if (role == Role::Number) {
-                channel = int(m_data.channels.size());
-                const RecordingFormat::ColumnLabel label = RecordingFormat::labelOf(name);
-                m_data.channels.push_back({name, label.name, label.unit, {}, {}});
-            }
-            m_roles.push_back({role, channel});
-        }
-        m_hasSites = std::any_of(m_roles.begin(), m_roles.end(),
-                                 [](const auto &r) { return r.first == Role::RpmSite; });
-        m_hasSetup = std::any_of(m_roles.begin(), m_roles.end(),
-                                 [](const auto &r) { return r.first == Role::ConfigByte; });
-        if (!time) {
-            m_data.error = QStringLiteral("it has no %1 column: it is not a recording")
-                               .arg(QLatin1String(Channels::Column::timeMs));
-            return false;
-        }
-        m_numbers.resize(m_data.channels.size());
-        // Room for the records the size allows (a recording's row is 50 to 70 bytes, never
-        // shorter than its commas), so the columns never grow by copying; the room not used
-        // is never touched and costs no memory.
-        const size_t expected =
-            size_t(m_fileBytes / std::max<qint64>(32, qint64(m_roles.size())) + 16);
-        m_data.timeMs.reserve(expected);
-        for (RecordingData::Channel &channel : m_data.channels)
-            channel.values.reserve(expected);
-        for (auto *words : {&m_data.loadUnit, &m_data.status, &m_data.errors})
-            words->reserve(expected);
-        return true;
-    }
-
-    void line(std::string_view text, qsizetype lineNumber)
-    {
-        if (!split(text, m_fields)) {
-            skip(QStringLiteral("with quotes out of place"), lineNumber);
-            return;
-        }
-        if (m_fields.size() != m_roles.size()) {
-            skip(QStringLiteral("with %1 fields instead of %2")
-                     .arg(m_fields.size())
-                     .arg(m_roles.size()),
-                 lineNumber);
-            return;
-        }
-        double time = 0;
-        quint16 words[3] = {0, 0, 0};
-        int sites[2] = {0, 0};
-        int config = -1;           // unknown
-        std::string_view setup[2]; // ECU type, load scale
-        for (size_t i = 0; i < m_fields.size(); ++i) {
-            const std::string_view field = m_fields[i];
-            const auto [role, channel] = m_roles[i];
-            switch (role) {
-            case Role::Time:
-            case Role::Number:
-            case Role::RpmSite:
-            case Role::LoadSite:
-            case Role::ConfigByte: {
-                double value = std::nan("");
-                if (!field.empty()) {
-                    const auto [end, ec] =
-                        std::from_chars(field.data(), field.data() + field.size(), value);
-                    if (ec != std::errc() || end != field.data() + field.size() ||
-                        !std::isfinite(value)) {
-                        skip(QStringLiteral("with a value that is not a number"), lineNumber);
-                        return;
-                    }
-                    if (role == Role::Number && std::abs(value) > floatLimit) {
-                        skip(QStringLiteral("with a value out of range"), lineNumber);
-                        return;
-                    }
-                } else if (role == Role::Time) {
-                    skip(QStringLiteral("without a time"), lineNumber);
-                    return;
-                }
-                if (role == Role::Time)
-                    time = value;
-                else if (role == Role::Number)
-                    m_numbers[size_t(channel)] = float(value);
-                else if (role == Role::ConfigByte)
-                    config = byteOr(value, -1);
-                else
-                    sites[role == Role::RpmSite ? 0 : 1] = byteOr(value, 0);
-                break;
-            }
-            case Role::LoadUnit:
-            case Role::Status:
-            case Role::Errors: {
-                const int slot = role == Role::LoadUnit ? 0 : role == Role::Status ? 1 : 2;
-                const std::optional<quint16> id = word(slot, field);
-                if (!id) {
-                    skip(QStringLiteral("with bytes that are not UTF-8"), lineNumber);
-                    return;
-                }
-                words[slot] = *id;
-                break;
-            }
-            case Role::EcuType:
-            case Role::LoadScale:
-                setup[role == Role::EcuType ? 0 : 1] = field;
-                break;
-            case Role::Other:
-                break;
-            }
-        }
-        if (!m_data.timeMs.empty() && time < m_data.timeMs.back()) {
-            skip(QStringLiteral("with a time before the line above"), lineNumber);
-            return;
-        }
-        m_data.timeMs.push_back(time);
-        for (size_t c = 0; c < m_numbers.size(); ++c)
-            m_data.channels[c].values.push_back(m_numbers[c]);
-        m_data.loadUnit.push_back(words[0]);
-        m_data.status.push_back(words[1]);
-        m_data.errors.push_back(words[2]);
-        if (m_hasSites) {
-            m_data.rpmSite.push_back(quint8(sites[0]));
-            m_data.loadSite.push_back(quint8(sites[1]));
-        }
-        if (m_hasSetup)
-            takeSetup(setup, config);
-    }
-
-    void skip(const QString &reason, qsizetype lineNumber)
-    {
-        ++m_data.skippedLines;
-        auto &[count, first] = m_skipped[reason];
-        if (count++ == 0)
-            first = lineNumber;
-    }
-
-    void summarise()
-    {
-        for (const auto &[reason, counted] : m_skipped)
-            m_data.skipReasons << QStringLiteral("%1 %2 %3 (first: line %4)")
-                                      .arg(counted.first)
-                                      .arg(counted.first == 1 ? QStringLiteral("line")
-                                                              : QStringLiteral("lines"),
-                                           reason)
-                                      .arg(counted.second);
-    }
-
-private:
-    // Splits a CSV row into fields (quoted fields with their quotes undone into m_unquoted);
-    // false when a quote does not close or something follows a closing quote.
-    bool split(std::string_view line, std::vector<std::string_view> &fields)
-    {
-        fields.clear();
-        m_unquoted.clear();
-        m_unquoted.reserve(line.size());
-        size_t at = 0;
-        for (;;) {
-            if (at < line.size() && line[at] == '"') {
-                const size_t start = m_unquoted.size();
-                ++at;
-                for (;;) {
-                    if (at >= line.size())
-                        return false;
-                    if (line[at] == '"') {
-                        if (at + 1 < line.size() && line[at + 1] == '"') {
-                            m_unquoted += '"';
-                            at += 2;
-                            continue;
-                        }
-                        ++at;
-                        break;
-                    }
-                    m_unquoted += line[at++];
-                }
-                // Views into m_unquoted stay valid: it was reserved for the whole line.
-                fields.emplace_back(m_unquoted.data() + start, m_unquoted.size() - start);
-                if (at == line.size())
-                    return true;
-                if (line[at] != ',')
-                    return false; // something after the closing quote
-                ++at;
-                continue;
-            }
-            const size_t comma = line.find(',', at);
-            if (comma == std::string_view::npos) {
-                fields.push_back(line.substr(at));
-                return true;
-            }
-            fields.push_back(line.substr(at, comma - at));
-            at = comma + 1;
-        }
-    }
-
-    // The site labels' sources of the record just taken: kept only where they change.
-    void takeSetup(const std::string_view (&texts)[2], int config)
-    {
-        if (!m_data.setups.empty() && texts[0] == m_lastSetup[0] && texts[1] == m_lastSetup[1] &&
-            config == m_data.setups.back().configByte)
-            return;
-        for (int k = 0; k < 2; ++k)
-            m_lastSetup[k] = std::string(texts[k]);
-        const auto text = [](std::string_view bytes) {
-            return QString::fromUtf8(bytes.data(), qsizetype(bytes.size())).trimmed();
-        };
-        m_data.setups.push_back({m_data.size() - 1, text(texts[0]), config, text(texts[1])});
-    }
-
-    std::optional<quint16> word(int slot, std::string_view bytes)
-    {
-        // Words change seldom: the last one of each column is kept at hand.
-        if (m_lastWordId[slot] >= 0 && bytes == m_lastWord[slot])
-            return quint16(m_lastWordId[slot]);
-        const QByteArray key(bytes.data(), qsizetype(bytes.size()));
-        auto found = m_wordIds.constFind(key);
-        if (found == m_wordIds.constEnd()) {
-            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            const QString text = utf8(key);
-            if (utf8.hasError())
-                return std::nullopt;
-            if (m_data.words.size() >= 65535)
-                return quint16(0);
-            m_data.words << text;
-            found = m_wordIds.insert(key, quint16(m_data.words.size() - 1));
-        }
-        m_lastWord[slot] = std::string(bytes);
-        m_lastWordId[slot] = *found;
-        return *found;
-    }
-
-    RecordingData &m_data;
-    qint64 m_fileBytes;
-    std::vector<std::pair<Role, int>> m_roles;
-    std::vector<std::string_view> m_fields;
-    std::string m_unquoted;
-    std::vector<float> m_numbers;
-    bool m_hasSites = false;
-    bool m_hasSetup = false;
-    std::string m_lastSetup[2];
-    QHash<QByteArray, quint16> m_wordIds;
-    std::string m_lastWord[3];
-    int m_lastWordId[3] = {-1, -1, -1};
-    std::map<QString, std::pair<qsizetype, qsizetype>> m_skipped; // count, first line
-};
 
 // A data log: the channels of the CSV export, one record every 175 ms when the title says the
 // logger made it, else counted in records.
@@ -356,70 +57,14 @@ void readDataLog(const QString &text, RecordingData &data)
             // No value where there is none, or where it is beyond what a float holds.
             bool ok = false;
             const double value = values.at(numeric[c]).toDouble(&ok);
-            data.channels[c].values.push_back(ok && std::abs(value) <= floatLimit ? float(value)
-                                                                                  : std::nanf(""));
+            data.channels[c].values.push_back(
+                ok && std::abs(value) <= RecordingData::valueLimit ? float(value) : std::nanf(""));
         }
         data.loadUnit.push_back(word(values.at(loadUnit)));
         data.status.push_back(word(values.at(status)));
         data.errors.push_back(word(values.at(errors)));
     }
 }
-
-class Parser
-{
-public:
-    Parser(RecordingData &data, qint64 fileBytes) : m_csv(data, fileBytes) {}
-
-    // Takes the next piece of the file; false when the file is not a recording.
-    bool feed(const char *bytes, qint64 size, bool last)
-    {
-        m_pending.append(bytes, size_t(size));
-        size_t start = 0;
-        for (;;) {
-            const size_t end = m_pending.find('\n', start);
-            if (end == std::string::npos)
-                break;
-            size_t stop = end;
-            if (stop > start && m_pending[stop - 1] == '\r')
-                --stop;
-            if (!take(std::string_view(m_pending).substr(start, stop - start)))
-                return false;
-            start = end + 1;
-        }
-        m_pending.erase(0, start);
-        if (last && !m_pending.empty()) {
-            // A row without its line end: the writer was stopped in the middle of it.
-            ++m_lineNumber;
-            if (m_headerSeen)
-                m_csv.skip(QStringLiteral("cut off at the end of the file"), m_lineNumber);
-            m_pending.clear();
-        }
-        return true;
-    }
-    bool headerSeen() const { return m_headerSeen; }
-    void finish() { m_csv.summarise(); }
-
-private:
-    bool take(std::string_view line)
-    {
-        ++m_lineNumber;
-        if (!m_headerSeen) {
-            if (line.starts_with("\xEF\xBB\xBF"))
-                line.remove_prefix(3);
-            m_headerSeen = true;
-            return m_csv.header(line);
-        }
-        if (line.empty())
-            return true;
-        m_csv.line(line, m_lineNumber);
-        return true;
-    }
-
-    CsvBuilder m_csv;
-    std::string m_pending;
-    bool m_headerSeen = false;
-    qsizetype m_lineNumber = 0;
-};
 
 void fromDataLogText(const QString &text, RecordingData &data)
 {
@@ -439,7 +84,7 @@ bool looksLikeRecording(const QByteArray &start)
 
 namespace RecordingReader {
 
-RecordingData read(const QString &path, const Options &options)
+RecordingData read(const QString &path, Progress *progress)
 {
     RecordingData data;
     data.path = path;
@@ -461,8 +106,7 @@ RecordingData read(const QString &path, const Options &options)
             fromDataLogText(text, data);
         return data;
     }
-    const auto cancelled = [&] { return options.cancel && options.cancel->load(); };
-    Parser parser(data, total);
+    RecordingCsvParser parser(data, total);
     std::vector<char> piece(pieceBytes);
     qint64 done = 0;
     int lastPercent = -1;
@@ -476,11 +120,11 @@ RecordingData read(const QString &path, const Options &options)
         const bool last = got == 0 || done >= total;
         if (!parser.feed(piece.data(), got, last))
             return data;
-        if (cancelled())
+        if (progress && progress->cancelled())
             return RecordingData{};
         const int percent = int(done * 100 / std::max<qint64>(total, 1));
-        if (options.progress && percent != lastPercent)
-            options.progress(lastPercent = percent);
+        if (progress && percent != lastPercent)
+            progress->percentRead(lastPercent = percent);
         if (last)
             break;
     }
@@ -501,7 +145,7 @@ RecordingData readBytes(const QByteArray &bytes, const QString &name)
         fromDataLogText(TextCodec::decode(bytes), data);
         return data;
     }
-    Parser parser(data, bytes.size());
+    RecordingCsvParser parser(data, bytes.size());
     if (parser.feed(bytes.constData(), bytes.size(), true)) {
         parser.finish();
         data.finish();

@@ -2,9 +2,6 @@
 
 #include "RecordingData.h"
 
-#include <atomic>
-#include <functional>
-
 // Reads a session recording (CSV with a "time_ms" column) or a logger's data log into
 // columns. What is whole is kept; damaged lines (cut off at the end, a wrong number of
 // fields, a value that is not a number, bytes that are not UTF-8, time going backwards) are
@@ -12,15 +9,17 @@
 // records takes a fraction of a second and little memory beyond its columns.
 namespace RecordingReader {
 
-struct Options
+// Follows a read from the reading thread: told how far it has come, and asked whether to stop
+// early (the data then holds nothing).
+class Progress
 {
-    // Called with 0..100 as the file is read (from the reading thread).
-    std::function<void(int percent)> progress;
-    // Set from another thread to stop early (the data then holds nothing).
-    const std::atomic<bool> *cancel = nullptr;
+public:
+    virtual ~Progress() = default;
+    virtual void percentRead(int percent) = 0;
+    virtual bool cancelled() const = 0;
 };
 
-RecordingData read(const QString &path, const Options &options = {});
+RecordingData read(const QString &path, Progress *progress = nullptr);
 // The same from bytes in memory (`name` for messages).
 RecordingData readBytes(const QByteArray &bytes, const QString &name);
 

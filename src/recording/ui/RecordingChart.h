@@ -27,6 +27,7 @@ public:
     explicit RecordingChart(QWidget *parent = nullptr);
 
     void setData(std::shared_ptr<const RecordingData> data);
+    const RecordingData *data() const { return m_data.get(); }
     void setShown(int channel, bool shown);
     bool shown(int channel) const;
     static QColor colour(int channel);
@@ -55,6 +56,8 @@ public:
     // Pixel column of a time and back (in the plot's width).
     double xOf(double ms) const;
     double msAt(double x) const;
+    // Pixel row of a channel's value in `plot`, in the channel's range as drawn now.
+    double yOf(int channel, float value, const QRect &plot) const;
     QRect plotRect() const;
 
 signals:
@@ -75,13 +78,9 @@ protected:
 
 private:
     void drawChannels(QPainter &painter, const QRect &plot);
-    void drawAxis(QPainter &painter, const QRect &axis) const;
-    void drawMarkers(QPainter &painter, const QRect &plot) const;
-    void drawValueAxis(QPainter &painter, const QRect &plot) const;
     double spanMs() const;
     // The vertical ranges of the shown channels over the visible time.
     void followView();
-    double yOf(int channel, float value, const QRect &plot) const;
 
     std::shared_ptr<const RecordingData> m_data;
     std::vector<bool> m_shown;

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+struct RecordingData;
+
+// Builds a session recording's columns from its CSV text, fed piece by piece as it is read:
+// the header row gives each column its role (the time, a number channel, a word, the running
+// cell, the setup); every whole row after it is split (quotes as RFC 4180 has them) and
+// taken, a damaged one left out and counted with its reason.
+class RecordingCsvParser
+{
+public:
+    RecordingCsvParser(RecordingData &data, qint64 fileBytes);
+    ~RecordingCsvParser();
+
+    // Takes the next piece of the file; false when the file is not a recording.
+    bool feed(const char *bytes, qint64 size, bool last);
+    // Sums up the lines left out, after the last piece.
+    void finish();
+
+private:
+    class Rows;
+    bool take(std::string_view line);
+
+    std::unique_ptr<Rows> m_rows;
+    std::string m_pending;
+    bool m_headerSeen = false;
+    qsizetype m_lineNumber = 0;
+};
