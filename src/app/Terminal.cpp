@@ -4,16 +4,16 @@
 #include "common/MainControls.h"
 #include "common/Operator.h"
 #include "common/Wait.h"
-#include "console/HelpTexts.h"
 #include "link/PortPreferences.h"
 #include "logging/LogFormat.h"
 
 #include <QDeadlineTimer>
 
 Terminal::Terminal(SerialLine &line, Operator &op, Clock &clock, QObject *parent)
-    : QObject(parent), m_line(line), m_operator(op), m_clock(clock), m_session(line, m_panel, op),
-      m_live(m_panel, m_session, m_strip1), m_keys(m_session, m_panel, *this),
-      m_table(m_panel, m_session, m_live, m_keys), m_captures(m_panel, m_session, m_live, m_strip1),
+    : QObject(parent), m_line(line), m_operator(op), m_clock(clock), m_session(line, op),
+      m_linkView(m_session, m_panel), m_live(m_panel, m_session, m_strip1),
+      m_keys(m_session, m_panel, *this), m_table(m_panel, m_session, m_live, m_keys),
+      m_captures(m_panel, m_session, m_live, m_strip1),
       m_chartLoader(m_panel, m_session, m_live, m_table.loader()),
       m_screenCapture(m_session, m_live),
       m_quickLog(m_session, m_live, m_panel, m_clock, m_sharedLog, m_journal),
@@ -39,20 +39,12 @@ Terminal::Terminal(SerialLine &line, Operator &op, Clock &clock, QObject *parent
             [this](int sample) { m_captures.cursorMoved(sample); });
     connect(&m_strip1, &StripChartModel::mouseReleased, this,
             [this] { m_captures.chartReleased(); });
-    connect(&m_session, &LinkSession::disconnectedLayoutShown, this, [this] {
+    connect(&m_session, &LinkSession::disconnected, this, [this] {
+        m_live.showDisconnectedLayout();
+        m_screenCapture.setSweepBusy(false);
+        m_quickLog.stop();
         m_recorder.stop(); // the session's recording ends with it
         m_captures.clear();
-        m_panel.setVisible(MainControls::help1, true);
-        m_panel.setText(MainControls::help1, HelpTexts::disconnectedHelp());
-        m_panel.setVisible(MainControls::help2, false);
-        m_panel.setVisible(MainControls::help3, true);
-        m_panel.setText(MainControls::help3, HelpTexts::noConnection());
-    });
-    connect(&m_session, &LinkSession::connectedLayoutShown, this, [this] {
-        m_panel.setVisible(MainControls::help1, true);
-        m_panel.setText(MainControls::help1, HelpTexts::connectedNavigation());
-        m_panel.setVisible(MainControls::help2, true);
-        m_panel.setText(MainControls::help2, HelpTexts::connectedProgKeys());
     });
 
     // Shown and hidden together by the Programmer label; visible at start.
@@ -168,9 +160,9 @@ void Terminal::mainWindowActivated(bool active)
     m_live.setWindowActive(active);
     if (active) {
         m_session.receiver().refHandled = false; // redraw the page
-        m_session.setSweepBusy(false);
+        m_screenCapture.setSweepBusy(false);
     } else {
-        m_session.setQuickLogActive(false);
+        m_quickLog.stop();
     }
 }
 

@@ -4,7 +4,7 @@
 #include "common/Wait.h"
 #include "live/DataDecoder.h"
 
-CliLink::CliLink(const QString &device, int baud) : m_session(m_line, m_panel, m_quiet)
+CliLink::CliLink(const QString &device, int baud) : m_session(m_line, m_quiet)
 {
     m_line.setDevicePath(device);
     m_line.setSettings(QStringLiteral("%1,n,8,1").arg(baud));

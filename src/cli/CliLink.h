@@ -1,6 +1,5 @@
 #pragma once
 
-#include "common/ControlPanel.h"
 #include "ConsoleOperator.h"
 #include "link/LinkSession.h"
 #include "link/QtSerialLine.h"
@@ -64,7 +63,6 @@ private:
 
     Quiet m_quiet;
     QtSerialLine m_line;
-    ControlPanel m_panel;
     LinkSession m_session;
     bool m_badSettings = false;
     LiveValues m_values;

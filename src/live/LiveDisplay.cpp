@@ -138,7 +138,7 @@ void LiveDisplay::showPage()
 {
     m_progMode = m_modeText == u"PG";
     const bool lcdBlue = ControlPanel::hasBack(m_lcd1, Colors::blue);
-    if (!m_session.quickLogActive()) {
+    if (!m_listener->quickLogActive()) {
         if (m_progMode && lcdBlue)
             setModeColours(Colors::red);
         else if (!m_progMode && ControlPanel::hasBack(m_lcd1, Colors::red))
@@ -364,6 +364,6 @@ void LiveDisplay::showLiveData()
     if (!m_windowActive)
         return;
     m_readouts.show(m_values);
-    if (m_session.quickLogActive())
+    if (m_listener->quickLogActive())
         m_listener->quickLogRecord();
 }

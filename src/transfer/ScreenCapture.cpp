@@ -100,7 +100,7 @@ void ScreenCapture::keyDriven(TransferContext &c)
     m_captureScreen = m_capturePage = 1;
     c.protocol.sendRaw(QByteArray(1, keyCode(Key::MainScreen).toLatin1()));
     receiver.screenReady = false;
-    m_session.setSweepBusy(true);
+    m_sweepBusy = true;
     const auto description = [&receiver] { return receiver.lastScreen().mid(4, 16); };
 
     const bool first = waitForScreen(c);
@@ -148,7 +148,7 @@ void ScreenCapture::keyDriven(TransferContext &c)
     }
     c.setText(mapText, m_captureText);
     c.protocol.sendRaw(QByteArray(1, keyCode(Key::MainScreen).toLatin1()));
-    m_session.setSweepBusy(false);
+    m_sweepBusy = false;
 
     for (const char *button : locked)
         c.setEnabled(button, true);
