@@ -4,6 +4,7 @@
 #include "common/MainControls.h"
 #include "common/Operator.h"
 #include "common/Wait.h"
+#include "link/EcuRules.h"
 #include "link/PortPreferences.h"
 #include "logging/LogFormat.h"
 
@@ -89,8 +90,7 @@ bool Terminal::enterMapsWindow(bool fromMenu)
 {
     if (fromMenu && m_live.values().rpm != 0) {
         m_operator.beep();
-        m_operator.message(QStringLiteral("Turn Engine off before saving & loading maps."),
-                           Operator::Icon::Error);
+        m_operator.message(EcuRules::engineRunningForMaps(), Operator::Icon::Error);
         return false;
     }
     if (!m_session.linkConnected())

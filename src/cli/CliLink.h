@@ -9,8 +9,6 @@
 
 #include <QElapsedTimer>
 
-#include <functional>
-
 // The ECU on a device named on the command line, through the terminal's own session: "*"
 // starts the stream, every screen is framed and decoded as the terminal decodes it, the ECU
 // type is checked; the map commands take the line into transfer mode and speak the terminal's
@@ -32,10 +30,8 @@ public:
     qint64 msSinceLastScreen() const { return m_lastScreen.elapsed(); }
     bool lost() const { return !m_line.isOpen(); }
     QString device() const { return m_line.devicePath(); }
-    // Runs for every decoded screen.
-    std::function<void()> onScreen;
 
-    // The windows' rules for map transfers: the engine stopped, an ECU type that has them.
+    // The session's rules for map transfers: the engine stopped, an ECU type that has them.
     bool mapsAllowed(QString *why) const;
     EcuProtocol &protocol() { return m_protocol; }
     TransferState &state() { return m_state; }
@@ -50,6 +46,10 @@ public:
     // ScreenConsumer
     bool displayScreen() override;
     int configByte() const override { return m_values.configByte; }
+
+signals:
+    // A screen was decoded into values().
+    void screenDecoded();
 
 private:
     // The session's boxes are for the windows: the link says what went wrong itself.

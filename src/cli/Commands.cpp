@@ -106,7 +106,7 @@ int monitor(const QStringList &arguments)
     CliLink link(device, baud);
     const QStringList columns = LogFormat::csvColumns();
     QElapsedTimer clock;
-    link.onScreen = [&] {
+    QObject::connect(&link, &CliLink::screenDecoded, &link, [&] {
         const LiveValues &v = link.values();
         const qint64 ms = clock.elapsed();
         if (!json) {
@@ -127,7 +127,7 @@ int monitor(const QStringList &arguments)
         line.insert(QStringLiteral("rpm_site"), v.runningPage);
         line.insert(QStringLiteral("load_site"), v.runningRefPoint);
         out() << QJsonDocument(line).toJson(QJsonDocument::Compact) << '\n';
-    };
+    });
     catchInterrupts();
     clock.start();
     if (!json)
