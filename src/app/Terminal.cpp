@@ -30,8 +30,7 @@ Terminal::Terminal(SerialLine &line, Operator &op, Clock &clock, QObject *parent
             const LoadLabels &chooser = m_live.loadLabels();
             if (!chooser.label(site).isEmpty())
                 return chooser.label(site);
-            const QString type = m_session.receiver().ecuType;
-            return LoadLabels::labelsFor(type.isEmpty() ? QChar() : type.at(0),
+            return LoadLabels::labelsFor(m_session.receiver().ecuTypeLetter(),
                                          m_live.values().mapSensorType(), false,
                                          chooser.extendedScale())
                 .value(site - 1);
@@ -70,7 +69,7 @@ void Terminal::start()
 {
     m_session.statusTimer().stop();
     m_session.watchdogTimer().stop();
-    m_session.showDisconnectedLayout();
+    m_session.setDisconnected();
     m_live.clearREFLabels();
     m_strip1.clear();
     m_strip1.setSamplePosition(16);
@@ -125,7 +124,7 @@ void Terminal::showTuningTime()
 
 void Terminal::convertEcuLog()
 {
-    m_sharedLog.replace(LogFormat::convertEcuLog(m_session.receiver().ecuLogText,
+    m_sharedLog.replace(LogFormat::convertEcuLog(m_session.receiver().ecuLog(),
                                                  m_live.values().halfRate(), m_clock.now()));
 }
 
@@ -159,7 +158,7 @@ void Terminal::mainWindowActivated(bool active)
 {
     m_live.setWindowActive(active);
     if (active) {
-        m_session.receiver().refHandled = false; // redraw the page
+        m_session.receiver().requestPageRedraw();
         m_screenCapture.setSweepBusy(false);
     } else {
         m_quickLog.stop();
@@ -168,6 +167,6 @@ void Terminal::mainWindowActivated(bool active)
 
 void Terminal::loadEcuLog()
 {
-    m_session.receiver().ecuLogText.clear();
+    m_session.receiver().clearEcuLog();
     m_session.send(Key::LoadEcuLog);
 }

@@ -67,7 +67,7 @@ void LinkSession::reportPortNotAvailable()
 void LinkSession::portNotAvailable()
 {
     reportPortNotAvailable();
-    showDisconnectedLayout();
+    setDisconnected();
 }
 
 void LinkSession::disconnectLink()
@@ -76,10 +76,10 @@ void LinkSession::disconnectLink()
         writeByte(LinkByte::endSession);
         m_line.close();
         m_operator.beep();
-        showDisconnectedLayout(true);
+        setDisconnected(true);
         return;
     }
-    showDisconnectedLayout();
+    setDisconnected();
 }
 
 void LinkSession::endStream()
@@ -103,7 +103,7 @@ void LinkSession::toggleConnection()
         writeByte(LinkByte::endSession);
         m_line.close();
         m_operator.beep();
-        showDisconnectedLayout(true);
+        setDisconnected(true);
     } else {
         connectLink();
     }
@@ -144,7 +144,7 @@ void LinkSession::dropLine()
 {
     m_line.close();
     m_timer2.stop();
-    showDisconnectedLayout();
+    setDisconnected();
 }
 
 void LinkSession::resumeStream(bool mainScreen)
@@ -182,7 +182,7 @@ void LinkSession::statusTick()
         if (!m_timer2.isActive())
             m_timer2.start();
     } else {
-        showDisconnectedLayout();
+        setDisconnected();
     }
     emit statusChecked(ecuBusy());
 }
@@ -195,7 +195,7 @@ void LinkSession::watchdogTick()
     }
 }
 
-void LinkSession::showDisconnectedLayout(bool lineClosed)
+void LinkSession::setDisconnected(bool lineClosed)
 {
     m_linkConnected = false;
     m_transferMode = false;
@@ -256,13 +256,11 @@ void LinkSession::endOfScreen()
     if (!m_receiver.screenComplete())
         return;
 
-    // The header comes first in the display chain: it names the ECU type.
-    m_receiver.ecuType = m_receiver.lastScreen().left(1);
     if (m_consumer && !m_consumer->displayScreen()) {
         receiveError(SerialLine::ReceiveEvent);
         return;
     }
-    const QChar type = m_receiver.ecuType.isEmpty() ? QChar() : m_receiver.ecuType.at(0);
+    const QChar type = m_receiver.ecuTypeLetter();
     emit screenDisplayed(m_consumer ? m_consumer->configByte() : 0, type);
     if (!EcuRules::known(type)) {
         m_operator.beep();
@@ -272,7 +270,7 @@ void LinkSession::endOfScreen()
                     Operator::Icon::Error, true);
         return;
     }
-    m_receiver.screenReady = true;
+    m_receiver.markScreenReady();
 }
 
 void LinkSession::receiveError(int cause)

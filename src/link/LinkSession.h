@@ -53,9 +53,6 @@ public:
     bool linkConnected() const { return m_linkConnected; }
     bool transferMode() const { return m_transferMode; }
     void setTransferMode(bool on) { m_transferMode = on; }
-    // The port dialog's echo choice; kept for the run, it has no effect on the link.
-    bool echoFlag() const { return m_echo; }
-    void setEchoFlag(bool echo) { m_echo = echo; }
 
     // The watchdog's interval: longer once a programmer window has handed the line back.
     void setWatchdogInterval(int ms) { m_timer2.setInterval(ms); }
@@ -102,7 +99,7 @@ public:
     // What the ECU is busy with according to the screen being received.
     EcuBusy ecuBusy() const;
     // The session's state back to disconnected, reported by disconnected(lineClosed).
-    void showDisconnectedLayout(bool lineClosed = false);
+    void setDisconnected(bool lineClosed = false);
     void resetLinkState();
 
 signals:
@@ -151,7 +148,6 @@ private:
     QTimer m_timer2;
     bool m_linkConnected = false;
     bool m_transferMode = false;
-    bool m_echo = false;
     struct PendingMessage
     {
         QString text;

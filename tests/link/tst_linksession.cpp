@@ -109,13 +109,13 @@ void LinkSessionTest::refTextIsNotCountedInPositions()
     QVERIFY(!receiver.lastScreen().contains(QStringLiteral("REF")));
     // The REF text closed while position 4 was not there yet: filed as an ordinary text.
     QCOMPARE(receiver.refText(), QStringLiteral("REFTEXT\x03"));
-    QVERIFY(!receiver.mapBlockReady);
+    QVERIFY(!receiver.mapBlockArrived());
 
     ScreenReceiver table;
     for (const char c : screenBytes(87, 'A', 'z', "12345"))
         table.receive(QChar(uchar(c)));
-    QVERIFY(table.mapBlockReady);
-    QCOMPARE(table.mapBlockText, QStringLiteral("12345\x03"));
+    QVERIFY(table.mapBlockArrived());
+    QCOMPARE(table.mapBlock(), QStringLiteral("12345\x03"));
     QVERIFY(table.refText().isEmpty());
 }
 
@@ -138,8 +138,8 @@ void LinkSessionTest::connectOpensSendsStarAndShowsTheConnectedLayout()
     QCOMPARE(f.op.beeps(), 1);
 
     f.line.feed(screenBytes());
-    QVERIFY(f.receiver().screenReady);
-    QCOMPARE(f.receiver().ecuType, QStringLiteral("A"));
+    QVERIFY(f.receiver().screenReady());
+    QCOMPARE(f.receiver().ecuType(), QStringLiteral("A"));
     QCOMPARE(displayed.size(), 1);
     QCOMPARE(displayed.first().at(1).value<QChar>(), QChar(u'A'));
 }
@@ -150,13 +150,13 @@ void LinkSessionTest::connectWhileOpenReopens()
     f.terminal.start();
     f.session().connectLink();
     f.line.feed(screenBytes());
-    QVERIFY(f.receiver().screenReady);
+    QVERIFY(f.receiver().screenReady());
     QSignalSpy opened(&f.session(), &LinkSession::lineOpened);
     QSignalSpy connecting(&f.session(), &LinkSession::connecting);
     f.session().connectLink();
     QCOMPARE(f.line.history(), QStringList({"open", "write 42", "close", "open", "write 42"}));
-    QVERIFY(!f.receiver().screenReady); // the receiver was reset
-    QCOMPARE(opened.size(), 0);         // step 3 not repeated
+    QVERIFY(!f.receiver().screenReady()); // the receiver was reset
+    QCOMPARE(opened.size(), 0);           // step 3 not repeated
     QCOMPARE(connecting.size(), 1);
     QCOMPARE(f.op.beeps(), 1);
 }
@@ -242,7 +242,7 @@ void LinkSessionTest::ecuLogRefTextAnswersStarOncePerText()
     f.line.feed(screenBytes(87, 'A', 'L', "#ghi'"));
     f.line.feed(screenBytes(87, 'A', 'T', "ordinary"));
     QCOMPARE(f.line.written(), QByteArray("**"));
-    QCOMPARE(f.receiver().ecuLogText, QStringLiteral("#ghi'\x03"));
+    QCOMPARE(f.receiver().ecuLog(), QStringLiteral("#ghi'\x03"));
     QCOMPARE(f.receiver().refText(), QStringLiteral("ordinary\x03"));
     QCOMPARE(logs.size(), 2);
     QCOMPARE(screens.size(), 3);
@@ -275,7 +275,7 @@ void LinkSessionTest::ecuTypes()
     QSignalSpy displayed(&f.session(), &LinkSession::screenDisplayed);
     f.line.feed(screenBytes(87, type));
     QCOMPARE(f.session().linkConnected(), compatible);
-    QCOMPARE(f.receiver().screenReady, compatible);
+    QCOMPARE(f.receiver().screenReady(), compatible);
     QCOMPARE(displayed.size(), 1);
     QCOMPARE(displayed.first().at(1).value<QChar>(), QChar(uchar(type)));
     QCOMPARE(EcuRules::hasMapTransfer(QChar(uchar(type))), saveMaps);
@@ -408,7 +408,7 @@ void LinkSessionTest::displayFailuresShowOneBoxAtATime()
     // Once the box is closed, the next good screen displays normally.
     consumer.fail = false;
     f.line.feed(screenBytes());
-    QVERIFY(f.receiver().screenReady);
+    QVERIFY(f.receiver().screenReady());
 }
 
 void LinkSessionTest::failedLineEndsTheSessionWithOneMessage()

@@ -101,7 +101,7 @@ void SatelliteWindows::openWorkshop(const QString &text, QWidget *over)
             m_terminal.op(),
             {SafeBurn::defaultBackupFolder(), [this] { return m_terminal.transfer().lastReadMap; },
              QCoreApplication::applicationDirPath(),
-             [this] { return m_terminal.session().receiver().mapBlockText; },
+             [this] { return m_terminal.session().receiver().mapBlock(); },
              SessionRecorder::defaultFolder(),
              [this] {
                  LiveDisplay &live = m_terminal.live();
