@@ -37,7 +37,7 @@ struct Connected
         qputenv("QUORVANTA_COM1", sim.device().toLocal8Bit());
         terminal.start();
         terminal.session().connectLink();
-        if (!waitUntil([this] { return terminal.session().receiver().screenReady; }, 400000).met)
+        if (!waitUntil([this] { return terminal.session().receiver().screenReady(); }, 400000).met)
             return false;
         terminal.session().enterTransferMode();
         maps = std::make_unique<ProgrammerModel>(ProgrammerModel::Kind::Maps, terminal.session(),

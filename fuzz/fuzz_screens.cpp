@@ -61,8 +61,8 @@ struct Rig : TerminalParts
         terminal.session().closeForExit();
         terminal.session().resetLinkState();
         // The last block and ECU log received outlive a connect; a new terminal has neither.
-        terminal.session().receiver().mapBlockText.clear();
-        terminal.session().receiver().ecuLogText.clear();
+        terminal.session().receiver().clearMapBlock();
+        terminal.session().receiver().clearEcuLog();
         line.clearWritten();
         line.clearHistory();
         op.clear();

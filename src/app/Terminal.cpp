@@ -4,16 +4,17 @@
 #include "common/MainControls.h"
 #include "common/Operator.h"
 #include "common/Wait.h"
-#include "console/HelpTexts.h"
+#include "link/EcuRules.h"
 #include "link/PortPreferences.h"
 #include "logging/LogFormat.h"
 
 #include <QDeadlineTimer>
 
 Terminal::Terminal(SerialLine &line, Operator &op, Clock &clock, QObject *parent)
-    : QObject(parent), m_line(line), m_operator(op), m_clock(clock), m_session(line, m_panel, op),
-      m_live(m_panel, m_session, m_strip1), m_keys(m_session, m_panel, *this),
-      m_table(m_panel, m_session, m_live, m_keys), m_captures(m_panel, m_session, m_live, m_strip1),
+    : QObject(parent), m_line(line), m_operator(op), m_clock(clock), m_session(line, op),
+      m_linkView(m_session, m_panel), m_live(m_panel, m_session, m_strip1),
+      m_keys(m_session, m_panel, *this), m_table(m_panel, m_session, m_live, m_keys),
+      m_captures(m_panel, m_session, m_live, m_strip1),
       m_chartLoader(m_panel, m_session, m_live, m_table.loader()),
       m_screenCapture(m_session, m_live),
       m_quickLog(m_session, m_live, m_panel, m_clock, m_sharedLog, m_journal),
@@ -29,20 +30,12 @@ Terminal::Terminal(SerialLine &line, Operator &op, Clock &clock, QObject *parent
             [this](int sample) { m_captures.cursorMoved(sample); });
     connect(&m_strip1, &StripChartModel::mouseReleased, this,
             [this] { m_captures.chartReleased(); });
-    connect(&m_session, &LinkSession::disconnectedLayoutShown, this, [this] {
+    connect(&m_session, &LinkSession::disconnected, this, [this] {
+        m_live.showDisconnectedLayout();
+        m_screenCapture.setSweepBusy(false);
+        m_quickLog.stop();
         m_recorder.stop(); // the session's recording ends with it
         m_captures.clear();
-        m_panel.setVisible(MainControls::help1, true);
-        m_panel.setText(MainControls::help1, HelpTexts::disconnectedHelp());
-        m_panel.setVisible(MainControls::help2, false);
-        m_panel.setVisible(MainControls::help3, true);
-        m_panel.setText(MainControls::help3, HelpTexts::noConnection());
-    });
-    connect(&m_session, &LinkSession::connectedLayoutShown, this, [this] {
-        m_panel.setVisible(MainControls::help1, true);
-        m_panel.setText(MainControls::help1, HelpTexts::connectedNavigation());
-        m_panel.setVisible(MainControls::help2, true);
-        m_panel.setText(MainControls::help2, HelpTexts::connectedProgKeys());
     });
 
     // Shown and hidden together by the Programmer label; visible at start.
@@ -62,8 +55,7 @@ QString Terminal::loadLabel(int site)
     const LoadLabels &chooser = m_live.loadLabels();
     if (!chooser.label(site).isEmpty())
         return chooser.label(site);
-    const QString type = m_session.receiver().ecuType;
-    return LoadLabels::labelsFor(type.isEmpty() ? QChar() : type.at(0),
+    return LoadLabels::labelsFor(m_session.receiver().ecuTypeLetter(),
                                  m_live.values().mapSensorType(), false, chooser.extendedScale())
         .value(site - 1);
 }
@@ -80,7 +72,7 @@ void Terminal::start()
 {
     m_session.statusTimer().stop();
     m_session.watchdogTimer().stop();
-    m_session.showDisconnectedLayout();
+    m_session.setDisconnected();
     m_live.clearREFLabels();
     m_strip1.clear();
     m_strip1.setSamplePosition(16);
@@ -100,8 +92,7 @@ bool Terminal::enterMapsWindow(bool fromMenu)
 {
     if (fromMenu && m_live.values().rpm != 0) {
         m_operator.beep();
-        m_operator.message(QStringLiteral("Turn Engine off before saving & loading maps."),
-                           Operator::Icon::Error);
+        m_operator.message(EcuRules::engineRunningForMaps(), Operator::Icon::Error);
         return false;
     }
     if (!m_session.linkConnected())
@@ -136,7 +127,7 @@ void Terminal::showTuningTime()
 
 void Terminal::convertEcuLog()
 {
-    m_sharedLog.replace(LogFormat::convertEcuLog(m_session.receiver().ecuLogText,
+    m_sharedLog.replace(LogFormat::convertEcuLog(m_session.receiver().ecuLog(),
                                                  m_live.values().halfRate(), m_clock.now()));
 }
 
@@ -170,15 +161,15 @@ void Terminal::mainWindowActivated(bool active)
 {
     m_live.setWindowActive(active);
     if (active) {
-        m_session.receiver().refHandled = false; // redraw the page
-        m_session.setSweepBusy(false);
+        m_session.receiver().requestPageRedraw();
+        m_screenCapture.setSweepBusy(false);
     } else {
-        m_session.setQuickLogActive(false);
+        m_quickLog.stop();
     }
 }
 
 void Terminal::loadEcuLog()
 {
-    m_session.receiver().ecuLogText.clear();
+    m_session.receiver().clearEcuLog();
     m_session.send(Key::LoadEcuLog);
 }

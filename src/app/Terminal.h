@@ -13,6 +13,7 @@
 #include "logging/LogJournal.h"
 #include "logging/LogStore.h"
 #include "logging/QuickLog.h"
+#include "MainLinkView.h"
 #include "recording/SessionRecorder.h"
 #include "transfer/ScreenCapture.h"
 #include "transfer/TransferState.h"
@@ -85,10 +86,12 @@ public:
     void showChart() override { m_chartLoader.showOnMainWindow(m_mainChart); }
     void toggleQuickLog() override { m_quickLog.toggle(); }
     void openTableView() override { m_table.open(); }
+    bool keysLocked() const override { return m_screenCapture.sweepBusy(); }
 
     // LiveDisplayListener
     void selectedPointMoved(int sample) override { m_captures.cursorMoved(sample); }
     void pageShown() override;
+    bool quickLogActive() const override { return m_quickLog.active(); }
     void quickLogRecord() override { m_quickLog.appendRecord(); }
     void screenDecoded() override
     {
@@ -111,6 +114,7 @@ private:
     Clock &m_clock;
     ControlPanel m_panel;
     LinkSession m_session;
+    MainLinkView m_linkView;
     StripChartModel m_strip1;
     LiveDisplay m_live;
     KeyController m_keys;

@@ -2,9 +2,10 @@
 
 #include "CliSupport.h"
 #include "common/Wait.h"
+#include "link/EcuRules.h"
 #include "live/DataDecoder.h"
 
-CliLink::CliLink(const QString &device, int baud) : m_session(m_line, m_panel, m_quiet)
+CliLink::CliLink(const QString &device, int baud) : m_session(m_line, m_quiet)
 {
     m_line.setDevicePath(device);
     m_line.setSettings(QStringLiteral("%1,n,8,1").arg(baud));
@@ -17,8 +18,7 @@ bool CliLink::displayScreen()
     decodeDataFields(m_session.receiver().lastScreen(), m_values);
     ++m_screens;
     m_lastScreen.restart();
-    if (onScreen)
-        onScreen();
+    emit screenDecoded();
     return true;
 }
 
@@ -47,7 +47,7 @@ bool CliLink::connect(int waitMs)
         ConsoleOperator::say(QStringLiteral("Cancelled: nothing was sent to the E.C.U. on %1 but "
                                             "the start of its screens.")
                                  .arg(device()));
-    else if (!type.isEmpty() && !(type.at(0) >= u'0' && type.at(0) <= u'A'))
+    else if (!type.isEmpty() && !EcuRules::known(type.at(0)))
         ConsoleOperator::say(QStringLiteral("The E.C.U. on %1 is of type \"%2\", which this "
                                             "terminal does not know.")
                                  .arg(device(), type));
@@ -75,11 +75,11 @@ void CliLink::sayOpenFailure()
 bool CliLink::mapsAllowed(QString *why) const
 {
     if (m_values.rpm != 0) {
-        *why = QStringLiteral("Turn Engine off before saving & loading maps.");
+        *why = EcuRules::engineRunningForMaps();
         return false;
     }
     const QString type = m_values.ecuType;
-    if (type != u"A" && type != u"6" && type != u"4") {
+    if (type.size() != 1 || !EcuRules::hasMapTransfer(type.at(0))) {
         *why = QStringLiteral("The E.C.U. on %1 is of type \"%2\", which has no map transfer.")
                    .arg(m_line.devicePath(), type);
         return false;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "common/ControlPanel.h"
 #include "ConsoleOperator.h"
 #include "link/LinkSession.h"
 #include "link/QtSerialLine.h"
@@ -9,8 +8,6 @@
 #include "transfer/TransferState.h"
 
 #include <QElapsedTimer>
-
-#include <functional>
 
 // The ECU on a device named on the command line, through the terminal's own session: "*"
 // starts the stream, every screen is framed and decoded as the terminal decodes it, the ECU
@@ -33,10 +30,8 @@ public:
     qint64 msSinceLastScreen() const { return m_lastScreen.elapsed(); }
     bool lost() const { return !m_line.isOpen(); }
     QString device() const { return m_line.devicePath(); }
-    // Runs for every decoded screen.
-    std::function<void()> onScreen;
 
-    // The windows' rules for map transfers: the engine stopped, an ECU type that has them.
+    // The session's rules for map transfers: the engine stopped, an ECU type that has them.
     bool mapsAllowed(QString *why) const;
     EcuProtocol &protocol() { return m_protocol; }
     TransferState &state() { return m_state; }
@@ -52,6 +47,10 @@ public:
     bool displayScreen() override;
     int configByte() const override { return m_values.configByte; }
 
+signals:
+    // A screen was decoded into values().
+    void screenDecoded();
+
 private:
     // The session's boxes are for the windows: the link says what went wrong itself.
     class Quiet : public ConsoleOperator
@@ -64,7 +63,6 @@ private:
 
     Quiet m_quiet;
     QtSerialLine m_line;
-    ControlPanel m_panel;
     LinkSession m_session;
     bool m_badSettings = false;
     LiveValues m_values;

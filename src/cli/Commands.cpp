@@ -107,7 +107,7 @@ int monitor(const QStringList &arguments)
     CliLink link(device, baud);
     const QStringList columns = LogFormat::csvColumns();
     QElapsedTimer clock;
-    link.onScreen = [&] {
+    QObject::connect(&link, &CliLink::screenDecoded, &link, [&] {
         const LiveValues &v = link.values();
         const qint64 ms = clock.elapsed();
         if (!json) {
@@ -129,7 +129,7 @@ int monitor(const QStringList &arguments)
         line.insert(QLatin1String(Column::rpmSite), v.runningPage);
         line.insert(QLatin1String(Column::loadSite), v.runningRefPoint);
         out() << QJsonDocument(line).toJson(QJsonDocument::Compact) << '\n';
-    };
+    });
     catchInterrupts();
     clock.start();
     if (!json)

@@ -165,7 +165,7 @@ void KeyController::paint(Shape shape)
 
 bool KeyController::keyDown(int virtualKey)
 {
-    if (m_session.sweepBusy())
+    if (m_actions->keysLocked())
         return true; // a capture sweep owns the keyboard
     m_panel.setText(MainControls::keyPressed, QString::number(virtualKey));
     const Entry *entry = find(virtualKey);

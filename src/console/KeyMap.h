@@ -51,6 +51,8 @@ public:
     virtual void showChart() = 0;
     virtual void toggleQuickLog() = 0;
     virtual void openTableView() = 0;
+    // A capture sweep drives the programmer: the keyboard does nothing meanwhile.
+    virtual bool keysLocked() const = 0;
 };
 
 // Runs the key map: key-down and key-up of the main window, its touch keys and panel toggles.

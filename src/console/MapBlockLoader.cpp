@@ -21,16 +21,17 @@ MapBlockLoader::Result MapBlockLoader::load(Key key, const QString &loadingText)
         return Result::PortClosed;
     m_busy = true;
     ScreenReceiver &receiver = m_session.receiver();
-    receiver.mapBlockReady = false;
+    receiver.markMapBlockTaken();
     m_panel.setText(MainControls::rxData, QStringLiteral("Loading"));
     m_session.send(key);
     m_panel.setText(MainControls::displayLine1, loadingText);
     m_panel.setBack(MainControls::displayLine1, Colors::red);
     const QDeadlineTimer deadline(m_timeoutMs);
     SerialLine &line = m_session.line();
-    waitUntil([&] { return receiver.mapBlockReady || !line.isOpen() || deadline.hasExpired(); }, 0);
+    waitUntil([&] { return receiver.mapBlockArrived() || !line.isOpen() || deadline.hasExpired(); },
+              0);
     m_busy = false;
-    if (receiver.mapBlockReady)
+    if (receiver.mapBlockArrived())
         return Result::Loaded;
     return line.isOpen() ? Result::TimedOut : Result::PortClosed;
 }

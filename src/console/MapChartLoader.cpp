@@ -17,9 +17,8 @@ MapChartLoader::MapChartLoader(ControlPanel &panel, LinkSession &session, LiveDi
 
 void MapChartLoader::fill(MapChartModel &chart)
 {
-    const QString type = m_session.receiver().ecuType;
-    chart.fill(MapBlock(m_session.receiver().mapBlockText), type.isEmpty() ? QChar() : type.at(0),
-               m_live.values().configByte);
+    const ScreenReceiver &receiver = m_session.receiver();
+    chart.fill(MapBlock(receiver.mapBlock()), receiver.ecuTypeLetter(), m_live.values().configByte);
 }
 
 void MapChartLoader::showOnMainWindow(MapChartModel &chart)
@@ -27,7 +26,7 @@ void MapChartLoader::showOnMainWindow(MapChartModel &chart)
     if (m_loader.busy())
         return;
     ScreenReceiver &receiver = m_session.receiver();
-    receiver.mapBlockText.clear();
+    receiver.clearMapBlock();
     if (!m_session.line().isOpen())
         return;
     const MapBlockLoader::Result result =
@@ -42,7 +41,7 @@ void MapChartLoader::showOnMainWindow(MapChartModel &chart)
     chart.setView(10, 35);
     chart.setAllPoints(0);
     fill(chart);
-    receiver.mapBlockReady = false;
+    receiver.markMapBlockTaken();
 }
 
 bool MapChartLoader::prepareWindow(MapChartModel &chart)
@@ -50,7 +49,7 @@ bool MapChartLoader::prepareWindow(MapChartModel &chart)
     if (m_loader.busy())
         return false;
     ScreenReceiver &receiver = m_session.receiver();
-    receiver.mapBlockText.clear();
+    receiver.clearMapBlock();
     if (m_session.line().isOpen()) {
         const MapBlockLoader::Result result =
             m_loader.load(Key::ChartTable, QStringLiteral("Loading Chart..."));
@@ -61,11 +60,11 @@ bool MapChartLoader::prepareWindow(MapChartModel &chart)
     }
     chart.resetView();
     chart.setAllPoints(0);
-    if (receiver.mapBlockReady)
+    if (receiver.mapBlockArrived())
         fill(chart);
     chart.setType(MapChartModel::Type::Line);
     chart.clearReadouts();
-    receiver.mapBlockReady = false;
+    receiver.markMapBlockTaken();
     m_session.send(Key::LoadMaps); // the ECU goes back to its fuel map pages
     return true;
 }

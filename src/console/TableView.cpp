@@ -67,7 +67,7 @@ void TableView::open()
     m_panel.setVisible(m_table1, true);
     m_previousSelected = {};
     ScreenReceiver &receiver = m_session.receiver();
-    receiver.mapBlockText.clear();
+    receiver.clearMapBlock();
     if (m_session.line().isOpen()) {
         switch (m_loader.load(Key::ViewTable, QStringLiteral("Loading Table..."))) {
         case MapBlockLoader::Result::Loaded:
@@ -91,7 +91,7 @@ void TableView::open()
         m_panel.setText(MainControls::tableCell(r, 0), rows.value(r - 1));
         m_panel.setText(MainControls::tableCell(r, 17), MapLabels::tableRowRight(config, r));
     }
-    const MapBlock block(receiver.mapBlockText);
+    const MapBlock block(receiver.mapBlock());
     for (int r = 1; r <= 16; ++r)
         for (int l = 1; l <= 16; ++l) {
             paintCell({r, l}, Colors::white);
@@ -100,7 +100,7 @@ void TableView::open()
     // Screens that came while the block was awaited painted markers the fill has just
     // covered.
     forgetMarkers();
-    receiver.mapBlockReady = false;
+    receiver.markMapBlockTaken();
 }
 
 void TableView::updateMarkers()

@@ -1,31 +1,12 @@
 #include "LinkSession.h"
 
-#include "common/ControlPanel.h"
-#include "common/MainControls.h"
 #include "common/Operator.h"
 #include "common/TextCodec.h"
+#include "EcuRules.h"
 #include "SerialLine.h"
 
-namespace {
-
-const QStringList arrowButtons = {MainControls::keypadLeft, MainControls::keypadUp,
-                                  MainControls::keypadRight, MainControls::keypadDown};
-const QStringList hiddenWhileDisconnected = {
-    MainControls::dataFrame,          MainControls::gaugesFrame,
-    MainControls::refPointsFrame,     MainControls::table,
-    MainControls::tableSpare,         MainControls::mapChart,
-    MainControls::touchFunctionsFrame};
-
-} // namespace
-
-LinkSession::LinkSession(SerialLine &line, ControlPanel &panel, Operator &op, QObject *parent)
-    : QObject(parent), m_line(line), m_panel(panel), m_operator(op),
-      m_sendLamp(panel.handle(MainControls::sendLamp)),
-      m_receiveLamp(panel.handle(MainControls::receiveLamp)),
-      m_rawRef(panel.handle(MainControls::rawRef)), m_rxData(panel.handle(MainControls::rxData)),
-      m_loadLog(panel.handle(MainControls::loadEcuLogEntry)),
-      m_viewLog(panel.handle(MainControls::viewEcuLogEntry)),
-      m_saveMaps(panel.handle(MainControls::saveMapsEntry))
+LinkSession::LinkSession(SerialLine &line, Operator &op, QObject *parent)
+    : QObject(parent), m_line(line), m_operator(op)
 {
     m_timer1.setInterval(statusTickMs);
     m_timer2.setInterval(watchdogMs);
@@ -42,7 +23,7 @@ void LinkSession::writeByte(char byte)
 
 void LinkSession::connectLink()
 {
-    m_panel.focus(MainControls::keyPressed);
+    emit keyInputExpected();
     if (m_line.isOpen()) {
         m_line.close();
         if (!m_line.open()) {
@@ -56,26 +37,12 @@ void LinkSession::connectLink()
             return;
         }
         writeByte(LinkByte::startStream);
-        m_panel.setText(MainControls::help3, QStringLiteral("Port Settings: ") + m_line.settings() +
-                                                 TextCodec::lineBreak +
-                                                 QStringLiteral("Port Status: Com ") +
-                                                 QString::number(m_line.commPort()));
-        m_panel.setEnabled(MainControls::propertiesEntry, false);
         m_linkConnected = true;
-        for (const char *name : {MainControls::displayLine1, MainControls::displayLine2,
-                                 MainControls::programmerDisplay})
-            m_panel.setBack(name, Colors::blue);
         m_operator.beep();
-        m_panel.setText(MainControls::connectButton, QStringLiteral("Disconnect"));
-        m_panel.setBack(MainControls::connectButton, Colors::green);
+        emit lineOpened(m_line.settings(), m_line.commPort());
     }
-    m_panel.setText(MainControls::displayLine1, QStringLiteral("<--Connecting-->"));
-    m_panel.setText(MainControls::displayLine2, QString());
-    m_panel.setText(MainControls::rawScreen, QString());
     resetLinkState();
-    m_panel.setChecked(MainControls::connectEntry, true);
-    m_panel.setChecked(MainControls::disconnectEntry, false);
-    showConnectedLayout();
+    emit connecting();
 }
 
 QString LinkSession::whyNotOpen(const SerialLine &line)
@@ -100,7 +67,7 @@ void LinkSession::reportPortNotAvailable()
 void LinkSession::portNotAvailable()
 {
     reportPortNotAvailable();
-    showDisconnectedLayout();
+    setDisconnected();
 }
 
 void LinkSession::disconnectLink()
@@ -108,10 +75,11 @@ void LinkSession::disconnectLink()
     if (m_line.isOpen()) {
         writeByte(LinkByte::endSession);
         m_line.close();
-        m_panel.setText(MainControls::keyPressed, QString());
         m_operator.beep();
+        setDisconnected(true);
+        return;
     }
-    showDisconnectedLayout();
+    setDisconnected();
 }
 
 void LinkSession::endStream()
@@ -134,13 +102,12 @@ void LinkSession::toggleConnection()
     if (m_linkConnected) {
         writeByte(LinkByte::endSession);
         m_line.close();
-        m_panel.setText(MainControls::keyPressed, QString());
         m_operator.beep();
-        showDisconnectedLayout();
+        setDisconnected(true);
     } else {
         connectLink();
     }
-    m_panel.focus(MainControls::keyPressed);
+    emit keyInputExpected();
 }
 
 bool LinkSession::programmerDisplayClicked()
@@ -177,7 +144,7 @@ void LinkSession::dropLine()
 {
     m_line.close();
     m_timer2.stop();
-    showDisconnectedLayout();
+    setDisconnected();
 }
 
 void LinkSession::resumeStream(bool mainScreen)
@@ -195,82 +162,45 @@ void LinkSession::sendKey(QChar key)
     if (!m_line.isOpen())
         return;
     m_line.writeText(QString(key));
-    m_panel.setBack(m_sendLamp, Colors::red);
-    m_panel.focus(MainControls::keyPressed);
+    emit keySent();
+}
+
+LinkSession::EcuBusy LinkSession::ecuBusy() const
+{
+    const QString busy = m_receiver.busyWord();
+    if (busy == u" Saving")
+        return EcuBusy::Saving;
+    if (busy == u"DataLog")
+        return EcuBusy::DataLog;
+    return EcuBusy::None;
 }
 
 void LinkSession::statusTick()
 {
-    m_panel.setBack(MainControls::sendLamp, Colors::green);
     if (m_line.isOpen()) {
         // Arming an armed watchdog does not restart its count.
         if (!m_timer2.isActive())
             m_timer2.start();
     } else {
-        showDisconnectedLayout();
+        setDisconnected();
     }
-    const QString busy = m_receiver.busyWord();
-    if (busy == u" Saving") {
-        m_panel.setText(MainControls::displayLine1, QStringLiteral("Saving Program.."));
-        m_panel.setBack(MainControls::displayLine1, Colors::red);
-    } else if (busy == u"DataLog") {
-        m_panel.setText(MainControls::displayLine1, QStringLiteral("Loading DataLOG.."));
-        m_panel.setBack(MainControls::displayLine1, Colors::red);
-    }
+    emit statusChecked(ecuBusy());
 }
 
 void LinkSession::watchdogTick()
 {
-    const QString busy = m_receiver.busyWord();
-    if (busy != u"DataLog" && busy != u" Saving" && !m_transferMode) {
+    if (ecuBusy() == EcuBusy::None && !m_transferMode) {
         disconnectLink();
         m_timer2.stop();
     }
 }
 
-void LinkSession::showDisconnectedLayout()
+void LinkSession::setDisconnected(bool lineClosed)
 {
-    m_panel.setVisible(MainControls::touchKeysFrame, false);
-    m_panel.setEnabled(MainControls::propertiesEntry, true);
     m_linkConnected = false;
-    m_panel.setChecked(MainControls::connectEntry, false);
     m_transferMode = false;
-    m_sweepBusy = false;
-    m_panel.setChecked(MainControls::disconnectEntry, true);
-    m_panel.setEnabled(MainControls::saveMapsEntry, false);
-    m_quickLogActive = false;
-
-    for (const char *name :
-         {MainControls::displayLine1, MainControls::displayLine2, MainControls::programmerDisplay})
-        m_panel.setBack(name, Colors::darkGrey);
-    for (const QString &name : arrowButtons)
-        m_panel.setBack(name, Colors::darkGrey);
-    m_panel.setText(MainControls::displayLine1, QStringLiteral("NO CONNECTION"));
-    m_panel.setText(MainControls::displayLine2, QString());
-    m_panel.setText(MainControls::rxData, QString());
-    m_panel.setText(MainControls::connectButton, QStringLiteral("Connect"));
-    m_panel.setBack(MainControls::connectButton, Colors::red);
-    for (const char *dial : MainControls::dials)
-        m_panel.setBack(dial, Colors::lightBlue);
-
-    m_panel.setVisible(MainControls::helpFrame, true);
-    for (const QString &name : hiddenWhileDisconnected)
-        m_panel.setVisible(name, false);
-    if (m_consumer)
-        m_consumer->showDisconnectedLayout();
     resetLinkState();
-    emit disconnectedLayoutShown();
-}
-
-void LinkSession::showConnectedLayout()
-{
-    m_panel.setVisible(MainControls::dataFrame, true);
-    m_panel.setVisible(MainControls::gaugesFrame, true);
-    for (const char *dial : MainControls::dials)
-        m_panel.setBack(dial, Colors::darkGrey);
-    if (m_consumer)
-        m_consumer->showConnectedLayout();
-    emit connectedLayoutShown();
+    emit disconnected(lineClosed);
 }
 
 void LinkSession::resetLinkState()
@@ -304,12 +234,12 @@ void LinkSession::handleCharacter(QChar character)
 {
     switch (m_receiver.receive(character)) {
     case ScreenReceiver::Event::RefCharacter:
-        m_panel.setText(m_rxData, QString::number(m_receiver.refBuffer().size()));
+        emit refProgress(int(m_receiver.refBuffer().size()));
         break;
     case ScreenReceiver::Event::RefFiled:
         if (m_receiver.lastRefKind() == ScreenReceiver::RefKind::EcuLog) {
             sendKey(keyCode(Key::LogReceived));
-            m_panel.setEnabled(m_viewLog, true);
+            emit ecuLogReceived();
         }
         break;
     case ScreenReceiver::Event::ScreenEnded:
@@ -322,32 +252,17 @@ void LinkSession::handleCharacter(QChar character)
 
 void LinkSession::endOfScreen()
 {
-    if (ControlPanel::hasBack(m_receiveLamp, Colors::green))
-        m_panel.setBack(m_receiveLamp, Colors::red);
-    else if (ControlPanel::hasBack(m_receiveLamp, Colors::red))
-        m_panel.setBack(m_receiveLamp, Colors::green);
-    if (m_rawRef->visible)
-        m_panel.setText(m_rawRef, m_receiver.refText());
+    emit screenReceived(m_receiver.refText());
     if (!m_receiver.screenComplete())
         return;
 
-    // The header comes first in the display chain: it names the ECU type.
-    m_receiver.ecuType = m_receiver.lastScreen().left(1);
     if (m_consumer && !m_consumer->displayScreen()) {
         receiveError(SerialLine::ReceiveEvent);
         return;
     }
-    const int config = m_consumer ? m_consumer->configByte() : 0;
-    if (config & 16) {
-        m_panel.setEnabled(m_loadLog, true);
-    } else {
-        m_panel.setEnabled(m_loadLog, false);
-        m_panel.setEnabled(m_viewLog, false);
-    }
-
-    const QChar type = m_receiver.ecuType.isEmpty() ? QChar() : m_receiver.ecuType.at(0);
-    const bool compatible = type >= u'0' && type <= u'A';
-    if (!compatible) {
+    const QChar type = m_receiver.ecuTypeLetter();
+    emit screenDisplayed(m_consumer ? m_consumer->configByte() : 0, type);
+    if (!EcuRules::known(type)) {
         m_operator.beep();
         resetLinkState();
         disconnectLink();
@@ -355,9 +270,7 @@ void LinkSession::endOfScreen()
                     Operator::Icon::Error, true);
         return;
     }
-    if (type == u'A' || type == u'6' || type == u'4')
-        m_panel.setEnabled(m_saveMaps, true);
-    m_receiver.screenReady = true;
+    m_receiver.markScreenReady();
 }
 
 void LinkSession::receiveError(int cause)

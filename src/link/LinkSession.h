@@ -3,7 +3,6 @@
 #include "KeyCodes.h"
 #include "ScreenReceiver.h"
 
-#include "common/ControlPanel.h"
 #include "common/Operator.h"
 
 #include <QObject>
@@ -13,8 +12,8 @@
 
 class SerialLine;
 
-// What the layers above the link do with the screens and the session's layouts: the live
-// display, the table view, the logs, the help texts. Every hook has a harmless default.
+// What the layers above the link do with the screens: the live display, or the command line's
+// decoder. Every hook has a harmless default.
 class ScreenConsumer
 {
 public:
@@ -26,14 +25,13 @@ public:
     virtual int configByte() const { return 0; }
     // The decoded values go back to their blank texts.
     virtual void resetDecodedValues() {}
-    virtual void showDisconnectedLayout() {}
-    virtual void showConnectedLayout() {}
 };
 
-// The session with the ECU on the main window's serial line: Connect and Disconnect, the
-// status tick and the link watchdog, the screen receiver as the line's receive handler, the
-// key senders and the bytes the link writes itself, and the two layouts of the main window.
-// Controls are addressed by their documented names on the control panel.
+// The session with the ECU on a serial line: Connect and Disconnect, the status tick and the
+// link watchdog, the screen receiver as the line's receive handler, the key senders and the
+// bytes the link writes itself, the hand-over to transfer mode and the ECU type check. It knows
+// no window: what happens to the session is reported by the signals below, and the
+// application paints the main window from them.
 class LinkSession : public QObject
 {
     Q_OBJECT
@@ -42,7 +40,11 @@ public:
     static constexpr int watchdogMs = 1000;
     static constexpr int watchdogAfterTransferMs = 2000;
 
-    LinkSession(SerialLine &line, ControlPanel &panel, Operator &op, QObject *parent = nullptr);
+    // What the ECU says it is busy with, in characters 30 to 36 of a screen.
+    enum class EcuBusy { None, Saving, DataLog };
+    Q_ENUM(EcuBusy)
+
+    LinkSession(SerialLine &line, Operator &op, QObject *parent = nullptr);
 
     void setConsumer(ScreenConsumer *consumer) { m_consumer = consumer; }
 
@@ -51,13 +53,6 @@ public:
     bool linkConnected() const { return m_linkConnected; }
     bool transferMode() const { return m_transferMode; }
     void setTransferMode(bool on) { m_transferMode = on; }
-    // The port dialog's echo choice; kept for the run, it has no effect on the link.
-    bool echoFlag() const { return m_echo; }
-    void setEchoFlag(bool echo) { m_echo = echo; }
-    bool sweepBusy() const { return m_sweepBusy; }
-    void setSweepBusy(bool busy) { m_sweepBusy = busy; }
-    bool quickLogActive() const { return m_quickLogActive; }
-    void setQuickLogActive(bool on) { m_quickLogActive = on; }
 
     // The watchdog's interval: longer once a programmer window has handed the line back.
     void setWatchdogInterval(int ms) { m_timer2.setInterval(ms); }
@@ -101,15 +96,36 @@ public:
     void statusTick();
     void watchdogTick();
 
-    void showDisconnectedLayout();
-    void showConnectedLayout();
+    // What the ECU is busy with according to the screen being received.
+    EcuBusy ecuBusy() const;
+    // The session's state back to disconnected, reported by disconnected(lineClosed).
+    void setDisconnected(bool lineClosed = false);
     void resetLinkState();
 
 signals:
     void firmwareWindowRequested();
-    // The layouts were shown: the layers above add their part (help texts, ...).
-    void disconnectedLayoutShown();
-    void connectedLayoutShown();
+    // Connect was asked for, or the connect button toggled: keys for the ECU come next.
+    void keyInputExpected();
+    // Connect opened a closed port.
+    void lineOpened(const QString &portSettings, int commPort);
+    // Connect sent "*" and the receiver starts anew: screens are expected.
+    void connecting();
+    // The session is over (or was never on). `lineClosed`: the session itself closed an open
+    // line with "q" just now.
+    void disconnected(bool lineClosed);
+    // A key code went out.
+    void keySent();
+    // The status tick, with what the ECU says it is busy with.
+    void statusChecked(LinkSession::EcuBusy busy);
+    // A character joined the REF text being received, now `length` characters long.
+    void refProgress(int length);
+    // A REF text with the ECU's log was filed (and answered).
+    void ecuLogReceived();
+    // A screen ended (whole or not); the ordinary REF text received last.
+    void screenReceived(const QString &refText);
+    // A whole screen was displayed; its configuration byte and ECU type, before the type is
+    // checked.
+    void screenDisplayed(int configByte, QChar ecuType);
 
 private:
     void onCommEvent(int cause);
@@ -125,20 +141,13 @@ private:
     void showPendingMessages();
 
     SerialLine &m_line;
-    ControlPanel &m_panel;
     Operator &m_operator;
-    // Controls the receive handler writes for every screen or character.
-    ControlPanel::Handle m_sendLamp, m_receiveLamp, m_rawRef, m_rxData, m_loadLog, m_viewLog,
-        m_saveMaps;
     ScreenConsumer *m_consumer = nullptr;
     ScreenReceiver m_receiver;
     QTimer m_timer1;
     QTimer m_timer2;
     bool m_linkConnected = false;
     bool m_transferMode = false;
-    bool m_echo = false;
-    bool m_sweepBusy = false;
-    bool m_quickLogActive = false;
     struct PendingMessage
     {
         QString text;

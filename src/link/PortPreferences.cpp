@@ -83,9 +83,8 @@ QString buildSettings(const QString &speed, const QString &parity, const QString
            u',' + stopBits.trimmed();
 }
 
-bool applyChoice(const Choice &choice, SerialLine &line, bool &echoFlag, Operator &op)
+bool applyChoice(const Choice &choice, SerialLine &line, Operator &op)
 {
-    echoFlag = choice.echo;
     if (choice.port != line.commPort()) {
         const int oldPort = line.commPort();
         const bool reopen = line.isOpen();

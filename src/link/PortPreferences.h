@@ -48,7 +48,7 @@ struct Choice
 // Applies the dialog's choice to the line and stores it. On a refused value the line keeps
 // what was already applied, nothing is stored, the error is shown with a warning icon, and the
 // result is false (the dialog stays open).
-bool applyChoice(const Choice &choice, SerialLine &line, bool &echoFlag, Operator &op);
+bool applyChoice(const Choice &choice, SerialLine &line, Operator &op);
 
 // Applies the stored settings at start-up; returns the text for the raw-screen label, for
 // example "False 0 1 19200,N,8,1".

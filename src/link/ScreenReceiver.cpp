@@ -2,8 +2,7 @@
 
 ScreenReceiver::Event ScreenReceiver::receive(QChar character)
 {
-    m_rxChar = character;
-    m_rxCode = character.unicode();
+    const char16_t code = character.unicode();
 
     // The character joins the text before the control codes are looked at, so the screen
     // keeps its end byte and the REF text its end byte.
@@ -12,12 +11,12 @@ ScreenReceiver::Event ScreenReceiver::receive(QChar character)
         if (m_inRef) {
             m_refBuffer += character;
             event = Event::RefCharacter;
-        } else if (m_rxCode != 2) {
+        } else if (code != 2) {
             m_screenBuffer += character;
         }
     }
 
-    switch (m_rxCode) {
+    switch (code) {
     case 1:
         m_inScreen = true;
         m_screenBuffer.clear();
@@ -31,17 +30,17 @@ ScreenReceiver::Event ScreenReceiver::receive(QChar character)
         m_inRef = false;
         m_screenType = characterFour();
         if (m_screenType == u"Z" || m_screenType == u"z") {
-            mapBlockText = m_refBuffer;
-            mapBlockReady = true;
+            m_mapBlock = m_refBuffer;
+            m_mapBlockArrived = true;
             m_lastRefKind = RefKind::MapBlock;
         } else if (m_screenType == u"L") {
-            ecuLogText = m_refBuffer;
+            m_ecuLog = m_refBuffer;
             m_lastRefKind = RefKind::EcuLog;
         } else {
             m_refText = m_refBuffer;
             m_lastRefKind = RefKind::Ordinary;
         }
-        refHandled = false;
+        m_pageRedrawPending = true;
         return Event::RefFiled;
     case 4:
         m_inScreen = false;
@@ -49,6 +48,9 @@ ScreenReceiver::Event ScreenReceiver::receive(QChar character)
         m_lastScreen = m_screenBuffer;
         m_screenComplete = m_screenBuffer.size() > minimumScreenLength;
         m_screensReceived += m_screenComplete;
+        // The header comes first in the display chain: it names the ECU type.
+        if (m_screenComplete)
+            m_ecuType = m_lastScreen.left(1);
         return Event::ScreenEnded;
     default:
         return event;
@@ -60,14 +62,12 @@ void ScreenReceiver::reset()
     m_inScreen = false;
     m_inRef = false;
     m_screenComplete = false;
-    screenReady = false;
-    refHandled = true;
-    m_rxChar = QChar();
-    m_rxCode = 0;
+    m_screenReady = false;
+    m_pageRedrawPending = false;
     m_lastScreen.clear();
     m_refText.clear();
     m_screenBuffer.clear();
     m_refBuffer.clear();
-    ecuType = QStringLiteral("0");
+    m_ecuType = QStringLiteral("0");
     m_screenType = QStringLiteral("0");
 }

@@ -5,7 +5,9 @@
 // Turns the ECU's character stream into whole screens, one character at a time: bytes 1 and 4
 // frame a screen, bytes 2 and 3 a REF text inside it. A REF text is filed by the screen-type
 // letter (position 4): "Z"/"z" map blocks, "L" the ECU log, any other an ordinary page text.
-// The receiver only keeps the state; the session acts on the events it returns.
+// The receiver only keeps the state; the session acts on the events it returns, and the layers
+// above take what they wait for (a map block, the ECU log, a page text, a screen) through the
+// calls below.
 class ScreenReceiver
 {
 public:
@@ -24,10 +26,6 @@ public:
     // Back to the state of a new session; map block and ECU log texts are kept.
     void reset();
 
-    bool inScreen() const { return m_inScreen; }
-    bool inRef() const { return m_inRef; }
-    QChar rxChar() const { return m_rxChar; }
-    int rxCode() const { return m_rxCode; }
     const QString &screenBuffer() const { return m_screenBuffer; }
     const QString &refBuffer() const { return m_refBuffer; }
     const QString &screenType() const { return m_screenType; }
@@ -41,19 +39,37 @@ public:
     // Characters 30 to 36 of the screen being received: where the ECU says it is busy.
     QString busyWord() const { return m_screenBuffer.mid(29, 7); }
 
-    // Shared with the table, chart and log loaders and the page display.
-    QString mapBlockText;
-    bool mapBlockReady = false;
-    QString ecuLogText;
-    bool refHandled = true;
-    bool screenReady = false;
-    QString ecuType = QStringLiteral("0");
+    // The ECU type of the last whole screen ("0" before the first).
+    const QString &ecuType() const { return m_ecuType; }
+    QChar ecuTypeLetter() const { return m_ecuType.isEmpty() ? QChar() : m_ecuType.at(0); }
+
+    // The last map block ("Z"/"z" REF text), kept across sessions; the table and chart
+    // loaders clear it before they ask for one.
+    const QString &mapBlock() const { return m_mapBlock; }
+    void clearMapBlock() { m_mapBlock.clear(); }
+    // A map block came since markMapBlockTaken(): what the loaders wait for.
+    bool mapBlockArrived() const { return m_mapBlockArrived; }
+    void markMapBlockTaken() { m_mapBlockArrived = false; }
+
+    // The last ECU log ("L" REF text), kept across sessions.
+    const QString &ecuLog() const { return m_ecuLog; }
+    void clearEcuLog() { m_ecuLog.clear(); }
+
+    // A REF text came that the page display has not drawn yet (or the page is to be drawn
+    // again).
+    bool pageRedrawPending() const { return m_pageRedrawPending; }
+    void requestPageRedraw() { m_pageRedrawPending = true; }
+    void markPageDrawn() { m_pageRedrawPending = false; }
+
+    // A whole screen of a known ECU type was displayed since awaitScreen(): what the screen
+    // captures and the tests wait for.
+    bool screenReady() const { return m_screenReady; }
+    void awaitScreen() { m_screenReady = false; }
+    void markScreenReady() { m_screenReady = true; }
 
 private:
     QString characterFour() const { return m_screenBuffer.mid(3, 1); }
 
-    QChar m_rxChar;
-    int m_rxCode = 0;
     bool m_inScreen = false;
     bool m_inRef = false;
     QString m_screenBuffer;
@@ -64,4 +80,10 @@ private:
     RefKind m_lastRefKind = RefKind::Ordinary;
     bool m_screenComplete = false;
     quint64 m_screensReceived = 0;
+    QString m_ecuType = QStringLiteral("0");
+    QString m_mapBlock;
+    bool m_mapBlockArrived = false;
+    QString m_ecuLog;
+    bool m_pageRedrawPending = false;
+    bool m_screenReady = false;
 };

@@ -138,7 +138,7 @@ void LiveDisplay::showPage()
 {
     m_progMode = m_modeText == u"PG";
     const bool lcdBlue = ControlPanel::hasBack(m_lcd1, Colors::blue);
-    if (!m_session.quickLogActive()) {
+    if (!m_listener->quickLogActive()) {
         if (m_progMode && lcdBlue)
             setModeColours(Colors::red);
         else if (!m_progMode && ControlPanel::hasBack(m_lcd1, Colors::red))
@@ -150,7 +150,7 @@ void LiveDisplay::showPage()
     }
 
     ScreenReceiver &receiver = m_session.receiver();
-    if (receiver.refHandled)
+    if (!receiver.pageRedrawPending())
         return;
     const QString letter = receiver.screenType();
     const Page page = pageFor(letter.isEmpty() ? QChar() : letter.at(0));
@@ -209,16 +209,14 @@ void LiveDisplay::showPage()
     }
     showScale(page.scale);
     drawValues(page.format);
-    receiver.refHandled = true;
+    receiver.markPageDrawn();
 }
 
 void LiveDisplay::chooseLoadLabels()
 {
     const QString letter = m_session.receiver().screenType();
     const bool byThrottle = letter == u"Z" || letter == u"T";
-    const QString type = m_session.receiver().ecuType;
-    m_loadLabels.choose(type.isEmpty() ? QChar() : type.at(0), m_values.mapSensorType(),
-                        byThrottle);
+    m_loadLabels.choose(m_session.receiver().ecuTypeLetter(), m_values.mapSensorType(), byThrottle);
 }
 
 void LiveDisplay::showNumberedLayout()
@@ -364,6 +362,6 @@ void LiveDisplay::showLiveData()
     if (!m_windowActive)
         return;
     m_readouts.show(m_values);
-    if (m_session.quickLogActive())
+    if (m_listener->quickLogActive())
         m_listener->quickLogRecord();
 }

@@ -22,6 +22,8 @@ public:
     virtual void selectedPointMoved(int /*sample*/) {}
     // The page was drawn: the table view's live cell markers follow.
     virtual void pageShown() {}
+    // Whether the quick data log runs (the display chain records for it and flashes).
+    virtual bool quickLogActive() const { return false; }
     // The live data was shown while the quick data log runs: one record.
     virtual void quickLogRecord() {}
     // A complete screen's data fields were decoded into the live values.
@@ -54,7 +56,8 @@ public:
     bool displayScreen() override;
     int configByte() const override { return m_values.configByte; }
     void resetDecodedValues() override;
-    void showDisconnectedLayout() override;
+    // The session ended: the 55 psi scale off and the REF labels blank.
+    void showDisconnectedLayout();
 
     // The display chain's steps, in their order.
     void showScreenHeader();

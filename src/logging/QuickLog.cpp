@@ -18,11 +18,11 @@ QuickLog::QuickLog(LinkSession &session, LiveDisplay &live, ControlPanel &panel,
 
 void QuickLog::toggle()
 {
-    if (m_session.quickLogActive() || !m_session.linkConnected()) {
-        m_session.setQuickLogActive(false);
+    if (m_active || !m_session.linkConnected()) {
+        m_active = false;
         return;
     }
-    m_session.setQuickLogActive(true);
+    m_active = true;
     m_count = 0;
     m_shared.replace(LogFormat::quickHeader(m_clock.now()));
     m_journal.begin(m_shared.text());
@@ -31,7 +31,7 @@ void QuickLog::toggle()
 void QuickLog::appendRecord()
 {
     if (++m_count > LogFormat::recordLimit) {
-        m_session.setQuickLogActive(false);
+        m_active = false;
         m_count = 0;
     } else {
         const QString line =

@@ -22,6 +22,9 @@ public:
     // After the live-data display of a screen, while the log runs.
     void appendRecord();
     int count() const { return m_count; }
+    bool active() const { return m_active; }
+    // The session ended, or the main window stopped being the active window.
+    void stop() { m_active = false; }
 
 private:
     LinkSession &m_session;
@@ -31,4 +34,5 @@ private:
     LogStore &m_shared;
     LogJournal &m_journal;
     int m_count = 0;
+    bool m_active = false;
 };

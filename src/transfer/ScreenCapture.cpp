@@ -72,10 +72,10 @@ bool ScreenCapture::waitForScreen(TransferContext &c)
 {
     ScreenReceiver &receiver = m_session.receiver();
     SerialLine &line = m_session.line();
-    const WaitResult result =
-        waitUntil([&] { return receiver.screenReady || !line.isOpen() || c.state.cancelRequested; },
-                  m_screenWaitRounds);
-    return result.met && receiver.screenReady;
+    const WaitResult result = waitUntil(
+        [&] { return receiver.screenReady() || !line.isOpen() || c.state.cancelRequested; },
+        m_screenWaitRounds);
+    return result.met && receiver.screenReady();
 }
 
 void ScreenCapture::keyDriven(TransferContext &c)
@@ -99,8 +99,8 @@ void ScreenCapture::keyDriven(TransferContext &c)
     ScreenReceiver &receiver = m_session.receiver();
     m_captureScreen = m_capturePage = 1;
     c.protocol.sendRaw(QByteArray(1, keyCode(Key::MainScreen).toLatin1()));
-    receiver.screenReady = false;
-    m_session.setSweepBusy(true);
+    receiver.awaitScreen();
+    m_sweepBusy = true;
     const auto description = [&receiver] { return receiver.lastScreen().mid(4, 16); };
 
     const bool first = waitForScreen(c);
@@ -120,7 +120,7 @@ void ScreenCapture::keyDriven(TransferContext &c)
                 stopped = !line.isOpen() || c.state.cancelRequested;
                 if (stopped)
                     break;
-                receiver.screenReady = false;
+                receiver.awaitScreen();
                 c.protocol.sendRaw(
                     QByteArray(1, keyCode(k == 1 ? Key::Down : Key::Right).toLatin1()));
                 // A missing screen leaves its slot as it was, and the page is not whole.
@@ -148,7 +148,7 @@ void ScreenCapture::keyDriven(TransferContext &c)
     }
     c.setText(mapText, m_captureText);
     c.protocol.sendRaw(QByteArray(1, keyCode(Key::MainScreen).toLatin1()));
-    m_session.setSweepBusy(false);
+    m_sweepBusy = false;
 
     for (const char *button : locked)
         c.setEnabled(button, true);

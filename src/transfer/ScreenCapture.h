@@ -23,6 +23,9 @@ public:
     // How long the key-driven capture waits for a screen, in rounds of the wait helper.
     void setScreenWaitRounds(int rounds) { m_screenWaitRounds = rounds; }
     void direct(TransferContext &c);
+    // A key-driven capture runs: the main window's keys are locked out.
+    bool sweepBusy() const { return m_sweepBusy; }
+    void setSweepBusy(bool busy) { m_sweepBusy = busy; }
 
     // The text of a key-driven page block from its page number text and 16 slots.
     static QString pageBlock(const QString &pageText, const QStringList &slotTexts);
@@ -43,4 +46,5 @@ private:
     int m_captureScreen = 1;
     QStringList m_slots = QStringList(16, QString());
     int m_screenWaitRounds = screenWaitRounds;
+    bool m_sweepBusy = false;
 };

@@ -185,7 +185,7 @@ void MainWindowTest::liveStreamShowsOnTheInstruments()
     QVERIFY(QTest::qWaitForWindowActive(&window));
 
     window.action("COM1")->trigger();
-    QVERIFY(waitUntil([&] { return terminal.session().receiver().screenReady; }, 100000).met);
+    QVERIFY(waitUntil([&] { return terminal.session().receiver().screenReady(); }, 100000).met);
     window.action("menu_Fuel")->trigger();
     auto *rpm = window.findChild<QLabel *>("RPM_label");
     auto *value = window.findChild<QLabel *>("REFS_1");

@@ -25,7 +25,7 @@ struct Live : LiveTerminal
         QVERIFY(start({"--baud", "500000"}));
         terminal.session().connectLink();
         QVERIFY(
-            waitUntil([this] { return terminal.session().receiver().screenReady; }, 200000).met);
+            waitUntil([this] { return terminal.session().receiver().screenReady(); }, 200000).met);
         window.binder().flush();
     }
     QWidget *logWindow() { return window.logWindow(); }

@@ -128,7 +128,7 @@ void CliTest::readMapAsTheMapsWindowSaves()
     qputenv("QUORVANTA_COM1", ecu.device().toLocal8Bit());
     terminal.start();
     terminal.session().connectLink();
-    QVERIFY(waitUntil([&] { return terminal.session().receiver().screenReady; }, 400000).met);
+    QVERIFY(waitUntil([&] { return terminal.session().receiver().screenReady(); }, 400000).met);
     terminal.session().enterTransferMode();
     ProgrammerModel maps(ProgrammerModel::Kind::Maps, terminal.session(), terminal.transfer(),
                          terminal.panel(), terminal.screenCapture(), clock, op);

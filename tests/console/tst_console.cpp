@@ -95,7 +95,7 @@ void ConsoleTest::tableFillsFromTheBlock()
     QCOMPARE(c.panel().text("COL0_1"), c.terminal.live().loadLabels().label(1));
     QVERIFY(!c.panel().text("COL0_16").isEmpty());
     QCOMPARE(c.panel().text("COL0_0"), QString()); // the corners keep their design text
-    QVERIFY(!c.receiver().mapBlockReady);
+    QVERIFY(!c.receiver().mapBlockArrived());
 }
 
 void ConsoleTest::tableRowLabels_data()

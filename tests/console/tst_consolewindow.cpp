@@ -25,7 +25,7 @@ struct LiveWindow : LiveTerminal
         QVERIFY(start({"--baud", "500000"}));
         press(Qt::Key_Space); // connects
         QVERIFY(
-            waitUntil([this] { return terminal.session().receiver().screenReady; }, 200000).met);
+            waitUntil([this] { return terminal.session().receiver().screenReady(); }, 200000).met);
     }
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {

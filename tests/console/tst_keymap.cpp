@@ -30,6 +30,8 @@ struct CountedActions : KeyActions
 struct Window : TerminalFixture, CountedActions
 {
     MainWindow window{terminal, sound};
+    // The lock stays the terminal's: a capture sweep sets it.
+    bool keysLocked() const override { return terminal.keysLocked(); }
 
     Window()
     {
@@ -212,7 +214,7 @@ void KeyMapTest::nothingDuringACaptureSweep()
     Window w;
     w.connect();
     w.panel().setText("Key_Pressed", "before");
-    w.session().setSweepBusy(true);
+    w.terminal.screenCapture().setSweepBusy(true);
     for (Qt::Key key : {Qt::Key_P, Qt::Key_Space, Qt::Key_Escape, Qt::Key_Shift})
         w.press(key);
     QCOMPARE(w.line.written(), QByteArray());

@@ -81,7 +81,7 @@ void LinkIntegrationTest::connectStreamsScreensAndDisconnectSendsQ()
     t.terminal.start();
     t.session().connectLink();
     QVERIFY(t.session().linkConnected());
-    QVERIFY(waitFor([&] { return t.session().receiver().screenReady; }));
+    QVERIFY(waitFor([&] { return t.session().receiver().screenReady(); }));
     QCOMPARE(t.session().receiver().lastScreen().left(1), QStringLiteral("A"));
     QVERIFY(t.session().receiver().lastScreen().size() > 78);
     QVERIFY(t.terminal.panel().isEnabled("Save_Maps"));
@@ -105,7 +105,7 @@ void LinkIntegrationTest::silenceEndsTheSession()
     LiveTerminal t;
     t.terminal.start();
     t.session().connectLink();
-    QVERIFY(waitFor([&] { return t.session().receiver().screenReady; }));
+    QVERIFY(waitFor([&] { return t.session().receiver().screenReady(); }));
     sim.command("pause 4");
     QVERIFY(waitFor([&] { return !t.session().linkConnected(); }));
     QVERIFY(!t.line.isOpen());
@@ -121,7 +121,7 @@ void LinkIntegrationTest::savingKeepsTheSession()
     LiveTerminal t;
     t.terminal.start();
     t.session().connectLink();
-    QVERIFY(waitFor([&] { return t.session().receiver().screenReady; }));
+    QVERIFY(waitFor([&] { return t.session().receiver().screenReady(); }));
     t.session().send(Key::LoadMaps);
     t.session().send(Key::ProgView);
     t.session().send(Key::Increment);
@@ -146,7 +146,7 @@ void LinkIntegrationTest::incompatibleEcuEndsTheSessionWithItsMessage()
     QVERIFY(!t.line.isOpen());
     QCOMPARE(t.op.messages().first().text,
              QStringLiteral("Software NOT compatible with current Quorvanta ECU TYPE."));
-    QVERIFY(!t.session().receiver().screenReady);
+    QVERIFY(!t.session().receiver().screenReady());
 }
 
 void LinkIntegrationTest::unpluggedLineEndsTheSessionOnceAndConnectsAgain()
@@ -158,7 +158,7 @@ void LinkIntegrationTest::unpluggedLineEndsTheSessionOnceAndConnectsAgain()
     LiveTerminal t;
     t.terminal.start();
     t.session().connectLink();
-    QVERIFY(waitFor([&] { return t.session().receiver().screenReady; }));
+    QVERIFY(waitFor([&] { return t.session().receiver().screenReady(); }));
     t.session().send(Key::Right);
     t.session().send(Key::Right);
     t.session().send(Key::Right); // the fourth byte: the cable is pulled
@@ -171,7 +171,7 @@ void LinkIntegrationTest::unpluggedLineEndsTheSessionOnceAndConnectsAgain()
     QVERIFY(sim.waitForNewDevice());
     t.session().connectLink();
     QVERIFY(t.session().linkConnected());
-    QVERIFY(waitFor([&] { return t.session().receiver().screenReady; }));
+    QVERIFY(waitFor([&] { return t.session().receiver().screenReady(); }));
 }
 
 void LinkIntegrationTest::lineNoiseShowsOneBoxAtATime()

@@ -1,5 +1,6 @@
 // The screen receiver and the session with the ECU, on an in-memory line.
 #include "common/Wait.h"
+#include "link/EcuRules.h"
 #include "support/TerminalFixture.h"
 
 #include <QtTest>
@@ -108,13 +109,13 @@ void LinkSessionTest::refTextIsNotCountedInPositions()
     QVERIFY(!receiver.lastScreen().contains(QStringLiteral("REF")));
     // The REF text closed while position 4 was not there yet: filed as an ordinary text.
     QCOMPARE(receiver.refText(), QStringLiteral("REFTEXT\x03"));
-    QVERIFY(!receiver.mapBlockReady);
+    QVERIFY(!receiver.mapBlockArrived());
 
     ScreenReceiver table;
     for (const char c : screenBytes(87, 'A', 'z', "12345"))
         table.receive(QChar(uchar(c)));
-    QVERIFY(table.mapBlockReady);
-    QCOMPARE(table.mapBlockText, QStringLiteral("12345\x03"));
+    QVERIFY(table.mapBlockArrived());
+    QCOMPARE(table.mapBlock(), QStringLiteral("12345\x03"));
     QVERIFY(table.refText().isEmpty());
 }
 
@@ -122,27 +123,25 @@ void LinkSessionTest::connectOpensSendsStarAndShowsTheConnectedLayout()
 {
     TerminalFixture f;
     f.terminal.start();
-    QCOMPARE(f.panel().text("LCD_1"), QStringLiteral("NO CONNECTION"));
-    QCOMPARE(f.panel().back("Car5"), Colors::lightBlue);
+    QVERIFY(!f.session().linkConnected());
+    QSignalSpy opened(&f.session(), &LinkSession::lineOpened);
+    QSignalSpy connecting(&f.session(), &LinkSession::connecting);
+    QSignalSpy displayed(&f.session(), &LinkSession::screenDisplayed);
     f.session().connectLink();
     QVERIFY(f.line.isOpen());
     QCOMPARE(f.line.written(), QByteArray("*"));
     QVERIFY(f.session().linkConnected());
-    QCOMPARE(f.panel().text("HELP_Label3"),
-             QStringLiteral("Port Settings: 19200,n,8,1\r\nPort Status: Com 1"));
-    QCOMPARE(f.panel().text("LCD_1"), QStringLiteral("<--Connecting-->"));
-    QCOMPARE(f.panel().back("LCD_1"), Colors::blue);
-    QCOMPARE(f.panel().back("LOGonOFF"), Colors::green);
-    QCOMPARE(f.panel().text("LOGonOFF"), QStringLiteral("Disconnect"));
-    QCOMPARE(f.panel().back("Car5"), Colors::darkGrey);
-    QVERIFY(f.panel().isVisible("DataFRAME"));
-    QVERIFY(!f.panel().isEnabled("properties"));
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(opened.first().at(0).toString(), QStringLiteral("19200,n,8,1"));
+    QCOMPARE(opened.first().at(1).toInt(), 1);
+    QCOMPARE(connecting.size(), 1);
     QCOMPARE(f.op.beeps(), 1);
 
     f.line.feed(screenBytes());
-    QVERIFY(f.receiver().screenReady);
-    QCOMPARE(f.receiver().ecuType, QStringLiteral("A"));
-    QVERIFY(f.panel().isEnabled("Save_Maps"));
+    QVERIFY(f.receiver().screenReady());
+    QCOMPARE(f.receiver().ecuType(), QStringLiteral("A"));
+    QCOMPARE(displayed.size(), 1);
+    QCOMPARE(displayed.first().at(1).value<QChar>(), QChar(u'A'));
 }
 
 void LinkSessionTest::connectWhileOpenReopens()
@@ -151,12 +150,14 @@ void LinkSessionTest::connectWhileOpenReopens()
     f.terminal.start();
     f.session().connectLink();
     f.line.feed(screenBytes());
-    QVERIFY(f.receiver().screenReady);
-    f.panel().setText("HELP_Label3", "marker");
+    QVERIFY(f.receiver().screenReady());
+    QSignalSpy opened(&f.session(), &LinkSession::lineOpened);
+    QSignalSpy connecting(&f.session(), &LinkSession::connecting);
     f.session().connectLink();
     QCOMPARE(f.line.history(), QStringList({"open", "write 42", "close", "open", "write 42"}));
-    QVERIFY(!f.receiver().screenReady);                                // the receiver was reset
-    QCOMPARE(f.panel().text("HELP_Label3"), QStringLiteral("marker")); // step 3 not repeated
+    QVERIFY(!f.receiver().screenReady()); // the receiver was reset
+    QCOMPARE(opened.size(), 0);           // step 3 not repeated
+    QCOMPARE(connecting.size(), 1);
     QCOMPARE(f.op.beeps(), 1);
 }
 
@@ -165,6 +166,8 @@ void LinkSessionTest::unavailablePortSaysSoAndStaysDisconnected()
     TerminalFixture f;
     f.terminal.start();
     f.line.setDeviceAvailable(false);
+    QSignalSpy disconnected(&f.session(), &LinkSession::disconnected);
+    QSignalSpy connecting(&f.session(), &LinkSession::connecting);
     f.session().connectLink();
     QVERIFY(!f.session().linkConnected());
     QCOMPARE(f.op.messages().size(), 1);
@@ -173,43 +176,44 @@ void LinkSessionTest::unavailablePortSaysSoAndStaysDisconnected()
                             "screen\r\n\r\nCom 1 ((memory)): the device is not there: is the "
                             "adapter plugged in?\r\n(No such file or directory)"));
     QCOMPARE(f.op.messages().first().icon, Operator::Icon::Error);
-    QCOMPARE(f.panel().text("LCD_1"), QStringLiteral("NO CONNECTION"));
+    QCOMPARE(disconnected.size(), 1);
+    QCOMPARE(connecting.size(), 0);
 }
 
 void LinkSessionTest::disconnectAndTheConnectButton()
 {
     TerminalFixture f;
     f.terminal.start();
+    QSignalSpy keyInput(&f.session(), &LinkSession::keyInputExpected);
+    QSignalSpy disconnected(&f.session(), &LinkSession::disconnected);
     f.session().toggleConnection();
     QVERIFY(f.session().linkConnected());
-    f.panel().setText("Key_Pressed", "65");
+    QCOMPARE(keyInput.size(), 2); // connect asked for, and the button toggled
     f.session().toggleConnection();
     QCOMPARE(f.line.written(), QByteArray("*q"));
     QVERIFY(!f.line.isOpen());
     QVERIFY(!f.session().linkConnected());
-    QCOMPARE(f.panel().text("Key_Pressed"), QString());
-    QCOMPARE(f.panel().text("LOGonOFF"), QStringLiteral("Connect"));
-    QCOMPARE(f.panel().back("LOGonOFF"), Colors::red);
-    QVERIFY(f.panel().isChecked("disconnect"));
-    QVERIFY(!f.panel().isChecked("COM1"));
-    QVERIFY(f.panel().isEnabled("properties"));
+    QCOMPARE(keyInput.size(), 3);
+    QCOMPARE(disconnected.size(), 1);
+    QCOMPARE(disconnected.takeFirst().at(0).toBool(), true); // the session closed the line
 
     // Disconnect on a closed port writes nothing and still shows the disconnected layout.
     f.line.clearWritten();
-    f.panel().setText("LCD_1", "x");
     f.session().disconnectLink();
     QCOMPARE(f.line.written(), QByteArray());
-    QCOMPARE(f.panel().text("LCD_1"), QStringLiteral("NO CONNECTION"));
+    QCOMPARE(disconnected.size(), 1);
+    QCOMPARE(disconnected.takeFirst().at(0).toBool(), false);
 }
 
 void LinkSessionTest::keysGoOutOnlyOnAnOpenPort()
 {
     TerminalFixture f;
     f.terminal.start();
+    QSignalSpy sent(&f.session(), &LinkSession::keySent);
     f.session().statusTick();
     f.session().send(Key::ProgView);
     QCOMPARE(f.line.written(), QByteArray());
-    QCOMPARE(f.panel().back("led1"), Colors::green);
+    QCOMPARE(sent.size(), 0);
 
     f.session().connectLink();
     f.line.clearWritten();
@@ -217,9 +221,7 @@ void LinkSessionTest::keysGoOutOnlyOnAnOpenPort()
     f.session().send(Key::ClearCell);
     f.session().send(Key::Tab);
     QCOMPARE(f.line.written(), QByteArray("p\x7F\t"));
-    QCOMPARE(f.panel().back("led1"), Colors::red);
-    f.session().statusTick();
-    QCOMPARE(f.panel().back("led1"), Colors::green);
+    QCOMPARE(sent.size(), 3);
 
     // Every key of the table is one distinct byte.
     QSet<QChar> codes;
@@ -234,13 +236,17 @@ void LinkSessionTest::ecuLogRefTextAnswersStarOncePerText()
     f.terminal.start();
     f.session().connectLink();
     f.line.clearWritten();
+    QSignalSpy logs(&f.session(), &LinkSession::ecuLogReceived);
+    QSignalSpy screens(&f.session(), &LinkSession::screenReceived);
     f.line.feed(screenBytes(87, 'A', 'L', "#abc'#def'"));
     f.line.feed(screenBytes(87, 'A', 'L', "#ghi'"));
     f.line.feed(screenBytes(87, 'A', 'T', "ordinary"));
     QCOMPARE(f.line.written(), QByteArray("**"));
-    QCOMPARE(f.receiver().ecuLogText, QStringLiteral("#ghi'\x03"));
+    QCOMPARE(f.receiver().ecuLog(), QStringLiteral("#ghi'\x03"));
     QCOMPARE(f.receiver().refText(), QStringLiteral("ordinary\x03"));
-    QCOMPARE(f.panel().text("REFs_OUTput"), QStringLiteral("ordinary\x03"));
+    QCOMPARE(logs.size(), 2);
+    QCOMPARE(screens.size(), 3);
+    QCOMPARE(screens.last().at(0).toString(), QStringLiteral("ordinary\x03"));
 }
 
 void LinkSessionTest::ecuTypes_data()
@@ -266,10 +272,13 @@ void LinkSessionTest::ecuTypes()
     f.terminal.start();
     f.session().connectLink();
     f.line.clearWritten();
+    QSignalSpy displayed(&f.session(), &LinkSession::screenDisplayed);
     f.line.feed(screenBytes(87, type));
     QCOMPARE(f.session().linkConnected(), compatible);
-    QCOMPARE(f.receiver().screenReady, compatible);
-    QCOMPARE(f.panel().isEnabled("Save_Maps"), saveMaps);
+    QCOMPARE(f.receiver().screenReady(), compatible);
+    QCOMPARE(displayed.size(), 1);
+    QCOMPARE(displayed.first().at(1).value<QChar>(), QChar(uchar(type)));
+    QCOMPARE(EcuRules::hasMapTransfer(QChar(uchar(type))), saveMaps);
     pumpEvents();
     if (compatible) {
         QVERIFY(f.op.messages().isEmpty());
@@ -292,18 +301,20 @@ void LinkSessionTest::configByteEnablesTheEcuLogMenu()
     f.session().setConsumer(&consumer);
     f.terminal.start();
     f.session().connectLink();
+    QSignalSpy displayed(&f.session(), &LinkSession::screenDisplayed);
+    QSignalSpy logs(&f.session(), &LinkSession::ecuLogReceived);
     QByteArray screen = screenBytes();
     screen[76] = char(64 | 16); // position 76 with bit 4
     f.line.feed(screen);
-    QVERIFY(f.panel().isEnabled("LoadLOG"));
+    QCOMPARE(displayed.last().at(0).toInt(), 64 | 16);
     QByteArray log = screenBytes(87, 'A', 'L', "#x'");
     log[log.size() - 1 - (87 - 75)] = char(64 | 16); // position 76, counted from the end byte
     f.line.feed(log);
-    QVERIFY(f.panel().isEnabled("ViewLog"));
+    QCOMPARE(logs.size(), 1);
     screen[76] = char(64);
     f.line.feed(screen);
-    QVERIFY(!f.panel().isEnabled("LoadLOG"));
-    QVERIFY(!f.panel().isEnabled("ViewLog"));
+    QCOMPARE(displayed.last().at(0).toInt(), 64);
+    QCOMPARE(displayed.size(), 3);
     QCOMPARE(consumer.screens, 3);
 }
 
@@ -353,21 +364,23 @@ void LinkSessionTest::watchdogDisconnectsUnlessTheEcuIsBusy()
 
 void LinkSessionTest::statusTickArmsTheWatchdogAndShowsBusyWords()
 {
+    using Busy = LinkSession::EcuBusy;
     TerminalFixture f;
     f.terminal.start();
-    f.panel().setText("LCD_1", "x");
+    QSignalSpy disconnected(&f.session(), &LinkSession::disconnected);
+    QSignalSpy checked(&f.session(), &LinkSession::statusChecked);
     f.session().statusTick(); // closed port: the disconnected layout again
-    QCOMPARE(f.panel().text("LCD_1"), QStringLiteral("NO CONNECTION"));
+    QCOMPARE(disconnected.size(), 1);
+    QCOMPARE(checked.last().at(0).value<Busy>(), Busy::None);
     QVERIFY(!f.session().watchdogTimer().isActive());
 
     f.session().connectLink();
     f.line.feed(screenBytes(87, 'A', 'T', {}, "DataLog").left(37));
     f.session().statusTick();
-    QCOMPARE(f.panel().text("LCD_1"), QStringLiteral("Loading DataLOG.."));
-    QCOMPARE(f.panel().back("LCD_1"), Colors::red);
+    QCOMPARE(checked.last().at(0).value<Busy>(), Busy::DataLog);
     f.line.feed("\x01" + screenBytes(87, 'A', 'T', {}, " Saving").mid(1, 36));
     f.session().statusTick();
-    QCOMPARE(f.panel().text("LCD_1"), QStringLiteral("Saving Program.."));
+    QCOMPARE(checked.last().at(0).value<Busy>(), Busy::Saving);
     // A received character disarms the watchdog; the next tick arms it again.
     QVERIFY(f.session().watchdogTimer().isActive());
     f.line.feed("x");
@@ -395,7 +408,7 @@ void LinkSessionTest::displayFailuresShowOneBoxAtATime()
     // Once the box is closed, the next good screen displays normally.
     consumer.fail = false;
     f.line.feed(screenBytes());
-    QVERIFY(f.receiver().screenReady);
+    QVERIFY(f.receiver().screenReady());
 }
 
 void LinkSessionTest::failedLineEndsTheSessionWithOneMessage()
@@ -404,12 +417,13 @@ void LinkSessionTest::failedLineEndsTheSessionWithOneMessage()
     f.terminal.start();
     f.session().connectLink();
     f.session().statusTick();
+    QSignalSpy disconnected(&f.session(), &LinkSession::disconnected);
     f.line.failDevice("Input/output error");
     f.line.failDevice("Input/output error"); // the storm is already over: the line is closed
     QVERIFY(!f.line.isOpen());
     QVERIFY(!f.session().linkConnected());
     QVERIFY(!f.session().watchdogTimer().isActive());
-    QCOMPARE(f.panel().text("LCD_1"), QStringLiteral("NO CONNECTION"));
+    QCOMPARE(disconnected.size(), 1);
     pumpEvents();
     QCOMPARE(f.op.messages().size(), 1);
     QCOMPARE(f.op.messages().first().text,

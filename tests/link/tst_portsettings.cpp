@@ -118,7 +118,6 @@ void PortSettingsTest::dialogShowsTheLineAndStoresAllFourKeysOnOk()
     QTest::mouseClick(dialog->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
     QVERIFY(alive.isNull() || !alive->isVisible());
     QCOMPARE(f.line.settings(), QStringLiteral("38400,n,8,1.5"));
-    QVERIFY(f.session().echoFlag());
     const auto store = openUserSettings();
     QCOMPARE(store->value("Properties/Settings").toString(), QStringLiteral("38400,n,8,1.5"));
     QCOMPARE(store->value("Properties/CommPort").toString(), QStringLiteral("1"));
@@ -143,7 +142,6 @@ void PortSettingsTest::cancelChangesNothing()
     QCOMPARE(f.line.settings(), QStringLiteral("19200,n,8,1"));
     QCOMPARE(f.line.commPort(), 1);
     QCOMPARE(f.line.handshaking(), 0);
-    QVERIFY(!f.session().echoFlag());
     QVERIFY(openUserSettings()->allKeys().isEmpty());
 }
 
@@ -167,14 +165,13 @@ void PortSettingsTest::portChangeReopensAnOpenPort()
 {
     TerminalFixture f;
     QVERIFY(f.line.open());
-    bool echo = false;
     PortPreferences::Choice choice;
     choice.port = 3;
     choice.speed = "19200";
     choice.parity = "None";
     choice.dataBits = "8";
     choice.stopBits = "1";
-    QVERIFY(PortPreferences::applyChoice(choice, f.line, echo, f.op));
+    QVERIFY(PortPreferences::applyChoice(choice, f.line, f.op));
     QCOMPARE(f.line.commPort(), 3);
     QVERIFY(f.line.isOpen());
     QCOMPARE(f.line.history(), QStringList({"open", "close", "open"}));
@@ -185,7 +182,7 @@ void PortSettingsTest::portChangeReopensAnOpenPort()
     QVERIFY(f.line.open());
     f.line.setDeviceAvailable(false);
     choice.port = 4;
-    QVERIFY(!PortPreferences::applyChoice(choice, f.line, echo, f.op));
+    QVERIFY(!PortPreferences::applyChoice(choice, f.line, f.op));
     QCOMPARE(f.line.commPort(), 3);
     QCOMPARE(f.op.messages().size(), 1);
     QCOMPARE(f.op.messages().first().text,
@@ -208,7 +205,6 @@ void PortSettingsTest::startUpAppliesTheStoredValues()
     QCOMPARE(f.line.settings(), QStringLiteral("38400,n,8,1"));
     QCOMPARE(f.line.commPort(), 2);
     QCOMPARE(f.line.handshaking(), 1);
-    QVERIFY(!f.session().echoFlag()); // echo is not applied
     QVERIFY(f.op.messages().isEmpty());
 
     TerminalFixture fresh;

@@ -109,7 +109,7 @@ void LiveDisplayTest::pagesByLetter()
     QTEST(f.p().isVisible("REFs_Frame"), "refsFrame");
     QTEST(f.p().isVisible("Frame1"), "helpFrame");
     QVERIFY(!f.p().isVisible("TABLE_LOAD1"));
-    QVERIFY(f.receiver().refHandled);
+    QVERIFY(!f.receiver().pageRedrawPending());
 }
 
 void LiveDisplayTest::splitPagesDrawThePreviousTrace()
@@ -300,13 +300,13 @@ void LiveDisplayTest::badPointsFailIntoTheReceiveError()
     f.line.feed(dataScreen('i', {}, refText(3, {" 10"}))); // REF points shown
     QVERIFY(f.p().isVisible("REFs_Frame"));
     f.line.feed(dataScreen('i', {{position, value}}) + dataScreen('i', {{position, value}}));
-    QVERIFY(!f.receiver().screenReady);
+    QVERIFY(!f.receiver().screenReady());
     waitUntil([] { return false; }, 50);
     QCOMPARE(f.op.messages().size(), 1);
     QCOMPARE(f.op.messages().first().text, QStringLiteral("ON Comm Error # 2"));
     QVERIFY(f.session().linkConnected());
     f.line.feed(dataScreen('i', {{40, "50"}}));
-    QVERIFY(f.receiver().screenReady);
+    QVERIFY(f.receiver().screenReady());
     QCOMPARE(f.p().text("RPM_label"), QStringLiteral("5000"));
 }
 

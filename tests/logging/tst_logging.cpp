@@ -416,10 +416,10 @@ void LoggingTest::quickLog()
 
     l.terminal.live().setWindowActive(true);
     quick.toggle();
-    QVERIFY(l.session().quickLogActive());
+    QVERIFY(quick.active());
     for (int n = 0; n < 501; ++n)
         l.line.feed(dataScreen('T', {{55, "09.8"}}));
-    QVERIFY(!l.session().quickLogActive());
+    QVERIFY(!quick.active());
     QCOMPARE(l.panel().text("RxData_Label"), QStringLiteral("0"));
     const QString text = l.terminal.sharedLog().text();
     QVERIFY(text.contains("# 500\t"));
@@ -430,9 +430,9 @@ void LoggingTest::quickLog()
     // It stops with the disconnected layout; a start without the link does nothing.
     quick.toggle();
     l.session().disconnectLink();
-    QVERIFY(!l.session().quickLogActive());
+    QVERIFY(!quick.active());
     quick.toggle();
-    QVERIFY(!l.session().quickLogActive());
+    QVERIFY(!quick.active());
 }
 
 void LoggingTest::ecuLogAndTuningTime()

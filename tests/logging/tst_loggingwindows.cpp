@@ -28,7 +28,7 @@ struct LiveLogging : LiveTerminal
         QVERIFY(start({"--baud", "500000", "--config-byte", "81"}));
         terminal.session().connectLink();
         QVERIFY(
-            waitUntil([this] { return terminal.session().receiver().screenReady; }, 200000).met);
+            waitUntil([this] { return terminal.session().receiver().screenReady(); }, 200000).met);
         window.binder().flush();
     }
     QWidget *logWindow() { return window.logWindow(); }
@@ -102,7 +102,7 @@ void LoggingWindowsTest::ecuLogAndGauges()
 {
     LiveLogging w;
     w.window.action("LoadLOG")->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(!w.terminal.session().receiver().ecuLogText.isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.terminal.session().receiver().ecuLog().isEmpty(), 5000);
     w.window.binder().flush();
     QTRY_VERIFY(w.window.action("ViewLog")->isEnabled());
     w.window.action("ViewLog")->trigger();

@@ -496,7 +496,7 @@ void WorkshopTest::theFuelBlockShowsItsSites()
         sent += ' ' + QByteArray::number(uchar(image(0).at(512 + i)) * 5).rightJustified(4, '0');
     f.session().connectLink();
     f.line.feed(screenBytes(87, 'A', 'z', sent));
-    QTRY_VERIFY(!f.receiver().mapBlockText.isEmpty());
+    QTRY_VERIFY(!f.receiver().mapBlock().isEmpty());
     MapWorkshop *w = f.openWith(image(0));
     QVERIFY(w);
     const QStringList rows = MapLabels::tableRows(f.terminal.live().values().configByte);

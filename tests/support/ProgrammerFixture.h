@@ -25,7 +25,7 @@ struct Programmer : LiveTerminal
         terminal.session().connectLink();
         QVERIFY(waitUntil(
                     [this] {
-                        return terminal.session().receiver().screenReady &&
+                        return terminal.session().receiver().screenReady() &&
                                terminal.live().values().rpm == 0;
                     },
                     400000)

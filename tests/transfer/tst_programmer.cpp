@@ -239,7 +239,7 @@ void ProgrammerTest::screenCaptures()
     QVERIFY(!p.terminal.session().transferMode());
     p.click("READ_ECUscreens");
     QCOMPARE(p.status(), QStringLiteral("<- Quorvanta E.C.U. Screens ->"));
-    QVERIFY(!p.terminal.session().sweepBusy());
+    QVERIFY(!p.terminal.screenCapture().sweepBusy());
     const QString text = p.panel().text(QStringLiteral("LogText"));
     QVERIFY(text.startsWith("Quorvanta Setup Screens Ver 1.0 \r\n\r\nDate Created -\t"));
     QVERIFY(text.contains("PAGE No.1\r\n Screen No.(xx)\r\n(01) "));
@@ -271,7 +271,7 @@ void ProgrammerTest::aCaptureWithoutScreensFails()
     QCOMPARE(p.status(), QStringLiteral("<- NO Screens from E.C.U. - Capture FAIL ->"));
     QVERIFY(p.statusRed());
     QVERIFY(!p.panel().isEnabled(QStringLiteral("save")));
-    QVERIFY(!p.terminal.session().sweepBusy());
+    QVERIFY(!p.terminal.screenCapture().sweepBusy());
 }
 
 void ProgrammerTest::unpluggedDuringARead()

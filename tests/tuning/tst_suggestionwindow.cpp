@@ -86,7 +86,7 @@ void SuggestionWindowTest::suggestApplyUndoAndReport()
     // The ECU sent its fuel map for "T" in this session.
     f.session().connectLink();
     f.line.feed(screenBytes(87, 'A', 'z', sentFuelMap()));
-    QTRY_VERIFY(!f.receiver().mapBlockText.isEmpty());
+    QTRY_VERIFY(!f.receiver().mapBlock().isEmpty());
     MapWorkshop *w = f.open();
     QVERIFY(w);
     const QString map = f.dir.filePath(QStringLiteral("car.QVM"));

@@ -4,6 +4,7 @@
 #include "common/MainControls.h"
 #include "common/ui/LabelSlot.h"
 #include "console/ui/MapChartView.h"
+#include "HelpScrollArea.h"
 #include "live/ui/GaugeDial.h"
 #include "live/ui/LedBar.h"
 #include "live/ui/StripChart.h"
@@ -17,9 +18,6 @@
 #include <QLabel>
 #include <QLCDNumber>
 #include <QPushButton>
-#include <QResizeEvent>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -43,61 +41,6 @@ QGroupBox *frame(const char *name, const QString &caption)
 {
     return named(new QGroupBox(caption), name);
 }
-
-// The help lines as written, never wrapped or cut. The area asks for the lines' whole room (and
-// the height of the sideways scroll bar when it is narrower); on a small screen it gives way
-// before the readouts, down to a few lines, and the lines scroll under scroll bars.
-class HelpScrollArea : public QScrollArea
-{
-public:
-    explicit HelpScrollArea(QWidget *texts)
-    {
-        setFrameShape(QFrame::NoFrame);
-        setWidgetResizable(true);
-        setWidget(texts);
-        viewport()->setAutoFillBackground(false);
-        texts->setAutoFillBackground(false);
-        texts->installEventFilter(this);
-    }
-
-    QSize sizeHint() const override { return whole(widget()->sizeHint().width()); }
-    QSize minimumSizeHint() const override
-    {
-        const QSize hint = whole(minimumWidth);
-        return QSize(minimumWidth,
-                     qMin(hint.height(), fontMetrics().lineSpacing() * minimumLines +
-                                             horizontalScrollBar()->sizeHint().height()));
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        // New help texts: the area asks its frame for their room.
-        if (watched == widget() && event->type() == QEvent::LayoutRequest)
-            updateGeometry();
-        return QScrollArea::eventFilter(watched, event);
-    }
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QScrollArea::resizeEvent(event);
-        // Narrower or wider than the lines: the height of the scroll bar comes or goes.
-        if (needsBar(width()) != needsBar(event->oldSize().width()))
-            updateGeometry();
-    }
-
-private:
-    static constexpr int minimumWidth = 100;
-    static constexpr int minimumLines = 4;
-
-    bool needsBar(int width) const { return width < widget()->sizeHint().width(); }
-    QSize whole(int width) const
-    {
-        int height = widget()->sizeHint().height();
-        if (needsBar(this->width()))
-            height += horizontalScrollBar()->sizeHint().height();
-        return QSize(width, height);
-    }
-};
 
 } // namespace
 

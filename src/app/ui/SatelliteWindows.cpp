@@ -31,7 +31,7 @@ public:
     explicit TerminalWorkshopSources(Terminal &terminal) : m_terminal(terminal) {}
 
     QString lastReadMap() const override { return m_terminal.transfer().lastReadMap; }
-    QString sentFuelMap() const override { return m_terminal.session().receiver().mapBlockText; }
+    QString sentFuelMap() const override { return m_terminal.session().receiver().mapBlock(); }
     std::pair<QStringList, QStringList> fuelSites() const override
     {
         LiveDisplay &live = m_terminal.live();

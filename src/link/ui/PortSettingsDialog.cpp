@@ -137,7 +137,8 @@ void PortSettingsDialog::showCurrentValues()
     m_port->setCurrentIndex(line.commPort() - 1);
     if (QAbstractButton *flow = m_flow->button(line.handshaking()))
         flow->setChecked(true);
-    m_echo->button(m_session.echoFlag() ? 1 : 0)->setChecked(true);
+    // The echo choice is stored with the settings; the link never echoes.
+    m_echo->button(0)->setChecked(true);
     showDeviceOfPort();
 }
 
@@ -202,10 +203,7 @@ void PortSettingsDialog::accept()
     choice.stopBits = m_stopBits->currentText();
     choice.handshaking = qMax(0, m_flow->checkedId());
     choice.echo = m_echo->checkedId() == 1;
-    bool echo = m_session.echoFlag();
-    const bool applied = PortPreferences::applyChoice(choice, m_session.line(), echo, m_operator);
-    m_session.setEchoFlag(echo);
-    if (!applied)
+    if (!PortPreferences::applyChoice(choice, m_session.line(), m_operator))
         return;
     for (auto it = m_bindings.cbegin(); it != m_bindings.cend(); ++it)
         SerialDevices::bind(it.key(), it.value());
