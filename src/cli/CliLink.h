@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ControlPanel.h"
+#include "common/MainControls.h"
 #include "ConsoleOperator.h"
 #include "link/LinkSession.h"
 #include "link/QtSerialLine.h"
@@ -64,7 +65,7 @@ private:
 
     Quiet m_quiet;
     QtSerialLine m_line;
-    ControlPanel m_panel;
+    ControlPanel m_panel{MainControls::names()};
     LinkSession m_session;
     bool m_badSettings = false;
     LiveValues m_values;

@@ -1,10 +1,12 @@
 // The transfer protocol and the map text on the core: primitives over an in-memory line whose
 // answers the test scripts, the map text's layout and parser, the capture texts.
 #include "common/ControlPanel.h"
+#include "common/MainControls.h"
 #include "link/MemorySerialLine.h"
 #include "transfer/EcuProtocol.h"
 #include "transfer/MapFiles.h"
 #include "transfer/MapText.h"
+#include "transfer/ProgrammerControls.h"
 #include "transfer/ScreenCapture.h"
 #include "transfer/TransferLog.h"
 #include "transfer/TransferState.h"
@@ -17,8 +19,8 @@ struct Link
 {
     MemorySerialLine line;
     TransferState state;
-    ControlPanel window;
-    ControlPanel main;
+    ControlPanel window{ProgrammerControls::names()};
+    ControlPanel main{MainControls::names()};
     TransferLog transferLog;
     EcuProtocol link;
 
@@ -27,8 +29,8 @@ struct Link
     {
         line.open();
     }
-    QString log() const { return window.text(QStringLiteral("Text1")); }
-    bool logRed() const { return window.fore(QStringLiteral("Text1")) == Colors::red; }
+    QString log() const { return window.text(ProgrammerControls::transferLog); }
+    bool logRed() const { return window.fore(ProgrammerControls::transferLog) == Colors::red; }
     // The ECU answers every written byte with `answer(byte)` after `polls` polls.
     void answer(std::function<QByteArray(uchar)> answer, int polls = 3)
     {
@@ -216,8 +218,8 @@ void TransferTest::burnedBytesAreEchoed()
 void TransferTest::identityAnswer()
 {
     Link l;
-    l.main.setBack(QStringLiteral("led1"), Colors::green);
-    l.main.setBack(QStringLiteral("led2"), Colors::red);
+    l.main.setBack(MainControls::sendLamp, Colors::green);
+    l.main.setBack(MainControls::receiveLamp, Colors::red);
     const QByteArray answer = "Quorvanta ECU A Setup 01Prog 0001ECU-ID-000000042XY";
     QCOMPARE(answer.size(), 51);
     l.answer([&](uchar) { return answer; });
@@ -227,8 +229,8 @@ void TransferTest::identityAnswer()
     QCOMPARE(l.state.identity.setupType, QStringLiteral("Setup 01P"));
     QCOMPARE(l.state.identity.programType, QStringLiteral("rog 0001"));
     QCOMPARE(l.state.identity.ecuId, QStringLiteral("ECU-ID-000000042"));
-    QCOMPARE(l.main.back(QStringLiteral("led1")), Colors::red);
-    QCOMPARE(l.main.back(QStringLiteral("led2")), Colors::green);
+    QCOMPARE(l.main.back(MainControls::sendLamp), Colors::red);
+    QCOMPARE(l.main.back(MainControls::receiveLamp), Colors::green);
 }
 
 void TransferTest::burnAndVerifyWithoutAWindow()
