@@ -188,7 +188,14 @@ void ProgrammerTest::binaryImageAndFlash()
     QCOMPARE(p.status(), QStringLiteral("<- Read E.C.U. MAP O.K. ->"));
     TransferState &state = p.terminal.transfer();
     const QByteArray image = state.ioBuf;
-    QCOMPARE(state.byteNo, 2048);
+    // The map read is the image's first 2048 bytes.
+    std::optional<MapText::Blocks> read =
+        MapText::parseAll(p.panel().text(ProgrammerControls::mapText));
+    QVERIFY(read);
+    QByteArray readImage;
+    for (const QByteArray &block : *read)
+        readImage += block;
+    QCOMPARE(readImage, image.left(2048));
 
     // The binary image: 4097 bytes of IO_Buf; opening it shows 4098 values, IO_Buf untouched.
     const QString file = p.dir.filePath(QStringLiteral("image.QVM"));
@@ -223,7 +230,8 @@ void ProgrammerTest::binaryImageAndFlash()
 
     // Decoder: eight records of 258 bytes.
     p.click(ProgrammerControls::decodeImageButton);
-    QCOMPARE(state.byteNo, 2064);
+    // Eight records of 256 data bytes, a checksum and a block number.
+    QCOMPARE(state.ioBuf.mid(7 * 258, 256), image.mid(7 * 256, 256));
     QVERIFY(p.panel().text(ProgrammerControls::mapText).contains("x800\t"));
     QVERIFY(p.panel().text(ProgrammerControls::mapText).contains("xF00\t"));
     QVERIFY(p.panel()

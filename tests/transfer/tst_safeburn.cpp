@@ -414,10 +414,10 @@ void SafeBurnTest::transfersLockTheMapTextAndPageCommandsRecover()
     // A failed command sequence ("4 bytes": 250 has no echo) does not silence inc Epage.
     p.window.findChild<QPushButton *>(MainControls::firmwareButton)->click();
     p.click(ProgrammerControls::fourBytesButton);
-    QVERIFY(p.terminal.transfer().transferFailed);
+    QVERIFY(p.programmer()->model().protocol().failed());
     p.click(ProgrammerControls::pageUpButton);
     QTRY_COMPARE(p.received().last(), 237);
-    QVERIFY(!p.terminal.transfer().transferFailed);
+    QVERIFY(!p.programmer()->model().protocol().failed());
 }
 
 void SafeBurnTest::everyRoadPassesTheGate_data()

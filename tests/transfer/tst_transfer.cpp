@@ -131,7 +131,7 @@ void TransferTest::echoOnTheLastPollAndOnThe80000th()
     Link l(firmware ? TransferLog::Dialect::Firmware : TransferLog::Dialect::Maps);
     l.answer([echo](uchar) { return echo; }, poll);
     QCOMPARE(l.link.command(193), passes);
-    QCOMPARE(l.state.transferFailed, !passes);
+    QCOMPARE(l.link.failed(), !passes);
     QVERIFY2(l.log().startsWith(logged), qPrintable(l.log()));
     QCOMPARE(l.logRed(), firmware && !passes);
     QCOMPARE(l.line.written(), QByteArray("\xC1"));
@@ -190,8 +190,8 @@ void TransferTest::blockChecksumVerdicts()
     QCOMPARE(answer.data, data);
     QCOMPARE(answer.checksumGood, offset == 0);
     QCOMPARE(l.log(), logged);
-    QVERIFY(!l.state.transferFailed); // a bad checksum is the caller's verdict
-    QCOMPARE(l.state.blockSum, 255 * 128);
+    QVERIFY(!l.link.failed()); // a bad checksum is the caller's verdict
+    QCOMPARE(answer.sum, 255 * 128);
 }
 
 void TransferTest::burnedBytesAreEchoed()
@@ -212,7 +212,7 @@ void TransferTest::burnedBytesAreEchoed()
     QVERIFY(!w.link.writeBlock(w.state.ioMemBuf.left(256)));
     QCOMPARE(w.line.written().size(), 11);
     QCOMPARE(w.log(), QStringLiteral("IOmemBuf(A) <> Byte_EEprom = FAIL !!!\r\n"));
-    QVERIFY(w.state.transferFailed);
+    QVERIFY(w.link.failed());
 }
 
 void TransferTest::identityAnswer()
