@@ -10,6 +10,7 @@
 #include "link/QtSerialLine.h"
 #include "support/SimProcess.h"
 #include "transfer/EcuProtocol.h"
+#include "transfer/ProgrammerControls.h"
 #include "transfer/ProgrammerModel.h"
 #include "transfer/TransferLog.h"
 
@@ -83,7 +84,8 @@ void timeOuts()
     MemorySerialLine memory;
     memory.open();
     TransferState state;
-    ControlPanel window, main;
+    ControlPanel window(ProgrammerControls::names());
+    ControlPanel main(MainControls::names());
     TransferLog log(window, TransferLog::Dialect::Maps, main);
     EcuProtocol link(memory, state, &log);
     QElapsedTimer clock;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ControlPanel.h"
+#include "common/MainControls.h"
 #include "console/Captures.h"
 #include "console/KeyMap.h"
 #include "console/MapChartLoader.h"
@@ -112,7 +113,7 @@ private:
     SerialLine &m_line;
     Operator &m_operator;
     Clock &m_clock;
-    ControlPanel m_panel;
+    ControlPanel m_panel{MainControls::names()};
     LinkSession m_session;
     MainLinkView m_linkView;
     StripChartModel m_strip1;

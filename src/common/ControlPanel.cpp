@@ -1,27 +1,59 @@
 #include "ControlPanel.h"
 
+#include <QtGlobal>
+
+#include <utility>
+
 namespace {
+
 constexpr quint32 bit(ControlPanel::Prop prop)
 {
     return 1u << int(prop);
 }
+
+void failOnMiss(const QString &control)
+{
+#if defined(QT_DEBUG) || defined(QUORVANTA_STRICT_PANELS)
+    qFatal("ControlPanel: no control named \"%s\" is declared", qUtf8Printable(control));
+#else
+    qWarning("ControlPanel: no control named \"%s\" is declared", qUtf8Printable(control));
+#endif
+}
+
+ControlPanel::MissHandler missHandler = failOnMiss;
+
 } // namespace
+
+ControlPanel::ControlPanel(const QStringList &declared, QObject *parent) : QObject(parent)
+{
+    for (const QString &name : declared) {
+        if (m_byName.contains(name))
+            continue; // arrays may repeat a name given on its own
+        m_storage.push_back(Control{});
+        m_storage.back().name = name;
+        m_byName.insert(name, &m_storage.back());
+    }
+}
+
+ControlPanel::MissHandler ControlPanel::setMissHandler(MissHandler handler)
+{
+    return std::exchange(missHandler, handler ? handler : failOnMiss);
+}
 
 ControlPanel::Handle ControlPanel::handle(const QString &control)
 {
-    const auto it = m_byName.constFind(control);
-    if (it != m_byName.constEnd())
-        return *it;
-    m_storage.push_back(Control{});
-    Control *created = &m_storage.back();
-    created->name = control;
-    m_byName.insert(control, created);
-    return created;
+    if (Control *found = m_byName.value(control, nullptr))
+        return found;
+    missHandler(control);
+    return &m_undeclared;
 }
 
 const ControlPanel::Control *ControlPanel::find(const QString &control) const
 {
-    return m_byName.value(control, nullptr);
+    const Control *found = m_byName.value(control, nullptr);
+    if (!found)
+        missHandler(control);
+    return found;
 }
 
 QVariant ControlPanel::valueOf(const Control &c, Prop prop)
@@ -68,7 +100,8 @@ QVariant ControlPanel::get(const QString &control, Prop prop) const
 void ControlPanel::report(Handle control, Prop prop)
 {
     control->setMask |= bit(prop);
-    emit changed(control, prop);
+    if (control != &m_undeclared)
+        emit changed(control, prop);
 }
 
 bool ControlPanel::set(const QString &control, Prop prop, const QVariant &value)
@@ -186,13 +219,13 @@ QString ControlPanel::text(const QString &control) const
 bool ControlPanel::isVisible(const QString &control) const
 {
     const Control *c = find(control);
-    return !c || c->visible;
+    return c && c->visible;
 }
 
 bool ControlPanel::isEnabled(const QString &control) const
 {
     const Control *c = find(control);
-    return !c || c->enabled;
+    return c && c->enabled;
 }
 
 bool ControlPanel::hasBack(const QString &control, Rgb colour) const

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 // The state of a window's named controls as the core decides it: texts, colours, visibility,
@@ -13,6 +14,11 @@
 // documented names (LCD_1, LOGonOFF, Save_Maps, ...); a window binds the panel to its widgets
 // and renders every change, and tests read the panel without any window. Only real changes are
 // reported, so "write only when it differs" holds everywhere.
+//
+// A panel knows only the names its window declares (the window's control header lists them).
+// Naming any other control is a mistake in the code: it goes to the miss handler, which stops a
+// debug build (and so every test) and only warns in a release build, where the write is dropped
+// and a read answers empty, hidden and disabled.
 //
 // Code on the per-screen path holds a Handle to a control instead of its name: a handle stays
 // valid for the panel's life and costs no lookup.
@@ -53,9 +59,14 @@ public:
     };
     using Handle = Control *;
 
-    using QObject::QObject;
+    // A panel of the declared controls, every one visible and enabled until told otherwise.
+    explicit ControlPanel(const QStringList &declared, QObject *parent = nullptr);
 
-    // The control of that name, created on first use.
+    // Called with the name of an undeclared control. Returns the handler it replaces.
+    using MissHandler = void (*)(const QString &control);
+    static MissHandler setMissHandler(MissHandler handler);
+
+    // The control of that name.
     Handle handle(const QString &control);
 
     QVariant get(const QString &control, Prop prop) const;
@@ -85,7 +96,6 @@ public:
     bool setBack(const QString &control, Rgb colour) { return setBack(handle(control), colour); }
     Rgb fore(const QString &control) const { return toRgb(get(control, Prop::Fore)); }
     bool setFore(const QString &control, Rgb colour) { return setFore(handle(control), colour); }
-    // Controls are visible and enabled until told otherwise.
     bool isVisible(const QString &control) const;
     bool setVisible(const QString &control, bool visible)
     {
@@ -128,4 +138,6 @@ private:
 
     std::deque<Control> m_storage; // stable addresses for handles
     QHash<QString, Control *> m_byName;
+    // What a release build writes to when an undeclared name is used: never reported.
+    Control m_undeclared;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The controls of the main window (form1), named once for the core that writes them and the
 // window that builds them. Arrays of controls are named by a function of their index.
@@ -21,7 +22,6 @@ inline constexpr char currentStatus[] = "Current_Status";
 inline constexpr char statusCapture[] = "Status_Capture";
 inline constexpr char programmerLabel[] = "Programmer";
 inline constexpr char keyPressed[] = "Key_Pressed";
-inline constexpr char updateTimer[] = "UpDATE_Timer"; // a timer of the design; no widget
 
 // The keypad graphic.
 inline constexpr char keypadUp[] = "button_up";
@@ -174,5 +174,143 @@ inline constexpr char viewEcuLogEntry[] = "ViewLog";
 inline constexpr char helpMenu[] = "Help";
 inline constexpr char quickKeysEntry[] = "hotkeys";
 inline constexpr char aboutEntry[] = "About";
+
+// Every control of the main window, for its panel.
+inline QStringList names()
+{
+    QStringList all{window,
+                    programmerDisplay,
+                    displayLine1,
+                    displayLine2,
+                    connectButton,
+                    exitButton,
+                    sendLamp,
+                    receiveLamp,
+                    rxData,
+                    currentStatus,
+                    statusCapture,
+                    programmerLabel,
+                    keyPressed,
+                    keypadUp,
+                    keypadLeft,
+                    keypadRight,
+                    keypadDown,
+                    keypadProg,
+                    keypadRec,
+                    firmwareButton,
+                    mapsButton,
+                    resumeButton,
+                    touchKeysButton,
+                    rawScreen,
+                    rawRef,
+                    helpFrame,
+                    help1,
+                    help2,
+                    help3,
+                    helpScroll,
+                    refPointsFrame,
+                    refChart,
+                    refLegend,
+                    dataFrame,
+                    captureHeading,
+                    ecuLabel,
+                    rpmLabel,
+                    loadLabel,
+                    tpsLabel,
+                    afrLabel,
+                    oilLabel,
+                    fuelPressLabel,
+                    flexLabel,
+                    alarmsLabel,
+                    pageLabel,
+                    refLabel,
+                    runningRefLabel,
+                    auxPortLabel,
+                    auxInjLabel,
+                    pwmLabel,
+                    auxAirLabel,
+                    auxInputLabel,
+                    auxInput2Label,
+                    auxOutputLabel,
+                    fanLabel,
+                    memoryLabel,
+                    errorsLabel,
+                    mapSensorError,
+                    rpmSensorError,
+                    tpsSensorError,
+                    waterSensorError,
+                    airSensorError,
+                    batteryError,
+                    tpsCalError,
+                    rpmCapture,
+                    loadCapture,
+                    tpsCapture,
+                    afrCapture,
+                    oilCapture,
+                    fuelPressCapture,
+                    flexCapture,
+                    alarmCapture,
+                    refCapture,
+                    auxPortCapture,
+                    auxInjCapture,
+                    pwmCapture,
+                    auxAirCapture,
+                    outputCapture,
+                    errorsCapture,
+                    afrDisplay,
+                    tpsBar,
+                    table,
+                    tableSpare,
+                    mapChart,
+                    gaugesFrame,
+                    touchKeysFrame,
+                    touchFunctionsFrame,
+                    touchFunctionsButton,
+                    touchSpace,
+                    touchUp,
+                    touchDown,
+                    touchLeft,
+                    touchRight,
+                    touchProg,
+                    touchRecord,
+                    touchTable,
+                    touchDataScreens,
+                    touchCapture,
+                    fileMenu,
+                    tuningTimeEntry,
+                    saveMapsEntry,
+                    screenShotsEntry,
+                    workshopEntry,
+                    recordSessionEntry,
+                    logViewerEntry,
+                    recordingStatus,
+                    exitEntry,
+                    portsMenu,
+                    connectEntry,
+                    propertiesEntry,
+                    disconnectEntry,
+                    functionsMenu,
+                    tableEntry,
+                    graphEntry,
+                    chartEntry,
+                    gaugesEntry,
+                    loggerEntry,
+                    ecuLoggerMenu,
+                    loadEcuLogEntry,
+                    viewEcuLogEntry,
+                    helpMenu,
+                    quickKeysEntry,
+                    aboutEntry};
+    for (int i = 1; i <= 16; ++i)
+        all << refMarker(i) << refValue(i) << refSite(i);
+    for (int element = 0; element <= 17; ++element) {
+        all << tableHeading(element);
+        for (int row = 1; row <= 16; ++row)
+            all << tableCell(row, element);
+    }
+    for (const char *dial : dials)
+        all << QLatin1String(dial);
+    return all;
+}
 
 } // namespace MainControls

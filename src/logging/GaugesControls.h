@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 // The controls of the gauges window (Form3), named once for the model that writes them and the
 // window that builds them.
 namespace GaugesControls {
@@ -46,5 +48,19 @@ inline constexpr char exitButton[] = "Command1";
 inline constexpr char playState[] = "PLAY_label";
 inline constexpr char recordNumber[] = "Note";
 inline constexpr char statusLabel[] = "Status_Label";
+
+// Every control of the gauges window, for its panel.
+inline QStringList names()
+{
+    return {window,           rpmDial,           airDial,          waterDial,
+            batteryDial,      throttleDial,      timingDial,       loadDial,
+            injectorDial,     afrDisplay,        afrBar,           chart,
+            statusPanel,      mapSensorError,    rpmSensorError,   tpsSensorError,
+            waterSensorError, airSensorError,    batteryError,     tpsCalError,
+            ecuLabel,         loadSourceLabel,   auxInputLabel,    auxOutputLabel,
+            fanLabel,         secondaryInjLabel, auxInjLabel,      playButton,
+            pauseButton,      stopButton,        pauseChartButton, statusButton,
+            exitButton,       playState,         recordNumber,     statusLabel};
+}
 
 } // namespace GaugesControls

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 // The controls of the logger window (Form4), named once for the model that writes them and the
 // window that builds them.
 namespace LoggerControls {
@@ -37,5 +39,40 @@ inline constexpr char thinLinesBox[] = "CheckLINE";
 inline constexpr char coloursBox[] = "CheckBACK";
 inline constexpr char aux1Box[] = "CheckAUX1";
 inline constexpr char aux2Box[] = "CheckAUX2";
+
+// Every control of the logger window, for its panel.
+inline QStringList names()
+{
+    QStringList all{window,
+                    logText,
+                    columnTitles,
+                    chart,
+                    recordNumber,
+                    startStopButton,
+                    quickLogButton,
+                    statisticsButton,
+                    noteButton,
+                    redrawButton,
+                    averageButton,
+                    maximumButton,
+                    minimumButton,
+                    wholeLogButton,
+                    viewButton,
+                    orientationButton,
+                    displayModeButton,
+                    saveButton,
+                    openButton,
+                    exportCsvButton,
+                    printButton,
+                    clearButton,
+                    exitButton,
+                    thinLinesBox,
+                    coloursBox,
+                    aux1Box,
+                    aux2Box};
+    for (const char *box : channelBoxes)
+        all << QLatin1String(box);
+    return all;
+}
 
 } // namespace LoggerControls

@@ -37,7 +37,7 @@ QString captionFor(const QString &path)
 LoggerModel::LoggerModel(LinkSession &session, LiveDisplay &live, Clock &clock, Operator &op,
                          LogStore &sharedLog, LogJournal &journal, QObject *parent)
     : QObject(parent), m_session(session), m_live(live), m_clock(clock), m_operator(op),
-      m_shared(sharedLog), m_journal(journal)
+      m_shared(sharedLog), m_journal(journal), m_panel(LoggerControls::names())
 {
     m_timer1.setInterval(LogFormat::tickMs);
     m_timer2.setInterval(LogFormat::blinkMs);

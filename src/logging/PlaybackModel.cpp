@@ -21,7 +21,8 @@ constexpr Rgb playbackBlue{0, 128, 255};
 
 PlaybackModel::PlaybackModel(LinkSession &session, LiveDisplay &live, const LogStore &sharedLog,
                              QObject *parent)
-    : QObject(parent), m_session(session), m_live(live), m_shared(sharedLog)
+    : QObject(parent), m_session(session), m_live(live), m_shared(sharedLog),
+      m_panel(GaugesControls::names())
 {
     m_timer1.setInterval(LogFormat::tickMs);
     m_timer2.setInterval(LogFormat::blinkMs);

@@ -12,13 +12,17 @@ EcuProtocol::EcuProtocol(SerialLine &line, TransferState &state, ProtocolObserve
 
 void EcuProtocol::clearFailure()
 {
-    m_state.transferFailed = false;
     m_failure = {};
+}
+
+void EcuProtocol::failChecksum(int code, int block)
+{
+    if (!m_failure)
+        m_failure = {TransferFailure::Kind::BadChecksum, code, block, -1, false};
 }
 
 void EcuProtocol::fail(TransferFailure::Kind kind, int code, int byte)
 {
-    m_state.transferFailed = true;
     if (!m_failure)
         m_failure = {kind, code, m_block, byte, m_insideBlock};
     if (m_insideBlock && m_line.isOpen())
@@ -51,6 +55,8 @@ QString TransferFailure::describe() const
         return where + QStringLiteral(": the connection to the E.C.U. was lost");
     case Kind::Cancelled:
         return where + QStringLiteral(": cancelled");
+    case Kind::BadChecksum:
+        return where + QStringLiteral(": the checksum did not match the data");
     case Kind::None:
         break;
     }
@@ -127,7 +133,6 @@ bool EcuProtocol::command(int code)
 BlockAnswer EcuProtocol::readBlock(int code, int dataBytes, BlockPurpose purpose)
 {
     BlockAnswer answer;
-    m_state.blockSum = 0;
     if (failed())
         return answer;
     if (!m_line.isOpen()) {
@@ -147,7 +152,6 @@ BlockAnswer EcuProtocol::readBlock(int code, int dataBytes, BlockPurpose purpose
     answer.data = bytes.left(dataBytes);
     for (const char byte : answer.data)
         answer.sum += uchar(byte);
-    m_state.blockSum = answer.sum;
     answer.checksum = uchar(bytes.at(dataBytes));
     answer.echo = uchar(bytes.at(dataBytes + 1));
     answer.checksumGood = answer.sum % 256 == answer.checksum;

@@ -31,7 +31,7 @@ struct BlockAnswer
 // before its last data byte, so the ECU still waits for the rest of that block's 256 bytes.
 struct TransferFailure
 {
-    enum class Kind { None, NoAnswer, WrongEcho, LineClosed, Cancelled };
+    enum class Kind { None, NoAnswer, WrongEcho, LineClosed, Cancelled, BadChecksum };
     Kind kind = Kind::None;
     int command = 0;
     int block = 0;
@@ -70,9 +70,9 @@ public:
 // most 80000 rounds of the one wait helper (window messages run once a round); the 80000th
 // poll is a time-out.
 //
-// Once an operation has failed (TransferState::transferFailed) nothing more is written to the
-// ECU: a byte sent after a lost answer would be taken as data by an ECU still in the middle
-// of a block. The first failure is kept with what and where (failure()).
+// Once an operation has failed (failed()) nothing more is written to the ECU: a byte sent
+// after a lost answer would be taken as data by an ECU still in the middle of a block. The
+// first failure is kept with what and where (failure()); it is the only failure record.
 class EcuProtocol
 {
 public:
@@ -87,10 +87,13 @@ public:
     TransferState &state() { return m_state; }
     void setObserver(ProtocolObserver *observer) { m_observer = observer ? observer : &m_silent; }
 
-    bool failed() const { return m_state.transferFailed; }
-    // A new operation: the failure flag and the failure record cleared.
+    bool failed() const { return bool(m_failure); }
+    // A new operation: the failure record cleared.
     void clearFailure();
     const TransferFailure &failure() const { return m_failure; }
+    // A block (1..8) that came with a checksum other than its data's fails the operation as
+    // a lost answer does; `code` is the request that brought it (0 for a block of an image).
+    void failChecksum(int code, int block);
 
     // --- Primitives ---
     // Writes bytes with nothing awaited (keys during a capture, test bytes); false on a closed

@@ -107,7 +107,7 @@ void decodeImage(TransferContext &c)
     c.protocol.clearFailure();
     c.setText(mapText, QString());
     c.log.set(QString());
-    c.state.byteNo = 0;
+    int byteNo = 0;
     int address = 2048;
     int decoded = 0;
     for (int n = 1; n <= MapText::blocks; ++n, address += MapText::blockSize) {
@@ -125,13 +125,13 @@ void decodeImage(TransferContext &c)
             c.setText(mapText, QString());
             continue;
         }
-        const int recordStart = c.state.byteNo;
-        c.state.ioBuf.replace(c.state.byteNo, MapText::blockSize, answer.data);
-        c.state.byteNo += MapText::blockSize;
-        c.state.ioBuf[c.state.byteNo++] = char(answer.checksum);
-        c.state.ioBuf[c.state.byteNo++] = char(0); // the block-number byte
+        const int recordStart = byteNo;
+        c.state.ioBuf.replace(byteNo, MapText::blockSize, answer.data);
+        byteNo += MapText::blockSize;
+        c.state.ioBuf[byteNo++] = char(answer.checksum);
+        c.state.ioBuf[byteNo++] = char(0); // the block-number byte
         if (!answer.checksumGood)
-            c.state.transferFailed = true;
+            c.protocol.failChecksum(code, n);
         c.log.append(QStringLiteral("PCcmd= ") + QString::number(code) +
                      QStringLiteral(" ECUcmd=") + QString::number(answer.echo) +
                      TextCodec::lineBreak + TextCodec::lineBreak);
@@ -140,17 +140,16 @@ void decodeImage(TransferContext &c)
                               TextCodec::lineBreak + QStringLiteral("CheckSum BYTE = ") +
                               hex(answer.checksum) + QStringLiteral(" CMD BYTE = ") +
                               hex(answer.echo) + QStringLiteral(" Write BLKno Byte = 0") +
-                              TextCodec::lineBreak +
-                              checksumVerdict(answer.checksum, c.state.blockSum) +
+                              TextCodec::lineBreak + checksumVerdict(answer.checksum, answer.sum) +
                               TextCodec::lineBreak + TextCodec::lineBreak);
         decoded += answer.checksumGood;
     }
     // Only an image whose every block came good may be saved or burned.
     c.setEnabled(saveButton, decoded == MapText::blocks);
     c.setEnabled(burnButton, decoded == MapText::blocks);
-    c.log.append(QStringLiteral("DeCode HEX byteNo= ") + hex(c.state.byteNo) +
-                 QStringLiteral(" ASC byteNo= ") + QString::number(c.state.byteNo) +
-                 TextCodec::lineBreak + TextCodec::lineBreak);
+    c.log.append(QStringLiteral("DeCode HEX byteNo= ") + hex(byteNo) +
+                 QStringLiteral(" ASC byteNo= ") + QString::number(byteNo) + TextCodec::lineBreak +
+                 TextCodec::lineBreak);
     if (decoded == MapText::blocks) {
         c.status(QStringLiteral("<- DeCode O.K. ->"), false);
     } else {
@@ -164,24 +163,23 @@ void checkImage(TransferContext &c)
 {
     c.protocol.clearFailure();
     c.setText(verifyText, QString());
-    c.state.byteNo = 0;
+    int byteNo = 0;
     const QByteArray image = c.state.ioBuf;
     c.log.append(QStringLiteral("Write_Array UBound(MAXbuf) =4096") + TextCodec::lineBreak);
     int address = 2048;
     int record = 0;
-    for (; record < MapText::blocks && !c.state.transferFailed; ++record) {
-        const int start = c.state.byteNo;
+    for (; record < MapText::blocks && !c.protocol.failed(); ++record) {
+        const int start = byteNo;
         const QByteArray data = image.mid(start, MapText::blockSize);
         int sum = 0;
         for (const char byte : data)
             sum += uchar(byte);
-        c.state.blockSum = sum;
         c.state.ioMemBufLarge.replace(start, recordSize, image.mid(start, recordSize));
         const int checksum = uchar(image.at(start + MapText::blockSize));
         const int blockNumber = uchar(image.at(start + MapText::blockSize + 1));
-        c.state.byteNo = start + recordSize;
+        byteNo = start + recordSize;
         if (checksum != sum % 256)
-            c.state.transferFailed = true;
+            c.protocol.failChecksum(0, record + 1);
         c.append(verifyText, QStringLiteral("Block #%1\tbyteNo =x").arg(record) + hex(start) +
                                  TextCodec::lineBreak + dumpRows(data, address) +
                                  TextCodec::lineBreak + QStringLiteral("CheckSum BYTE = ") +
@@ -192,13 +190,12 @@ void checkImage(TransferContext &c)
                                  TextCodec::lineBreak);
         address += MapText::blockSize;
     }
-    c.setEnabled(saveButton, !c.state.transferFailed);
-    c.setEnabled(burnButton, !c.state.transferFailed);
-    c.log.append(QStringLiteral(" WriTe HEX byteNo= ") + hex(c.state.byteNo) +
-                 QStringLiteral(" ASC byteNo= ") + QString::number(c.state.byteNo) +
-                 TextCodec::lineBreak + QStringLiteral("   ASC BLKno= 7") + TextCodec::lineBreak +
-                 TextCodec::lineBreak);
-    if (c.state.transferFailed) {
+    c.setEnabled(saveButton, !c.protocol.failed());
+    c.setEnabled(burnButton, !c.protocol.failed());
+    c.log.append(QStringLiteral(" WriTe HEX byteNo= ") + hex(byteNo) +
+                 QStringLiteral(" ASC byteNo= ") + QString::number(byteNo) + TextCodec::lineBreak +
+                 QStringLiteral("   ASC BLKno= 7") + TextCodec::lineBreak + TextCodec::lineBreak);
+    if (c.protocol.failed()) {
         c.log.setRed(true);
         c.log.append(QStringLiteral("<- Image check FAIL ->"));
         c.status(QStringLiteral("<- Image check FAIL ->"), true);

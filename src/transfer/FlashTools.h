@@ -10,6 +10,6 @@ namespace FlashTools {
 void readFlash(TransferContext &c);
 void decodeImage(TransferContext &c);
 void checkImage(TransferContext &c);
-// Clears the transfer log and LogText, the log blue, transferFailed cleared (RESET).
+// Clears the transfer log and LogText, the log blue, the failure cleared (RESET).
 void reset(TransferContext &c);
 } // namespace FlashTools

@@ -137,6 +137,8 @@ void burn(TransferContext &c)
     c.status(QStringLiteral("<- Reading the E.C.U.'s map for a backup ->"), false);
     WindowBurn window(c);
     const SafeBurn::Result result = SafeBurn(c.protocol, c.clock).run(source, window);
+    if (result.ecuMapText)
+        c.state.lastReadMap = *result.ecuMapText;
     c.setEnabled(readMapButton, true);
     if (!result.backupPath.isEmpty())
         c.log.append(QStringLiteral("Backup of the E.C.U.'s map: ") +

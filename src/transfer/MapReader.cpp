@@ -15,8 +15,6 @@ void read(TransferContext &c)
         c.noConnection();
         return;
     }
-    if (c.firmware())
-        c.state.byteNo = 0;
     c.protocol.clearFailure();
     c.setEnabled(readMapButton, false);
     c.clearAction();
@@ -42,10 +40,8 @@ void read(TransferContext &c)
         c.setEnabled(readMapButton, true);
         return;
     }
-    if (c.firmware()) {
+    if (c.firmware())
         c.state.ioBuf.replace(0, read.image.size(), read.image);
-        c.state.byteNo = int(read.image.size());
-    }
     const QString description = MapText::description(c.text(mapText)).value_or(QString());
     c.log.append(description);
     c.setText(ProgrammerControls::description, description);

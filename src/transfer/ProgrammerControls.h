@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 // The controls of the three programmer windows (maps Form2, firmware Form7, screen capture
 // Form6), named once for the models that write them and the window that builds them.
 namespace ProgrammerControls {
@@ -53,5 +55,49 @@ inline constexpr char incNButton[] = "Command11";
 inline constexpr char openCaptureButton[] = "open1";
 inline constexpr char capturePrintButton[] = "print1";
 inline constexpr char captureExitButton[] = "EXIT1";
+
+// Every control of the three windows, for a programmer window's panel.
+inline QStringList names()
+{
+    return {mapsWindow,
+            firmwareWindow,
+            captureWindow,
+            description,
+            mapText,
+            verifyText,
+            transferLog,
+            statusLine,
+            progressBar,
+            readMapButton,
+            burnButton,
+            openButton,
+            saveButton,
+            noteButton,
+            printButton,
+            clearButton,
+            readBufferButton,
+            readScreensButton,
+            exitButton,
+            backupsButton,
+            editGridButton,
+            openTextMapButton,
+            readFlashButton,
+            decodeImageButton,
+            checkImageButton,
+            resetButton,
+            sixteenBytesButton,
+            fourBytesButton,
+            setupAddressButton,
+            pageDownButton,
+            pageUpButton,
+            readRamButton,
+            blockReadButton,
+            massEraseButton,
+            resetIncNButton,
+            incNButton,
+            openCaptureButton,
+            capturePrintButton,
+            captureExitButton};
+}
 
 } // namespace ProgrammerControls

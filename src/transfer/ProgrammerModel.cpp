@@ -27,6 +27,7 @@ ProgrammerModel::ProgrammerModel(Kind kind, LinkSession &session, TransferState 
                                  ControlPanel &mainPanel, ScreenCapture &capture, Clock &clock,
                                  Operator &op, QObject *parent)
     : QObject(parent), m_kind(kind), m_session(session), m_state(state), m_capture(capture),
+      m_panel(ProgrammerControls::names()),
       m_log(m_panel,
             kind == Kind::Firmware ? TransferLog::Dialect::Firmware : TransferLog::Dialect::Maps,
             mainPanel),

@@ -119,7 +119,7 @@ SafeBurn::Backup SafeBurn::backUp(Result &result, MapText::Blocks &ecuMap)
     QString error;
     const QString text = mapFileText(now, m_protocol.state().identity, read.image, bad);
     if (bad.isEmpty())
-        m_protocol.state().lastReadMap = text;
+        result.ecuMapText = text;
     if (!QDir().mkpath(m_backupFolder) || !TextCodec::writeFile(path, text, &error)) {
         result.backupProblem = QStringLiteral("the backup could not be written to %1 (%2)")
                                    .arg(QDir::toNativeSeparators(path),
@@ -221,14 +221,14 @@ SafeBurn::Result SafeBurn::run(const QString &mapText, Delegate &delegate, bool 
         // The map read before the burn is no longer what the ECU holds, and what it holds now
         // is not known for sure.
         if (result.ecuChanged)
-            state.lastReadMap.clear();
+            result.ecuMapText = QString();
     } else {
         result.outcome = Result::Outcome::Burned;
         // What the ECU holds now, as it answered.
         QByteArray image;
         for (const QByteArray &block : result.verify.readBack)
             image += block;
-        state.lastReadMap = mapFileText(m_clock.now(), state.identity, image);
+        result.ecuMapText = mapFileText(m_clock.now(), state.identity, image);
     }
     return result;
 }

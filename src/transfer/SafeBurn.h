@@ -55,6 +55,11 @@ public:
         EcuProtocol::Verify verify;
         bool verifyCompared = false; // the read-back was compared with the map
         MapDifference difference;
+        // What the run learned of the map the ECU holds, for the caller to keep as the last
+        // map read: the backup when it was read whole, then the verify's read-back after a
+        // burn; empty when a failed burn changed the ECU and what it holds is not known.
+        // Nothing when the run read nothing whole.
+        std::optional<QString> ecuMapText;
         // Why the burn or its verify failed, in a tuner's words.
         QString reason() const;
         // The whole message of a failure: what stopped where, what the ECU holds now, what to

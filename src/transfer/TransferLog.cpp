@@ -150,7 +150,6 @@ void TransferLog::identityRequested()
 
 void TransferLog::identityTimedOut()
 {
-    m_main.setEnabled(MainControls::updateTimer, false);
     append(QStringLiteral("ECU_ID_CMD = Timed out FAIL !!! 80000") + TextCodec::lineBreak);
 }
 

@@ -12,18 +12,15 @@ struct EcuIdentity
     QString ecuId;       // 16
 };
 
-// The memory-transfer state shared by the programmer windows: the failure flag of the running
-// operation, the running checksum of the block being received, the memory images and the
-// ECU's identity. One instance for the whole program.
+// The memory-transfer state shared by the programmer windows: the memory images, the ECU's
+// identity, the last map read and which operation owns the line. One instance for the whole
+// program. (A failure is recorded by the protocol, EcuProtocol::failure().)
 struct TransferState
 {
     static constexpr int ioBufSize = 4097;
     static constexpr int ioMemBufSize = 258;
     static constexpr int ioMemBufLargeSize = 5001;
 
-    bool transferFailed = false;
-    int blockSum = 0;
-    int byteNo = 0;
     QByteArray ioBuf = QByteArray(ioBufSize, '\0');                 // IO_Buf: the binary map image
     QByteArray ioMemBuf = QByteArray(ioMemBufSize, '\0');           // IOmemBuf: a block to burn
     QByteArray ioMemBufLarge = QByteArray(ioMemBufLargeSize, '\0'); // IOmem_Buf: image check

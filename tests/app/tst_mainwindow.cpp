@@ -4,6 +4,7 @@
 #include "common/ui/PanelBinder.h"
 #include "common/UserSettings.h"
 #include "common/Wait.h"
+#include "console/ChartControls.h"
 #include "console/ui/MapChartView.h"
 #include "link/QtSerialLine.h"
 #include "live/ui/GaugeDial.h"
@@ -12,6 +13,7 @@
 #include "support/Screens.h"
 #include "support/SimProcess.h"
 #include "support/TerminalFixture.h"
+#include "transfer/ProgrammerControls.h"
 #include "transfer/TransferLog.h"
 #include "transfer/ui/ProgrammerWindow.h"
 
@@ -67,20 +69,21 @@ void MainWindowTest::carriesItsNameCaptionAndMenus()
 {
     TerminalFixture f;
     MainWindow window(f.terminal, f.sound);
-    QCOMPARE(window.objectName(), QStringLiteral("form1"));
+    QCOMPARE(window.objectName(), QLatin1String(MainControls::window));
     QCOMPARE(window.windowTitle(), QStringLiteral(" Quorvanta Vyn"));
     const struct
     {
         const char *name;
         const char *caption;
         QKeySequence shortcut;
-    } entries[] = {{"COM1", "Connect System", QKeySequence(Qt::Key_F1)},
-                   {"properties", "Properties", QKeySequence(Qt::CTRL | Qt::Key_P)},
-                   {"disconnect", "&Disconnect", QKeySequence(Qt::CTRL | Qt::Key_Q)},
-                   {"Save_Maps", "Save Maps", QKeySequence(Qt::CTRL | Qt::Key_M)},
-                   {"LoadLOG", "Load ECU Log", QKeySequence()},
-                   {"ViewLog", "View ECU Log", QKeySequence()},
-                   {"exit", "Exit", QKeySequence(Qt::CTRL | Qt::Key_F4)}};
+    } entries[] = {
+        {MainControls::connectEntry, "Connect System", QKeySequence(Qt::Key_F1)},
+        {MainControls::propertiesEntry, "Properties", QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {MainControls::disconnectEntry, "&Disconnect", QKeySequence(Qt::CTRL | Qt::Key_Q)},
+        {MainControls::saveMapsEntry, "Save Maps", QKeySequence(Qt::CTRL | Qt::Key_M)},
+        {MainControls::loadEcuLogEntry, "Load ECU Log", QKeySequence()},
+        {MainControls::viewEcuLogEntry, "View ECU Log", QKeySequence()},
+        {MainControls::exitEntry, "Exit", QKeySequence(Qt::CTRL | Qt::Key_F4)}};
     for (const auto &e : entries) {
         QAction *action = window.action(QLatin1String(e.name));
         QVERIFY2(action, e.name);
@@ -96,25 +99,27 @@ void MainWindowTest::rendersThePanelOnNamedControls()
     f.terminal.start();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    auto *lcd = window.findChild<QLabel *>("LCD_1");
+    auto *lcd = window.findChild<QLabel *>(MainControls::displayLine1);
     QVERIFY(lcd);
     QCOMPARE(lcd->text(), QStringLiteral("NO CONNECTION"));
-    QCOMPARE(window.findChild<QPushButton *>("LOGonOFF")->text(), QStringLiteral("Connect"));
-    QVERIFY(!window.findChild<QWidget *>("DataFRAME")->isVisible());
-    QVERIFY(window.findChild<QWidget *>("Frame1")->isVisible());
+    QCOMPARE(window.findChild<QPushButton *>(MainControls::connectButton)->text(),
+             QStringLiteral("Connect"));
+    QVERIFY(!window.findChild<QWidget *>(MainControls::dataFrame)->isVisible());
+    QVERIFY(window.findChild<QWidget *>(MainControls::helpFrame)->isVisible());
 
     // The Connect button opens the line and the layout follows.
-    QTest::mouseClick(window.findChild<QPushButton *>("LOGonOFF"), Qt::LeftButton);
+    QTest::mouseClick(window.findChild<QPushButton *>(MainControls::connectButton), Qt::LeftButton);
     QVERIFY(f.line.isOpen());
     QCOMPARE(f.line.written(), QByteArray("*"));
     QTRY_COMPARE(lcd->text(), QStringLiteral("<--Connecting-->"));
-    QCOMPARE(window.findChild<QPushButton *>("LOGonOFF")->text(), QStringLiteral("Disconnect"));
-    QVERIFY(window.findChild<QWidget *>("DataFRAME")->isVisible());
-    QVERIFY(!window.action("properties")->isEnabled());
-    QVERIFY(window.action("COM1")->isChecked());
-    QVERIFY(!window.action("disconnect")->isChecked());
+    QCOMPARE(window.findChild<QPushButton *>(MainControls::connectButton)->text(),
+             QStringLiteral("Disconnect"));
+    QVERIFY(window.findChild<QWidget *>(MainControls::dataFrame)->isVisible());
+    QVERIFY(!window.action(MainControls::propertiesEntry)->isEnabled());
+    QVERIFY(window.action(MainControls::connectEntry)->isChecked());
+    QVERIFY(!window.action(MainControls::disconnectEntry)->isChecked());
 
-    window.action("disconnect")->trigger();
+    window.action(MainControls::disconnectEntry)->trigger();
     QCOMPARE(f.line.written(), QByteArray("*q"));
     QVERIFY(!f.line.isOpen());
     QTRY_COMPARE(lcd->text(), QStringLiteral("NO CONNECTION"));
@@ -143,7 +148,7 @@ void MainWindowTest::screensFasterThanTheFrameRateEndWithTheLastOnEveryControl()
     QTest::qWait(3 * FramePacer::frameMs);
     QVERIFY(window.binder().framesRendered() - frames <= 2);
     QVERIFY(verifyWindowShowsPanel(window, f.panel()) > 40);
-    auto *rpm = window.findChild<GaugeDial *>("Car5");
+    auto *rpm = window.findChild<GaugeDial *>(MainControls::rpmDial);
     QCOMPARE(rpm->caption(), f.terminal.live().values().rpmText.trimmed());
 
     // A stream of a screen every two milliseconds: at most one frame per frame time, and the
@@ -184,27 +189,28 @@ void MainWindowTest::liveStreamShowsOnTheInstruments()
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
 
-    window.action("COM1")->trigger();
+    window.action(MainControls::connectEntry)->trigger();
     QVERIFY(waitUntil([&] { return terminal.session().receiver().screenReady(); }, 100000).met);
     window.action("menu_Fuel")->trigger();
-    auto *rpm = window.findChild<QLabel *>("RPM_label");
+    auto *rpm = window.findChild<QLabel *>(MainControls::rpmLabel);
     auto *value = window.findChild<QLabel *>("REFS_1");
     auto *site = window.findChild<QLabel *>("points_1");
     QVERIFY(waitUntil([&] { return !value->text().isEmpty(); }, 100000).met);
     QTRY_COMPARE(rpm->text(), QStringLiteral("3320"));
     QCOMPARE(site->text(), QStringLiteral("28 Hg"));
-    QVERIFY(window.findChild<QWidget *>("REFs_Frame")->isVisible());
-    QCOMPARE(window.findChild<QLabel *>("LCD_1")->text().left(5), QStringLiteral("Fuel "));
-    auto *dial = window.findChild<GaugeDial *>("Car5");
+    QVERIFY(window.findChild<QWidget *>(MainControls::refPointsFrame)->isVisible());
+    QCOMPARE(window.findChild<QLabel *>(MainControls::displayLine1)->text().left(5),
+             QStringLiteral("Fuel "));
+    auto *dial = window.findChild<GaugeDial *>(MainControls::rpmDial);
     QCOMPARE(dial->value(), 3.32);
     QCOMPARE(dial->caption(), QStringLiteral("3320"));
     QCOMPARE(dial->backColor(), QColor(64, 64, 64));
     QCOMPARE(window.findChild<GaugeDial *>("Car3")->caption(), QString(" 95") + QChar(0xB0) + " C");
-    QCOMPARE(window.findChild<QLCDNumber *>("AFR_DISplay")->intValue() >= 11, true);
-    auto *chart = window.findChild<StripChart *>("Strip1");
+    QCOMPARE(window.findChild<QLCDNumber *>(MainControls::afrDisplay)->intValue() >= 11, true);
+    auto *chart = window.findChild<StripChart *>(MainControls::refChart);
     QCOMPARE(chart->model().samples(0).size(), 16);
 
-    window.action("disconnect")->trigger();
+    window.action(MainControls::disconnectEntry)->trigger();
     QTRY_COMPARE(dial->backColor(), QColor(0, 128, 255));
     QCOMPARE(value->text(), QString());
 }
@@ -249,19 +255,19 @@ void MainWindowTest::chartWithoutOpenGLShowsAMessage()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(!MapChartView::openGLAvailable());
-    auto *chart = window.findChild<MapChartView *>("MSChart1");
+    auto *chart = window.findChild<MapChartView *>(MainControls::mapChart);
     QVERIFY(!chart->drawsChart());
     QVERIFY(chart->findChild<QLabel *>("noChartMessage"));
 
     // Disconnected, the chart window opens with every point 0 and the main window hides.
-    window.action("Chart3d")->trigger();
+    window.action(MainControls::chartEntry)->trigger();
     QWidget *form5 = window.chartWindow();
     QVERIFY(form5);
     QVERIFY(QTest::qWaitForWindowExposed(form5));
     QVERIFY(!window.isVisible());
     QCOMPARE(f.terminal.windowChart().value(16, 16), 0.0);
     QVERIFY(form5->findChild<QLabel *>("noChartMessage"));
-    QTest::mouseClick(form5->findChild<QPushButton *>("Command1"), Qt::LeftButton);
+    QTest::mouseClick(form5->findChild<QPushButton *>(ChartControls::exitButton), Qt::LeftButton);
     QTRY_VERIFY(window.isVisible());
     QTRY_VERIFY(!window.chartWindow());
 }
@@ -283,13 +289,11 @@ void MainWindowTest::everyControlTheCoreWritesExists()
         f.line.feed(movingScreen(++n, letter));
     f.session().statusTick();
     f.session().disconnectLink();
-    // A map read whose identity did not come stops the design's update timer, which is no
-    // widget.
-    ControlPanel programmerPanel;
+    // A map read whose identity did not come writes nothing the main window lacks.
+    ControlPanel programmerPanel(ProgrammerControls::names());
     TransferLog(programmerPanel, TransferLog::Dialect::Maps, f.panel()).identityTimedOut();
     window.binder().flush();
-    const QStringList intentionallyMissing{MainControls::updateTimer};
-    QCOMPARE(window.binder().missingControls(), intentionallyMissing);
+    QCOMPARE(window.binder().missingControls(), QStringList());
 
     for (const auto kind : {ProgrammerModel::Kind::Maps, ProgrammerModel::Kind::Firmware,
                             ProgrammerModel::Kind::Capture}) {

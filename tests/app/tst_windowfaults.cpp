@@ -3,9 +3,12 @@
 // as, its access keys and line colours, the gauges' Pause Chart, the farewell and About splashes.
 #include "app/ui/MainWindow.h"
 #include "app/ui/StartSound.h"
+#include "common/MainControls.h"
 #include "common/ui/PanelBinder.h"
 #include "common/Wait.h"
 #include "live/ui/StripChart.h"
+#include "logging/GaugesControls.h"
+#include "logging/LoggerControls.h"
 #include "logging/LoggerModel.h"
 #include "support/LiveTerminal.h"
 #include "support/TerminalFixture.h"
@@ -42,7 +45,7 @@ struct Live : LiveTerminal
     }
     QWidget *openLogger()
     {
-        window.action("logger")->trigger();
+        window.action(MainControls::loggerEntry)->trigger();
         QWidget *form4 = logWindow();
         form4->activateWindow();
         return QTest::qWaitForWindowActive(form4) ? form4 : nullptr;
@@ -83,36 +86,36 @@ void WindowFaultsTest::theLoggerOpensAsDesigned()
     QVERIFY(w.openLogger());
     LoggerModel &logger = w.terminal.logger();
     // Leave it in text view, mirrored, as bars, with thin lines, in the middle of a recording.
-    w.click("Command1");
-    w.click("Command5");
-    w.click("Command6");
-    w.click("CheckLINE");
-    w.click("ONoff");
+    w.click(LoggerControls::viewButton);
+    w.click(LoggerControls::orientationButton);
+    w.click(LoggerControls::displayModeButton);
+    w.click(LoggerControls::thinLinesBox);
+    w.click(LoggerControls::startStopButton);
     QTRY_VERIFY(logger.chart().sampleCount() >= 3);
-    QVERIFY(!w.control("Insert")->isEnabled());
+    QVERIFY(!w.control(LoggerControls::statisticsButton)->isEnabled());
     w.logWindow()->close(); // the close box, not Exit: nothing goes to the shared log
     QTRY_VERIFY(w.window.isVisible());
 
     QVERIFY(w.openLogger());
     QVERIFY(logger.chartView());
-    QCOMPARE(w.control("Command1")->text(), QStringLiteral("&View Text"));
-    QVERIFY(w.control<StripChart>("Strip1")->isVisible());
-    QCOMPARE(w.control("Command5")->text(), QStringLiteral("Orientation"));
-    QCOMPARE(w.control("Command6")->text(), QStringLiteral("Display Mode"));
+    QCOMPARE(w.control(LoggerControls::viewButton)->text(), QStringLiteral("&View Text"));
+    QVERIFY(w.control<StripChart>(LoggerControls::chart)->isVisible());
+    QCOMPARE(w.control(LoggerControls::orientationButton)->text(), QStringLiteral("Orientation"));
+    QCOMPARE(w.control(LoggerControls::displayModeButton)->text(), QStringLiteral("Display Mode"));
     QCOMPARE(logger.chart().sampleCount(), 0);
     QVERIFY(logger.chart().markers().isEmpty());
     QCOMPARE(logger.chart().orientation(), StripChartModel::Orientation::LeftToRight);
     QCOMPARE(logger.chart().displayMode(), StripChartModel::DisplayMode::Lines);
-    QVERIFY(!w.control<QCheckBox>("CheckLINE")->isChecked());
+    QVERIFY(!w.control<QCheckBox>(LoggerControls::thinLinesBox)->isChecked());
     QCOMPARE(logger.chart().lineWidth(1), StripChartModel().lineWidth(1));
-    QVERIFY(w.control("Insert")->isEnabled());
-    QVERIFY(w.control("Note")->isEnabled());
+    QVERIFY(w.control(LoggerControls::statisticsButton)->isEnabled());
+    QVERIFY(w.control(LoggerControls::noteButton)->isEnabled());
     QVERIFY(!logger.recording());
 
     // A new recording numbers its records from 1 and the chart's samples from the start too.
-    w.click("ONoff");
+    w.click(LoggerControls::startStopButton);
     QTRY_VERIFY(logger.recordCount() >= 2);
-    w.click("ONoff");
+    w.click(LoggerControls::startStopButton);
     QCOMPARE(logger.chart().sampleCount(), logger.recordCount());
 }
 
@@ -142,15 +145,17 @@ void WindowFaultsTest::loggerAccessKeysAndLineColours()
 void WindowFaultsTest::pauseChartHoldsTheGaugesChart()
 {
     Live w;
-    w.window.action("Gauges")->trigger();
+    w.window.action(MainControls::gaugesEntry)->trigger();
     QVERIFY(QTest::qWaitForWindowExposed(w.logWindow()));
-    const auto samples = [&] { return w.control<StripChart>("Strip1")->model().sampleCount(); };
+    const auto samples = [&] {
+        return w.control<StripChart>(GaugesControls::chart)->model().sampleCount();
+    };
     QTRY_VERIFY(samples() >= 2);
-    w.click("Pause_Chart");
+    w.click(GaugesControls::pauseChartButton);
     const int held = samples();
     QTest::qWait(600); // three ticks
     QCOMPARE(samples(), held);
-    w.click("Pause_Chart");
+    w.click(GaugesControls::pauseChartButton);
     QTRY_VERIFY(samples() > held);
 }
 
@@ -182,13 +187,13 @@ void WindowFaultsTest::clickDuringTheFarewellSound()
 void WindowFaultsTest::oneAboutAtATime()
 {
     Live w;
-    w.window.action("About")->trigger();
-    w.window.action("About")->trigger();
+    w.window.action(MainControls::aboutEntry)->trigger();
+    w.window.action(MainControls::aboutEntry)->trigger();
     QCOMPARE(w.window.findChildren<QWidget *>("frmSplash").size(), 1);
     QCOMPARE(w.sound.played, QStringList{startSoundPath()}); // as the start-up splash plays it
     w.window.findChild<QWidget *>("frmSplash")->close();
     QTRY_COMPARE(w.window.findChildren<QWidget *>("frmSplash").size(), 0);
-    w.window.action("About")->trigger();
+    w.window.action(MainControls::aboutEntry)->trigger();
     QCOMPARE(w.window.findChildren<QWidget *>("frmSplash").size(), 1);
 }
 

@@ -1,8 +1,10 @@
 // The tuning console on the real main window over the virtual ECU, with keys through the
 // window as a keyboard gives them; the 3D charts draw (OpenGL) under an X server.
 #include "app/ui/MainWindow.h"
+#include "common/MainControls.h"
 #include "common/ui/PanelBinder.h"
 #include "common/Wait.h"
+#include "console/ChartControls.h"
 #include "console/ui/MapChartView.h"
 #include "link/QtSerialLine.h"
 #include "live/ui/GaugeDial.h"
@@ -50,7 +52,7 @@ void ConsoleWindowTest::keysOpenTheTableAndCapture()
     // T: "z" goes out and the grid fills from the ECU's block.
     w.press(Qt::Key_T);
     QTRY_VERIFY(w.received().contains('z'));
-    auto *table = w.window.findChild<QWidget *>("TABLE_LOAD1");
+    auto *table = w.window.findChild<QWidget *>(MainControls::table);
     QTRY_VERIFY(table->isVisible());
     QTRY_COMPARE(w.text("RPM1_1").size(), 5);
     QVERIFY(w.text("RPM1_1").at(2) == u'.');
@@ -61,14 +63,15 @@ void ConsoleWindowTest::keysOpenTheTableAndCapture()
     // H switches the trail on; Space captures; Shift clears both.
     w.press(Qt::Key_H);
     QVERIFY(w.terminal.keys().cellHistoryMode());
-    QTRY_COMPARE(w.text("CAPTure_Label"), QStringLiteral("Cell History (Shift to Clear)"));
+    QTRY_COMPARE(w.text(MainControls::captureHeading),
+                 QStringLiteral("Cell History (Shift to Clear)"));
     w.press(Qt::Key_Space);
-    QTRY_COMPARE(w.text("CAPTure_Label"), QStringLiteral("Capture (Shift to Clear)"));
-    QTRY_VERIFY(!w.text("RPM_Capture").isEmpty());
+    QTRY_COMPARE(w.text(MainControls::captureHeading), QStringLiteral("Capture (Shift to Clear)"));
+    QTRY_VERIFY(!w.text(MainControls::rpmCapture).isEmpty());
     QVERIFY(w.received().contains(' '));
     w.press(Qt::Key_Shift);
     QVERIFY(!w.terminal.keys().cellHistoryMode());
-    QTRY_VERIFY(w.text("RPM_Capture").isEmpty());
+    QTRY_VERIFY(w.text(MainControls::rpmCapture).isEmpty());
 
     // Menu shortcuts never reach the ECU as keys, enabled or not: Ctrl+P (Properties, disabled
     // while connected) sends no "p", Ctrl+M (Save Maps) no "p" of the M key, Ctrl+S no "s".
@@ -90,7 +93,7 @@ void ConsoleWindowTest::chartOnTheMainWindowAndItsWindow()
     // G: the chart in the table's place.
     w.press(Qt::Key_G);
     QTRY_VERIFY(w.received().contains('Z'));
-    auto *chart = w.window.findChild<MapChartView *>("MSChart1");
+    auto *chart = w.window.findChild<MapChartView *>(MainControls::mapChart);
     QTRY_VERIFY(chart->isVisible());
     QVERIFY(chart->drawsChart());
     QCOMPARE(w.terminal.mainChart().elevation(), 10.0);
@@ -98,29 +101,29 @@ void ConsoleWindowTest::chartOnTheMainWindowAndItsWindow()
     QVERIFY(w.terminal.mainChart().value(1, 1) > 0);
 
     // "&3D Chart": the window opens with the map, the main window hides.
-    w.window.action("Chart3d")->trigger();
+    w.window.action(MainControls::chartEntry)->trigger();
     QWidget *form5 = w.window.chartWindow();
     QVERIFY(form5);
-    QCOMPARE(form5->objectName(), QStringLiteral("Form5"));
+    QCOMPARE(form5->objectName(), QLatin1String(ChartControls::window));
     QCOMPARE(form5->windowTitle(), QStringLiteral("Quorvanta 3D Chart"));
     QVERIFY(QTest::qWaitForWindowExposed(form5));
     QVERIFY(!w.window.isVisible());
     QTRY_VERIFY(w.received().count('t') >= 1); // back to the fuel map pages
-    auto *line = form5->findChild<QPushButton *>("Command2");
-    auto *bar = form5->findChild<QPushButton *>("Command3");
+    auto *line = form5->findChild<QPushButton *>(ChartControls::lineButton);
+    auto *bar = form5->findChild<QPushButton *>(ChartControls::barButton);
     QVERIFY(!line->isEnabled());
     QTest::mouseClick(bar, Qt::LeftButton);
     QVERIFY(!bar->isEnabled());
     QVERIFY(line->isEnabled());
-    auto *rotate = form5->findChild<QPushButton *>("Command8");
+    auto *rotate = form5->findChild<QPushButton *>(ChartControls::rotateButton);
     QTest::mouseClick(rotate, Qt::LeftButton);
     QCOMPARE(rotate->text(), QString("&Rotation = 60") + QChar(0xB0));
-    QTest::mouseClick(form5->findChild<QPushButton *>("Command6"), Qt::LeftButton);
+    QTest::mouseClick(form5->findChild<QPushButton *>(ChartControls::resetButton), Qt::LeftButton);
     QCOMPARE(rotate->text(), QStringLiteral("&Rotate Chart"));
 
     // The steps are the model's: 345, 360, 0, 15 on the camera too (it keeps 360 as 0).
     MapChartModel &model = w.terminal.windowChart();
-    auto *view = form5->findChild<MapChartView *>("MSChart1");
+    auto *view = form5->findChild<MapChartView *>(ChartControls::chart);
     model.setView(15, 330);
     const auto cameraRotation = [view] {
         return double(view->currentGraph()->scene()->activeCamera()->xRotation());

@@ -1,6 +1,7 @@
 // The key map through real key events on the main window, the touch keys, and the help texts.
 #include "app/ui/MainWindow.h"
 #include "app/ui/StartSound.h"
+#include "common/MainControls.h"
 #include "common/ui/PanelBinder.h"
 #include "common/WindowPlacement.h"
 #include "console/HelpTexts.h"
@@ -140,7 +141,7 @@ void KeyMapTest::keysSendTheirCodes()
     w.connect();
     w.press(Qt::Key(key));
     QCOMPARE(w.line.written(), sent);
-    QCOMPARE(w.panel().text("Key_Pressed"), keyPressed);
+    QCOMPARE(w.panel().text(MainControls::keyPressed), keyPressed);
 }
 
 void KeyMapTest::shiftAndControl()
@@ -168,7 +169,7 @@ void KeyMapTest::spaceCapsLockAndTableKeysNeedTheConnection()
 {
     Window w;
     w.press(Qt::Key_CapsLock);
-    QVERIFY(!w.panel().isVisible("AFRgauge"));
+    QVERIFY(!w.panel().isVisible(MainControls::touchKeysFrame));
     w.press(Qt::Key_T);
     QCOMPARE(w.tableViews, 0);
     w.press(Qt::Key_Space); // not connected: connects
@@ -180,14 +181,14 @@ void KeyMapTest::spaceCapsLockAndTableKeysNeedTheConnection()
     QCOMPARE(w.line.written(), QByteArray(" "));
     QCOMPARE(w.captures, 1);
     w.press(Qt::Key_CapsLock);
-    QVERIFY(w.panel().isVisible("AFRgauge"));
+    QVERIFY(w.panel().isVisible(MainControls::touchKeysFrame));
     w.press(Qt::Key_CapsLock);
-    QVERIFY(!w.panel().isVisible("AFRgauge"));
+    QVERIFY(!w.panel().isVisible(MainControls::touchKeysFrame));
     w.press(Qt::Key_T);
     QCOMPARE(w.tableViews, 1);
     w.press(Qt::Key_R);
     QCOMPARE(w.quickLogToggles, 1);
-    QCOMPARE(w.panel().back("Button_REC"), Colors::grey); // painted red, then the key-up
+    QCOMPARE(w.panel().back(MainControls::keypadRec), Colors::grey); // painted red, then the key-up
 }
 
 void KeyMapTest::cellHistoryNeedsATableFrame()
@@ -196,14 +197,15 @@ void KeyMapTest::cellHistoryNeedsATableFrame()
     w.connect();
     w.press(Qt::Key_H);
     QVERIFY(!w.terminal.keys().cellHistoryMode());
-    w.panel().setVisible("TABLE_LOAD1", true);
+    w.panel().setVisible(MainControls::table, true);
     w.press(Qt::Key_H);
     QVERIFY(w.terminal.keys().cellHistoryMode());
-    QCOMPARE(w.panel().text("CAPTure_Label"), QStringLiteral("Cell History (Shift to Clear)"));
-    w.panel().setText("CAPTure_Label", "kept");
+    QCOMPARE(w.panel().text(MainControls::captureHeading),
+             QStringLiteral("Cell History (Shift to Clear)"));
+    w.panel().setText(MainControls::captureHeading, "kept");
     w.press(Qt::Key_H);
     QVERIFY(!w.terminal.keys().cellHistoryMode());
-    QCOMPARE(w.panel().text("CAPTure_Label"), QStringLiteral("kept"));
+    QCOMPARE(w.panel().text(MainControls::captureHeading), QStringLiteral("kept"));
     w.press(Qt::Key_H);
     QTest::keyClick(w.window.windowHandle(), Qt::Key_Shift);
     QVERIFY(!w.terminal.keys().cellHistoryMode());
@@ -213,12 +215,12 @@ void KeyMapTest::nothingDuringACaptureSweep()
 {
     Window w;
     w.connect();
-    w.panel().setText("Key_Pressed", "before");
+    w.panel().setText(MainControls::keyPressed, "before");
     w.terminal.screenCapture().setSweepBusy(true);
     for (Qt::Key key : {Qt::Key_P, Qt::Key_Space, Qt::Key_Escape, Qt::Key_Shift})
         w.press(key);
     QCOMPARE(w.line.written(), QByteArray());
-    QCOMPARE(w.panel().text("Key_Pressed"), QStringLiteral("before"));
+    QCOMPARE(w.panel().text(MainControls::keyPressed), QStringLiteral("before"));
     QCOMPARE(w.capturesCleared, 0);
 }
 
@@ -227,21 +229,21 @@ void KeyMapTest::keyUpRepaintsTheKeypad()
     Window w;
     w.connect();
     QTest::keyPress(w.window.windowHandle(), Qt::Key_Left);
-    QCOMPARE(w.panel().back("button_left"), Colors::red);
+    QCOMPARE(w.panel().back(MainControls::keypadLeft), Colors::red);
     QTest::keyRelease(w.window.windowHandle(), Qt::Key_Left);
-    QCOMPARE(w.panel().back("button_left"), Colors::blue);
+    QCOMPARE(w.panel().back(MainControls::keypadLeft), Colors::blue);
     QTest::keyPress(w.window.windowHandle(), Qt::Key_M);
-    QCOMPARE(w.panel().back("button_prog"), Colors::grey);
+    QCOMPARE(w.panel().back(MainControls::keypadProg), Colors::grey);
     QTest::keyRelease(w.window.windowHandle(), Qt::Key_M);
-    QCOMPARE(w.panel().back("button_prog"), Colors::red);
+    QCOMPARE(w.panel().back(MainControls::keypadProg), Colors::red);
 
     // Disconnected, the key-up leaves the colours; the disconnected layout greys the arrows.
     w.session().disconnectLink();
     QTest::keyPress(w.window.windowHandle(), Qt::Key_Up);
     QTest::keyRelease(w.window.windowHandle(), Qt::Key_Up);
-    QCOMPARE(w.panel().back("button_up"), Colors::red);
+    QCOMPARE(w.panel().back(MainControls::keypadUp), Colors::red);
     w.session().statusTick();
-    QCOMPARE(w.panel().back("button_up"), Colors::darkGrey);
+    QCOMPARE(w.panel().back(MainControls::keypadUp), Colors::darkGrey);
 }
 
 void KeyMapTest::touchKeysAndPanels()
@@ -252,80 +254,81 @@ void KeyMapTest::touchKeysAndPanels()
         QVERIFY2(button, name);
         button->click();
     };
-    click("Space_touch"); // not connected: connects
+    click(MainControls::touchSpace); // not connected: connects
     QVERIFY(w.session().linkConnected());
     w.line.clearWritten();
     for (const char *name :
-         {"UP_touch", "DN_touch", "Left_touch", "Right_touch", "PG_touch", "Space_touch"})
+         {MainControls::touchUp, MainControls::touchDown, MainControls::touchLeft,
+          MainControls::touchRight, MainControls::touchProg, MainControls::touchSpace})
         click(name);
     QCOMPARE(w.line.written(), QByteArray("ABDCp "));
-    click("REC_touch");
+    click(MainControls::touchRecord);
     QCOMPARE(w.quickLogToggles, 1);
-    click("CommandT");
+    click(MainControls::touchTable);
     QCOMPARE(w.tableViews, 1);
 
-    QVERIFY(w.panel().isVisible("GaugesFrame"));
-    click("TOUCH_Func");
-    QVERIFY(!w.panel().isVisible("GaugesFrame"));
-    QVERIFY(w.panel().isVisible("TouchFuncDisplay"));
+    QVERIFY(w.panel().isVisible(MainControls::gaugesFrame));
+    click(MainControls::touchFunctionsButton);
+    QVERIFY(!w.panel().isVisible(MainControls::gaugesFrame));
+    QVERIFY(w.panel().isVisible(MainControls::touchFunctionsFrame));
     w.line.clearWritten();
-    click("Command21"); // captioned "Space", sends "i"
+    click(MainControls::touchCapture); // captioned "Space", sends "i"
     QCOMPARE(w.line.written(), QByteArray("i"));
-    QVERIFY(w.panel().isVisible("GaugesFrame"));
-    QVERIFY(!w.panel().isVisible("TouchFuncDisplay"));
-    click("TOUCH_Func");
-    click("Command15");
+    QVERIFY(w.panel().isVisible(MainControls::gaugesFrame));
+    QVERIFY(!w.panel().isVisible(MainControls::touchFunctionsFrame));
+    click(MainControls::touchFunctionsButton);
+    click(MainControls::touchDataScreens);
     QCOMPARE(w.line.written(), QByteArray("id"));
-    QVERIFY(w.panel().isVisible("GaugesFrame"));
+    QVERIFY(w.panel().isVisible(MainControls::gaugesFrame));
 
     // The injector dial shows and hides the touch keys while connected.
     w.terminal.keys().toggleTouchDisplay();
-    QVERIFY(w.panel().isVisible("AFRgauge"));
+    QVERIFY(w.panel().isVisible(MainControls::touchKeysFrame));
     w.terminal.keys().toggleTouchDisplay();
-    QVERIFY(!w.panel().isVisible("AFRgauge"));
-    QVERIFY(w.panel().isVisible("GaugesFrame"));
+    QVERIFY(!w.panel().isVisible(MainControls::touchKeysFrame));
+    QVERIFY(w.panel().isVisible(MainControls::gaugesFrame));
 
     // The Programmer label shows and hides the raw readouts together.
-    const bool shown = w.panel().isVisible("BuFFer_Out");
-    QTest::mouseClick(w.window.findChild<QWidget *>("Programmer"), Qt::LeftButton);
-    QCOMPARE(w.panel().isVisible("BuFFer_Out"), !shown);
-    QCOMPARE(w.panel().isVisible("REFs_OUTput"), !shown);
+    const bool shown = w.panel().isVisible(MainControls::rawScreen);
+    QTest::mouseClick(w.window.findChild<QWidget *>(MainControls::programmerLabel), Qt::LeftButton);
+    QCOMPARE(w.panel().isVisible(MainControls::rawScreen), !shown);
+    QCOMPARE(w.panel().isVisible(MainControls::rawRef), !shown);
 }
 
 void KeyMapTest::helpTextsFollowTheConnection()
 {
     Window w;
-    QCOMPARE(w.panel().text("HELP_Label1"),
+    QCOMPARE(w.panel().text(MainControls::help1),
              QStringLiteral("- Function keys -\r\n"
                             "  (F1) or (Space Bar) - Connect to Quorvanta E.C.U. \r\n"
                             "  (Ctrl + P)  - Setup Comm Port properties \r\n"
                             "  (Ctrl + Q)  - Disconnect Quorvanta E.C.U. \r\n"
                             "\r\n"
                             "  (Ctrl + F4)  - EXIT Program"));
-    QCOMPARE(w.panel().text("HELP_Label3"), QStringLiteral("- No CONNECTION to E.C.U. -"));
-    QVERIFY(!w.panel().isVisible("HELP_Label2"));
+    QCOMPARE(w.panel().text(MainControls::help3), QStringLiteral("- No CONNECTION to E.C.U. -"));
+    QVERIFY(!w.panel().isVisible(MainControls::help2));
     w.session().connectLink();
-    QCOMPARE(w.panel().text("HELP_Label1"),
+    QCOMPARE(w.panel().text(MainControls::help1),
              QStringLiteral("- Programmer Navigation Keys -\r\n"
                             "   ARROW KEYS   - Scroll between FUNCTION & REFs points \r\n"
                             "   (P) OR (M)   - Switches between VIEW & PROG modes\r\n"
                             "   (PgUP) & (PgDn)  - Scroll between pages while in PROG mode\r\n"
                             "   (R) - REC Data To LOGGER on/off   (Caps Lock) - Display Keyboard"));
-    QCOMPARE(w.panel().text("HELP_Label2"),
+    QCOMPARE(w.panel().text(MainControls::help2),
              QStringLiteral("- Short Cut PROG Keys -\r\n"
                             "   (SPACE)- Capture current REF point (Del)- Clear current cell\r\n"
                             "   (+) or (>) - Fast PROG Increment  (-) or (<) -  Fast Decrement\r\n"
                             "   (INS)- Insert current Data point for Copying \r\n"
                             "   (C)- COPY Data to Current REFs point (Home)- Main Screen\r\n"));
-    QVERIFY(w.panel().isVisible("HELP_Label2"));
-    QCOMPARE(w.panel().text("HELP_Label3"),
+    QVERIFY(w.panel().isVisible(MainControls::help2));
+    QCOMPARE(w.panel().text(MainControls::help3),
              QStringLiteral("Port Settings: 19200,n,8,1\r\nPort Status: Com 1"));
 }
 
 void KeyMapTest::quickKeysBoxText()
 {
     Window w;
-    w.window.action("hotkeys")->trigger();
+    w.window.action(MainControls::quickKeysEntry)->trigger();
     QCOMPARE(w.op.messages().size(), 1);
     const ScriptedOperator::Message box = w.op.messages().first();
     QCOMPARE(box.icon, Operator::Icon::None);

@@ -1,8 +1,11 @@
 // Data logging on the core: the log text's writers and reader, the logger's states, files,
 // chart rebuild and browsing, statistics and notes, playback, the quick data log, the ECU log,
 // tuning time and the recording journal.
+#include "common/MainControls.h"
 #include "common/TextCodec.h"
+#include "logging/GaugesControls.h"
 #include "logging/LogFormat.h"
+#include "logging/LoggerControls.h"
 #include "logging/LoggerModel.h"
 #include "logging/PlaybackModel.h"
 #include "support/Screens.h"
@@ -155,9 +158,11 @@ void LoggingTest::loggerRefusesAndRecords()
     l.line.feed(dataScreen('T', {{37, flagByte(1)}}));
     logger.startStop();
     QVERIFY(logger.recording());
-    QCOMPARE(l.panel().text("Form4"), QString()); // the main window's panel is not the logger's
-    QCOMPARE(logger.panel().text("ONoff"), QStringLiteral("&LOG OFF"));
-    QVERIFY(!logger.panel().isEnabled("Insert"));
+    // The logger writes a panel of its own: a write of its names to the main window's would
+    // fail as undeclared there.
+    QVERIFY(&logger.panel() != &l.panel());
+    QCOMPARE(logger.panel().text(LoggerControls::startStopButton), QStringLiteral("&LOG OFF"));
+    QVERIFY(!logger.panel().isEnabled(LoggerControls::statisticsButton));
     logger.tick();
     logger.tick();
     QVERIFY(logger.text().contains("Quorvanta DATA Logger"));
@@ -173,7 +178,7 @@ void LoggingTest::loggerRefusesAndRecords()
     QCOMPARE(logger.chart().markers().at(3).level, -20.0);
     logger.startStop();
     QVERIFY(!logger.recording());
-    QVERIFY(logger.panel().isEnabled("Insert"));
+    QVERIFY(logger.panel().isEnabled(LoggerControls::statisticsButton));
 }
 
 void LoggingTest::recordLimitAndNumbering()
@@ -198,10 +203,10 @@ void LoggingTest::recordLimitAndNumbering()
     QTemporaryDir dir;
     l.op.fileAnswers << dir.filePath(QStringLiteral("run.QVL"));
     logger.save();
-    const QString caption = logger.panel().text(QStringLiteral("Form4"));
+    const QString caption = logger.panel().text(LoggerControls::window);
     QVERIFY(caption.endsWith(QStringLiteral("run.QVL")));
     logger.tick(); // the 501st tick stops it
-    QCOMPARE(logger.panel().text(QStringLiteral("Form4")), caption);
+    QCOMPARE(logger.panel().text(LoggerControls::window), caption);
     QVERIFY(!logger.recording());
     QVERIFY(logger.logLocked());
     QVERIFY(!logger.text().contains("# 501"));
@@ -315,7 +320,7 @@ void LoggingTest::chartRebuildAndBrowsing()
     QCOMPARE(selected.size(), 1);
     const qsizetype from = selected.first().at(0).value<qsizetype>();
     QVERIFY(logger.text().mid(from - 1).startsWith("# 69\t"));
-    QCOMPARE(logger.panel().text("LINE_Label"), QStringLiteral("69"));
+    QCOMPARE(logger.panel().text(LoggerControls::recordNumber), QStringLiteral("69"));
 
     // Fewer than 51 samples: the pages and the ends leave the view and the cursor.
     logger.setTextFromEditor(record(1, 100) + record(2, 200));
@@ -344,7 +349,7 @@ void LoggingTest::statisticsNotesAndPrint()
     QCOMPARE(lines.at(1), QStringLiteral("RPM\tMax 6500\t\tMin 800\t\tAvg 3247"));
     QCOMPARE(lines.at(5), QString("INJmS\tMax 2.50mS\tMin 2.50mS\tAvg 2.50mS"));
     QCOMPARE(lines.at(10), QString());
-    QVERIFY(!logger.panel().isEnabled("Insert"));
+    QVERIFY(!logger.panel().isEnabled(LoggerControls::statisticsButton));
     QVERIFY(!logger.chartView()); // statistics are shown as text
 
     l.op.inputAnswers << std::optional<QString>(QString()) << std::optional<QString>("first")
@@ -365,24 +370,25 @@ void LoggingTest::playback()
                                    record(1, 1000) + record(2, 2000) + record(3, 3000));
     PlaybackModel gauges(l.session(), l.terminal.live(), l.terminal.sharedLog());
     gauges.load(); // the ticks below are run by hand: no event loop runs in this test
-    QCOMPARE(gauges.panel().text("PLAY_label"), QStringLiteral("Push PLAY"));
+    QCOMPARE(gauges.panel().text(GaugesControls::playState), QStringLiteral("Push PLAY"));
     gauges.play();
     gauges.tick();
-    QCOMPARE(gauges.panel().text("Note"), QStringLiteral("1"));
-    QCOMPARE(gauges.panel().get("Car1", ControlPanel::Prop::Value).toDouble(), 1.0);
-    QCOMPARE(gauges.panel().get("Car7", ControlPanel::Prop::Caption).toString(),
+    QCOMPARE(gauges.panel().text(GaugesControls::recordNumber), QStringLiteral("1"));
+    QCOMPARE(gauges.panel().get(GaugesControls::rpmDial, ControlPanel::Prop::Value).toDouble(),
+             1.0);
+    QCOMPARE(gauges.panel().get(GaugesControls::loadDial, ControlPanel::Prop::Caption).toString(),
              QStringLiteral("-10 Hg"));
-    QCOMPARE(gauges.panel().text("AFR_DISplay"), QStringLiteral("9.8"));
-    QCOMPARE(gauges.panel().back("Car2"), (Rgb{0, 128, 255}));
+    QCOMPARE(gauges.panel().text(GaugesControls::afrDisplay), QStringLiteral("9.8"));
+    QCOMPARE(gauges.panel().back(GaugesControls::airDial), (Rgb{0, 128, 255}));
     gauges.pause();
-    QCOMPARE(gauges.panel().text("PLAY_label"), QStringLiteral("PAUSED"));
-    QCOMPARE(gauges.panel().text("Pause"), QStringLiteral("&RESUME"));
+    QCOMPARE(gauges.panel().text(GaugesControls::playState), QStringLiteral("PAUSED"));
+    QCOMPARE(gauges.panel().text(GaugesControls::pauseButton), QStringLiteral("&RESUME"));
     gauges.pause();
     gauges.tick();
     gauges.tick();
-    QCOMPARE(gauges.panel().text("Note"), QStringLiteral("3"));
+    QCOMPARE(gauges.panel().text(GaugesControls::recordNumber), QStringLiteral("3"));
     gauges.tick();
-    QCOMPARE(gauges.panel().text("PLAY_label"), QStringLiteral("Finished"));
+    QCOMPARE(gauges.panel().text(GaugesControls::playState), QStringLiteral("Finished"));
     QVERIFY(!gauges.playing());
 
     // STOP from pause returns to live mode with the timer running.
@@ -390,18 +396,18 @@ void LoggingTest::playback()
     gauges.tick();
     gauges.pause();
     gauges.stop();
-    QCOMPARE(gauges.panel().text("PLAY_label"), QStringLiteral("Stopped"));
+    QCOMPARE(gauges.panel().text(GaugesControls::playState), QStringLiteral("Stopped"));
     QVERIFY(gauges.tickTimer().isActive());
     l.line.feed(dataScreen('T', {{40, "35"}}));
     gauges.tick(); // live
-    QCOMPARE(gauges.panel().back("Car2"), (Rgb{0, 0, 255}));
-    QCOMPARE(gauges.panel().get("Car1", ControlPanel::Prop::Caption).toString(),
+    QCOMPARE(gauges.panel().back(GaugesControls::airDial), (Rgb{0, 0, 255}));
+    QCOMPARE(gauges.panel().get(GaugesControls::rpmDial, ControlPanel::Prop::Caption).toString(),
              l.terminal.live().values().rpmText);
 
     const LogStore none;
     PlaybackModel nothing(l.session(), l.terminal.live(), none);
     nothing.load();
-    QCOMPARE(nothing.panel().text("PLAY_label"), QStringLiteral("NO Data"));
+    QCOMPARE(nothing.panel().text(GaugesControls::playState), QStringLiteral("NO Data"));
 }
 
 void LoggingTest::quickLog()
@@ -420,7 +426,7 @@ void LoggingTest::quickLog()
     for (int n = 0; n < 501; ++n)
         l.line.feed(dataScreen('T', {{55, "09.8"}}));
     QVERIFY(!quick.active());
-    QCOMPARE(l.panel().text("RxData_Label"), QStringLiteral("0"));
+    QCOMPARE(l.panel().text(MainControls::rxData), QStringLiteral("0"));
     const QString text = l.terminal.sharedLog().text();
     QVERIFY(text.contains("# 500\t"));
     QVERIFY(!text.contains("# 501"));

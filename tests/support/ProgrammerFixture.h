@@ -3,6 +3,7 @@
 #include "common/ui/PanelBinder.h"
 #include "common/Wait.h"
 #include "LiveTerminal.h"
+#include "transfer/ProgrammerControls.h"
 #include "transfer/ui/ProgrammerWindow.h"
 
 #include <QPushButton>
@@ -52,8 +53,8 @@ struct Programmer : LiveTerminal
         programmer()->findChild<PanelBinder *>()->flush();
         QTest::mouseClick(b, Qt::LeftButton);
     }
-    QString status() { return panel().text(QStringLiteral("Label_Message")); }
-    bool statusRed() { return panel().fore(QStringLiteral("Label_Message")) == Colors::red; }
+    QString status() { return panel().text(ProgrammerControls::statusLine); }
+    bool statusRed() { return panel().fore(ProgrammerControls::statusLine) == Colors::red; }
     // The bytes received after the last `code`.
     QList<int> after(int code)
     {

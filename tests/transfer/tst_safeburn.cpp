@@ -2,8 +2,10 @@
 // virtual ECU: a backup and a difference report before the erase, nothing written after a
 // stop inside a block, no cancel while the ECU is being written, one box saying why a burn
 // failed, identity time-outs and partial captures as failures, bad reads never burnable.
+#include "common/MainControls.h"
 #include "support/ProgrammerFixture.h"
 #include "transfer/MapText.h"
+#include "transfer/ProgrammerControls.h"
 #include "transfer/SafeBurn.h"
 
 #include "common/TextCodec.h"
@@ -50,9 +52,9 @@ QByteArray imageOf(const MapText::Blocks &blocks)
 // The maps window open with the ECU's map read into it.
 bool openAndRead(Programmer &p)
 {
-    if (!p.open("Save_Maps"))
+    if (!p.open(MainControls::saveMapsEntry))
         return false;
-    p.click("READecu_EEPROM");
+    p.click(ProgrammerControls::readMapButton);
     return p.status() == u"<- Read E.C.U. MAP O.K. ->";
 }
 
@@ -127,10 +129,10 @@ void SafeBurnTest::failuresHoldEveryByteAfterThem()
     Programmer p({fault});
     QVERIFY(openAndRead(p));
     p.op.questionAnswers << true;
-    p.click("SENDecu_FILE");
+    p.click(ProgrammerControls::burnButton);
     QCOMPARE(p.status(), QStringLiteral("Programming FAIL !!!!"));
     QVERIFY(p.statusRed());
-    QVERIFY(p.panel().text(QStringLiteral("Text1")).endsWith("Programming FAIL !!!!"));
+    QVERIFY(p.panel().text(ProgrammerControls::transferLog).endsWith("Programming FAIL !!!!"));
     // The erase went out: the map read before is no longer "the E.C.U.'s map as last read".
     QVERIFY(p.terminal.transfer().lastReadMap.isEmpty());
     // One box from the burn says where and why (a pulled cable adds the link's own).
@@ -151,9 +153,9 @@ void SafeBurnTest::failuresHoldEveryByteAfterThem()
     if (p.line.isOpen()) {
         // Until the line closes, the window offers nothing that would talk to the ECU.
         QCOMPARE(p.line.writesHeld(), insideBlock);
-        QCOMPARE(p.panel().isEnabled(QStringLiteral("READecu_EEPROM")), !insideBlock);
+        QCOMPARE(p.panel().isEnabled(ProgrammerControls::readMapButton), !insideBlock);
     }
-    p.click("EXIT");
+    p.click(ProgrammerControls::exitButton);
     QTRY_VERIFY(p.window.isVisible());
     QTest::qWait(200);
     if (insideBlock) {
@@ -177,11 +179,11 @@ void SafeBurnTest::backupAndDifferenceBeforeTheErase()
     map[1][17] = char(uchar(map[1][17]) + 9);
     map[1][255] = char(uchar(map[1][255]) ^ 2);
     map[4][40] = char(uchar(map[4][40]) ^ 4);
-    p.panel().setText(QStringLiteral("LogText"),
+    p.panel().setText(ProgrammerControls::mapText,
                       SafeBurn::mapFileText(QDateTime::currentDateTime(),
                                             p.terminal.transfer().identity, imageOf(map)));
     p.op.questionAnswers << true;
-    p.click("SENDecu_FILE");
+    p.click(ProgrammerControls::burnButton);
     QCOMPARE(p.status(), QStringLiteral("<- Programming O.K. ->"));
     const QString report = p.op.asked().last();
     QVERIFY2(report.startsWith("confirm: This burn changes 4 of the 2048 values"),
@@ -208,7 +210,7 @@ void SafeBurnTest::backupAndDifferenceBeforeTheErase()
 
     // Burning the same map again changes nothing: said, and still allowed.
     p.op.questionAnswers << true;
-    p.click("SENDecu_FILE");
+    p.click(ProgrammerControls::burnButton);
     QVERIFY(p.op.asked().last().contains("changes nothing"));
     QCOMPARE(p.op.confirmDefaults.last(), true);
     QCOMPARE(p.status(), QStringLiteral("<- Programming O.K. ->"));
@@ -217,11 +219,11 @@ void SafeBurnTest::backupAndDifferenceBeforeTheErase()
     for (int n = 0; n < 3; ++n)
         for (int i = 0; i < 256; ++i)
             map[n][i] = char(uchar(map[n][i]) + 1);
-    p.panel().setText(QStringLiteral("LogText"),
+    p.panel().setText(ProgrammerControls::mapText,
                       SafeBurn::mapFileText(QDateTime::currentDateTime(),
                                             p.terminal.transfer().identity, imageOf(map)));
     const qsizetype sent = p.received().size();
-    p.click("SENDecu_FILE");
+    p.click(ProgrammerControls::burnButton);
     QCOMPARE(p.op.confirmDefaults.last(), false);
     QCOMPARE(p.status(), QStringLiteral("<- MAP not burned: the E.C.U. is unchanged ->"));
     QVERIFY(!p.received().mid(sent).contains(193));
@@ -229,11 +231,11 @@ void SafeBurnTest::backupAndDifferenceBeforeTheErase()
 
     // "Backups..." lists them newest first and loads the chosen one, ready to burn.
     p.op.choiceAnswers << 0;
-    p.click("Backups");
+    p.click(ProgrammerControls::backupsButton);
     QCOMPARE(p.op.lastItems.size(), 3);
     QVERIFY(p.op.lastItems.first() > p.op.lastItems.last());
     QCOMPARE(p.status(), QStringLiteral("<- Load MAP File O.K. ->"));
-    QVERIFY(p.panel().isEnabled(QStringLiteral("SENDecu_FILE")));
+    QVERIFY(p.panel().isEnabled(ProgrammerControls::burnButton));
 }
 
 void SafeBurnTest::aFailedBackupReadAsks_data()
@@ -250,7 +252,7 @@ void SafeBurnTest::aFailedBackupReadAsks()
     QVERIFY(openAndRead(p));
     const qsizetype sent = p.received().size();
     p.op.questionAnswers << goOn;
-    p.click("SENDecu_FILE");
+    p.click(ProgrammerControls::burnButton);
     QVERIFY(p.op.asked().last().contains("Burn without a whole backup?"));
     QCOMPARE(p.op.confirmDefaults.last(), false);
     QVERIFY(backups().isEmpty());
@@ -274,7 +276,7 @@ void SafeBurnTest::theCloseBoxWaitsWhileTheEcuIsWritten()
             refusals += p.op.beeps() > beeps && p.status().contains("must finish first");
         });
     p.op.questionAnswers << true;
-    p.click("SENDecu_FILE");
+    p.click(ProgrammerControls::burnButton);
     QCOMPARE(refusals, 1);
     QVERIFY(window);
     QVERIFY(window->isVisible());
@@ -285,7 +287,7 @@ void SafeBurnTest::theCloseBoxWaitsWhileTheEcuIsWritten()
     whenever(
         window, [&] { return p.status().contains("for a backup"); }, [&] { window->close(); });
     p.op.questionAnswers << true;
-    p.click("SENDecu_FILE");
+    p.click(ProgrammerControls::burnButton);
     QTRY_VERIFY(!window);
     QTRY_VERIFY(p.window.isVisible());
     const QList<int> after = p.received().mid(sent);
@@ -296,16 +298,16 @@ void SafeBurnTest::theCloseBoxWaitsWhileTheEcuIsWritten()
 void SafeBurnTest::identityTimeOutsFail()
 {
     Programmer p({"drop=254"});
-    QVERIFY(p.open("Save_Maps"));
-    p.click("READecu_EEPROM");
+    QVERIFY(p.open(MainControls::saveMapsEntry));
+    p.click(ProgrammerControls::readMapButton);
     QCOMPARE(p.status(), QStringLiteral("<- Read E.C.U. MAP FAIL ->"));
     QVERIFY(p.after(254).isEmpty()); // no block asked for
-    QVERIFY(p.panel().text(QStringLiteral("Text1")).contains("ECU_ID_CMD = Timed out"));
-    p.click("EXIT");
+    QVERIFY(p.panel().text(ProgrammerControls::transferLog).contains("ECU_ID_CMD = Timed out"));
+    p.click(ProgrammerControls::exitButton);
     QTRY_VERIFY(p.window.isVisible());
 
-    p.window.findChild<QPushButton *>("Flash")->click();
-    p.click("READ_ECUscreens");
+    p.window.findChild<QPushButton *>(MainControls::firmwareButton)->click();
+    p.click(ProgrammerControls::readScreensButton);
     QCOMPARE(p.status(), QStringLiteral("<- NO identity from E.C.U. - Capture FAIL ->"));
     QVERIFY(p.statusRed());
     QVERIFY(p.after(254).isEmpty()); // no screen asked for
@@ -314,7 +316,7 @@ void SafeBurnTest::identityTimeOutsFail()
 void SafeBurnTest::partialAndCancelledCaptures()
 {
     Programmer p;
-    QVERIFY(p.open("ScreenShots"));
+    QVERIFY(p.open(MainControls::screenShotsEntry));
     // The ECU falls silent on page 2 for longer than a screen is waited for (rounds last longer
     // on a loaded machine, so the silence is well above it), but not long enough for the
     // session to give the link up: those screens are missing.
@@ -323,12 +325,12 @@ void SafeBurnTest::partialAndCancelledCaptures()
     whenever(
         p.programmer(), [&] { return p.received().count('B') >= 2; },
         [&] { p.sim.command(QStringLiteral("pause 3")); });
-    p.click("READ_ECUscreens");
+    p.click(ProgrammerControls::readScreensButton);
     QVERIFY2(p.status().startsWith("<- Capture FAIL: ") &&
                  p.status().contains(" of 32 pages came whole"),
              qPrintable(p.status()));
     QVERIFY(p.statusRed());
-    QVERIFY(p.panel().isEnabled(QStringLiteral("save"))); // what came can be kept
+    QVERIFY(p.panel().isEnabled(ProgrammerControls::saveButton)); // what came can be kept
 
     // Leaving in the middle stops the keys at once.
     QPointer<ProgrammerWindow> window = p.programmer();
@@ -339,7 +341,7 @@ void SafeBurnTest::partialAndCancelledCaptures()
             atClose = p.received().size();
             window->close();
         });
-    p.click("READ_ECUscreens");
+    p.click(ProgrammerControls::readScreensButton);
     QTRY_VERIFY(!window);
     QTest::qWait(200);
     const QList<int> keys = p.received().mid(atClose);
@@ -352,18 +354,18 @@ void SafeBurnTest::badReadsAreNotBurned()
     QVERIFY(openAndRead(p));
     // A map file that holds a bad checksum line opens with a warning and cannot be burned
     // until its text is edited and parses.
-    QString map = p.panel().text(QStringLiteral("LogText"));
+    QString map = p.panel().text(ProgrammerControls::mapText);
     map.replace(map.indexOf("<CheckSum GOOD>"), 15, "<CheckSum BAD !!!!!>");
     const QString file = p.dir.filePath(QStringLiteral("bad.QVM"));
     QVERIFY(TextCodec::writeFile(file, map));
     p.op.fileAnswers << file;
-    p.click("open");
+    p.click(ProgrammerControls::openButton);
     QCOMPARE(p.op.messages().last().icon, Operator::Icon::Warning);
     QVERIFY(p.op.messages().last().text.contains("checksum was bad"));
     p.programmer()->findChild<PanelBinder *>()->flush();
-    auto *burn = p.programmer()->findChild<QPushButton *>("SENDecu_FILE");
+    auto *burn = p.programmer()->findChild<QPushButton *>(ProgrammerControls::burnButton);
     QVERIFY(!burn->isEnabled());
-    auto *text = p.programmer()->findChild<QPlainTextEdit *>("LogText");
+    auto *text = p.programmer()->findChild<QPlainTextEdit *>(ProgrammerControls::mapText);
     p.programmer()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(p.programmer()));
     text->setFocus();
@@ -371,7 +373,8 @@ void SafeBurnTest::badReadsAreNotBurned()
     QTest::keyClick(p.programmer()->windowHandle(), Qt::Key_Space);
     p.programmer()->findChild<PanelBinder *>()->flush();
     QVERIFY(!burn->isEnabled()); // it parses, but the block is still the bad read
-    QVERIFY(!p.programmer()->findChild<QPushButton *>("EditGrid")->isEnabled());
+    QVERIFY(
+        !p.programmer()->findChild<QPushButton *>(ProgrammerControls::editGridButton)->isEnabled());
     // The tuner takes the bad mark out of the checksum line: now it is the tuner's map.
     QTextCursor bad = text->document()->find(QStringLiteral("<CheckSum BAD !!!!!>"));
     bad.insertText(QStringLiteral("<CheckSum GOOD>"));
@@ -379,42 +382,42 @@ void SafeBurnTest::badReadsAreNotBurned()
     QVERIFY(burn->isEnabled());
 
     // The firmware window's image check enables save and burn only for a whole, good image.
-    p.click("EXIT");
+    p.click(ProgrammerControls::exitButton);
     QTRY_VERIFY(p.window.isVisible());
-    p.window.findChild<QPushButton *>("Flash")->click();
-    p.click("READecu_EEPROM");
-    p.click("DeCode_ARRAY");
-    QVERIFY(p.panel().isEnabled(QStringLiteral("save")));
+    p.window.findChild<QPushButton *>(MainControls::firmwareButton)->click();
+    p.click(ProgrammerControls::readMapButton);
+    p.click(ProgrammerControls::decodeImageButton);
+    QVERIFY(p.panel().isEnabled(ProgrammerControls::saveButton));
     TransferState &state = p.terminal.transfer();
     state.ioBuf[2 * 258 + 256] = char(uchar(state.ioBuf.at(2 * 258 + 256)) + 1); // record 3
-    p.click("Write_ARRAY");
+    p.click(ProgrammerControls::checkImageButton);
     QCOMPARE(p.status(), QStringLiteral("<- Image check FAIL ->"));
-    QVERIFY(!p.panel().isEnabled(QStringLiteral("save")));
-    QVERIFY(!p.panel().isEnabled(QStringLiteral("SENDecu_FILE")));
+    QVERIFY(!p.panel().isEnabled(ProgrammerControls::saveButton));
+    QVERIFY(!p.panel().isEnabled(ProgrammerControls::burnButton));
 }
 
 void SafeBurnTest::transfersLockTheMapTextAndPageCommandsRecover()
 {
     Programmer p({"delay-ms=20", "drop=250"});
-    QVERIFY(p.open("Save_Maps"));
-    auto *text = p.programmer()->findChild<QPlainTextEdit *>("LogText");
+    QVERIFY(p.open(MainControls::saveMapsEntry));
+    auto *text = p.programmer()->findChild<QPlainTextEdit *>(ProgrammerControls::mapText);
     bool lockedDuringRead = false;
     whenever(
         p.programmer(), [&] { return p.received().contains(226); },
         [&] { lockedDuringRead = text->isReadOnly(); });
-    p.click("READecu_EEPROM");
+    p.click(ProgrammerControls::readMapButton);
     QVERIFY(lockedDuringRead);
     QVERIFY(!text->isReadOnly());
-    p.click("EXIT");
+    p.click(ProgrammerControls::exitButton);
     QTRY_VERIFY(p.window.isVisible());
 
     // A failed command sequence ("4 bytes": 250 has no echo) does not silence inc Epage.
-    p.window.findChild<QPushButton *>("Flash")->click();
-    p.click("Command2");
-    QVERIFY(p.terminal.transfer().transferFailed);
-    p.click("Command5");
+    p.window.findChild<QPushButton *>(MainControls::firmwareButton)->click();
+    p.click(ProgrammerControls::fourBytesButton);
+    QVERIFY(p.programmer()->model().protocol().failed());
+    p.click(ProgrammerControls::pageUpButton);
     QTRY_COMPARE(p.received().last(), 237);
-    QVERIFY(!p.terminal.transfer().transferFailed);
+    QVERIFY(!p.programmer()->model().protocol().failed());
 }
 
 void SafeBurnTest::everyRoadPassesTheGate_data()
@@ -498,12 +501,13 @@ void SafeBurnTest::everyRoadPassesTheGate()
         if (road == u"maps window") {
             QVERIFY(openAndRead(p)); // the burn button is enabled by a read
             sent = p.received().size();
-            p.panel().setText(QStringLiteral("LogText"), text);
+            p.panel().setText(ProgrammerControls::mapText, text);
             if (kase == u"no go-ahead")
                 p.op.questionAnswers << false;
-            p.click("SENDecu_FILE"); // "end of input": the question closed unanswered
+            p.click(
+                ProgrammerControls::burnButton); // "end of input": the question closed unanswered
         } else {
-            p.window.action(QStringLiteral("MapWorkshopEntry"))->trigger();
+            p.window.action(MainControls::workshopEntry)->trigger();
             auto *w = qobject_cast<MapWorkshop *>(p.window.workshop());
             QVERIFY(w);
             QVERIFY(w->openText(text, QStringLiteral("map")));
@@ -560,13 +564,13 @@ void SafeBurnTest::aBadBlockInTheBackupIsReadAgain()
     QByteArray image = before;
     image[5] = char(uchar(image[5]) ^ 1);
     p.panel().setText(
-        QStringLiteral("LogText"),
+        QLatin1String(ProgrammerControls::mapText),
         SafeBurn::mapFileText(QDateTime::currentDateTime(), p.terminal.transfer().identity, image));
     p.sim.command(QStringLiteral("fault ") + fault);
     const qsizetype sent = p.received().size();
     // Whole: the difference report's go-ahead; not whole: no to burning without it.
     p.op.questionAnswers << whole;
-    p.click("SENDecu_FILE");
+    p.click(ProgrammerControls::burnButton);
     const QList<int> received = p.received().mid(sent);
     const QList<int> backupRead = received.mid(0, received.indexOf(193));
     QCOMPARE(backupRead.count(228), reads);

@@ -1,10 +1,12 @@
 // The transfer protocol and the map text on the core: primitives over an in-memory line whose
 // answers the test scripts, the map text's layout and parser, the capture texts.
 #include "common/ControlPanel.h"
+#include "common/MainControls.h"
 #include "link/MemorySerialLine.h"
 #include "transfer/EcuProtocol.h"
 #include "transfer/MapFiles.h"
 #include "transfer/MapText.h"
+#include "transfer/ProgrammerControls.h"
 #include "transfer/ScreenCapture.h"
 #include "transfer/TransferLog.h"
 #include "transfer/TransferState.h"
@@ -17,8 +19,8 @@ struct Link
 {
     MemorySerialLine line;
     TransferState state;
-    ControlPanel window;
-    ControlPanel main;
+    ControlPanel window{ProgrammerControls::names()};
+    ControlPanel main{MainControls::names()};
     TransferLog transferLog;
     EcuProtocol link;
 
@@ -27,8 +29,8 @@ struct Link
     {
         line.open();
     }
-    QString log() const { return window.text(QStringLiteral("Text1")); }
-    bool logRed() const { return window.fore(QStringLiteral("Text1")) == Colors::red; }
+    QString log() const { return window.text(ProgrammerControls::transferLog); }
+    bool logRed() const { return window.fore(ProgrammerControls::transferLog) == Colors::red; }
     // The ECU answers every written byte with `answer(byte)` after `polls` polls.
     void answer(std::function<QByteArray(uchar)> answer, int polls = 3)
     {
@@ -129,7 +131,7 @@ void TransferTest::echoOnTheLastPollAndOnThe80000th()
     Link l(firmware ? TransferLog::Dialect::Firmware : TransferLog::Dialect::Maps);
     l.answer([echo](uchar) { return echo; }, poll);
     QCOMPARE(l.link.command(193), passes);
-    QCOMPARE(l.state.transferFailed, !passes);
+    QCOMPARE(l.link.failed(), !passes);
     QVERIFY2(l.log().startsWith(logged), qPrintable(l.log()));
     QCOMPARE(l.logRed(), firmware && !passes);
     QCOMPARE(l.line.written(), QByteArray("\xC1"));
@@ -188,8 +190,8 @@ void TransferTest::blockChecksumVerdicts()
     QCOMPARE(answer.data, data);
     QCOMPARE(answer.checksumGood, offset == 0);
     QCOMPARE(l.log(), logged);
-    QVERIFY(!l.state.transferFailed); // a bad checksum is the caller's verdict
-    QCOMPARE(l.state.blockSum, 255 * 128);
+    QVERIFY(!l.link.failed()); // a bad checksum is the caller's verdict
+    QCOMPARE(answer.sum, 255 * 128);
 }
 
 void TransferTest::burnedBytesAreEchoed()
@@ -210,14 +212,14 @@ void TransferTest::burnedBytesAreEchoed()
     QVERIFY(!w.link.writeBlock(w.state.ioMemBuf.left(256)));
     QCOMPARE(w.line.written().size(), 11);
     QCOMPARE(w.log(), QStringLiteral("IOmemBuf(A) <> Byte_EEprom = FAIL !!!\r\n"));
-    QVERIFY(w.state.transferFailed);
+    QVERIFY(w.link.failed());
 }
 
 void TransferTest::identityAnswer()
 {
     Link l;
-    l.main.setBack(QStringLiteral("led1"), Colors::green);
-    l.main.setBack(QStringLiteral("led2"), Colors::red);
+    l.main.setBack(MainControls::sendLamp, Colors::green);
+    l.main.setBack(MainControls::receiveLamp, Colors::red);
     const QByteArray answer = "Quorvanta ECU A Setup 01Prog 0001ECU-ID-000000042XY";
     QCOMPARE(answer.size(), 51);
     l.answer([&](uchar) { return answer; });
@@ -227,8 +229,8 @@ void TransferTest::identityAnswer()
     QCOMPARE(l.state.identity.setupType, QStringLiteral("Setup 01P"));
     QCOMPARE(l.state.identity.programType, QStringLiteral("rog 0001"));
     QCOMPARE(l.state.identity.ecuId, QStringLiteral("ECU-ID-000000042"));
-    QCOMPARE(l.main.back(QStringLiteral("led1")), Colors::red);
-    QCOMPARE(l.main.back(QStringLiteral("led2")), Colors::green);
+    QCOMPARE(l.main.back(MainControls::sendLamp), Colors::red);
+    QCOMPARE(l.main.back(MainControls::receiveLamp), Colors::green);
 }
 
 void TransferTest::burnAndVerifyWithoutAWindow()
