@@ -45,6 +45,9 @@ ControlPanel::Handle ControlPanel::handle(const QString &control)
     if (Control *found = m_byName.value(control, nullptr))
         return found;
     missHandler(control);
+    // A fresh stand-in each time: one miss's state never judges another's write.
+    m_undeclared = Control{};
+    m_undeclared.name = control;
     return &m_undeclared;
 }
 

@@ -123,6 +123,11 @@ bool applyChoice(const Choice &choice, SerialLine &line, Operator &op)
     return true;
 }
 
+bool storedEcho()
+{
+    return stored(*openUserSettings(), "Echo") == u"True";
+}
+
 QString applyStored(SerialLine &line, Operator &op)
 {
     const auto settings = openUserSettings();

@@ -50,6 +50,10 @@ struct Choice
 // result is false (the dialog stays open).
 bool applyChoice(const Choice &choice, SerialLine &line, Operator &op);
 
+// The stored echo choice ("Echo" is "True"); off when none is stored. The link never echoes: the
+// choice is only kept, so the dialog shows it and a later OK does not undo it.
+bool storedEcho();
+
 // Applies the stored settings at start-up; returns the text for the raw-screen label, for
 // example "False 0 1 19200,N,8,1".
 QString applyStored(SerialLine &line, Operator &op);

@@ -124,6 +124,13 @@ void PortSettingsTest::dialogShowsTheLineAndStoresAllFourKeysOnOk()
     QCOMPARE(store->value("Properties/Handshaking").toString(), QStringLiteral("2"));
     QCOMPARE(store->value("Properties/Echo").toString(), QStringLiteral("True"));
     delete alive.data();
+
+    // Opened again, the dialog shows the echo choice that was stored, so OK keeps it.
+    PortSettingsDialog again(f.session(), f.op);
+    again.show();
+    QVERIFY(again.findChild<QRadioButton *>("optEcho_1")->isChecked());
+    QTest::mouseClick(again.findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+    QCOMPARE(openUserSettings()->value("Properties/Echo").toString(), QStringLiteral("True"));
 }
 
 void PortSettingsTest::cancelChangesNothing()

@@ -137,8 +137,7 @@ void PortSettingsDialog::showCurrentValues()
     m_port->setCurrentIndex(line.commPort() - 1);
     if (QAbstractButton *flow = m_flow->button(line.handshaking()))
         flow->setChecked(true);
-    // The echo choice is stored with the settings; the link never echoes.
-    m_echo->button(0)->setChecked(true);
+    m_echo->button(PortPreferences::storedEcho() ? 1 : 0)->setChecked(true);
     showDeviceOfPort();
 }
 
