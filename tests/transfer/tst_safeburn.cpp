@@ -196,6 +196,8 @@ void SafeBurnTest::backupAndDifferenceBeforeTheErase()
     QCOMPARE(p.op.confirmDefaults.last(), true);
     const QByteArray burned = imageOf(map);
     QCOMPARE(ecuMemory(p), burned);
+    // The ECU's map as last read is what the verify read back.
+    QCOMPARE(imageOf(*MapText::parseAll(p.terminal.transfer().lastReadMap)), burned);
 
     // The backup holds what the ECU held before, named by the moment and the ECU's identity.
     QCOMPARE(backups().size(), 1);
@@ -228,6 +230,8 @@ void SafeBurnTest::backupAndDifferenceBeforeTheErase()
     QCOMPARE(p.status(), QStringLiteral("<- MAP not burned: the E.C.U. is unchanged ->"));
     QVERIFY(!p.received().mid(sent).contains(193));
     QCOMPARE(ecuMemory(p), burned);
+    // Refused at the review: the map as last read is the backup's read of the unchanged ECU.
+    QCOMPARE(imageOf(*MapText::parseAll(p.terminal.transfer().lastReadMap)), burned);
 
     // "Backups..." lists them newest first and loads the chosen one, ready to burn.
     p.op.choiceAnswers << 0;
