@@ -100,8 +100,14 @@ int main(int argc, char *argv[])
         {"hidden", "REF page, 500000 baud, window hidden", 500000, Key::LoadMaps, true},
         {"ref10rec", "REF page, 5000000 baud, recording", 5000000, Key::LoadMaps, false, true},
     };
-    for (const Case &c : cases)
-        if (only.isEmpty() || only == c.key)
+    // QUORVANTA_BENCH_CASE names the cases to run, in its order ("main,ref10rec"); all when unset.
+    const QList<QByteArray> chosen = only.split(',');
+    if (only.isEmpty())
+        for (const Case &c : cases)
             run(c, seconds);
+    for (const QByteArray &key : chosen)
+        for (const Case &c : cases)
+            if (key == c.key)
+                run(c, seconds);
     return 0;
 }
