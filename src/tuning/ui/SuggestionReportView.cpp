@@ -16,6 +16,8 @@ SuggestionReportView::SuggestionReportView(Operator &op, QString folder, QWidget
 {
     setObjectName(QStringLiteral("SuggestionReport"));
     setWindowTitle(QStringLiteral("Fuel Suggestions"));
+    // A report that arrives while the tuner types elsewhere never takes the keyboard.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     resize(900, 600);
     m_summary = new QLabel(this);
     m_summary->setObjectName(QStringLiteral("SuggestionSummary"));
@@ -23,7 +25,7 @@ SuggestionReportView::SuggestionReportView(Operator &op, QString folder, QWidget
     m_table = new QTableWidget(0, 9, this);
     m_table->setObjectName(QStringLiteral("SuggestionTable"));
     m_table->setHorizontalHeaderLabels(
-        {QStringLiteral("Row"), QStringLiteral("Column"), QStringLiteral("Samples"),
+        {QStringLiteral("RPM"), QStringLiteral("Load"), QStringLiteral("Samples"),
          QStringLiteral("Seconds"), QStringLiteral("Median AFR"), QStringLiteral("Target"),
          QStringLiteral("Old"), QStringLiteral("New"), QStringLiteral("Reason")});
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -54,19 +56,21 @@ void SuggestionReportView::show(const SuggestionReport &report, int block, const
 {
     m_report = report;
     m_summary->setText(QStringLiteral("Block %1 from %2: %3 records, %4 cells with a suggestion. "
-                                      "Gated samples: %5.")
+                                      "Gated samples: %5. %6")
                            .arg(block)
                            .arg(sources)
                            .arg(report.records)
                            .arg(report.suggestions())
-                           .arg(report.gateSummary()));
+                           .arg(report.gateSummary(), report.targetSummary()));
     m_table->setRowCount(0);
     for (int row = 0; row < SuggestionReport::sites; ++row)
         for (int column = 0; column < SuggestionReport::sites; ++column) {
             const SuggestionReport::Cell &c = report.cell(row, column);
             if (c.samples + c.gatedTotal() == 0)
                 continue;
-            const QStringList fields = report.fields(row, column);
+            QStringList fields = report.fields(row, column);
+            fields[0] = report.rpmSite(row);
+            fields[1] = report.loadSite(column);
             const int at = m_table->rowCount();
             m_table->insertRow(at);
             for (int i = 0; i < fields.size(); ++i)
@@ -75,6 +79,14 @@ void SuggestionReportView::show(const SuggestionReport &report, int block, const
     m_table->resizeColumnsToContents();
     QWidget::show();
     raise();
+}
+
+void SuggestionReportView::clear()
+{
+    m_report = {};
+    m_summary->clear();
+    m_table->setRowCount(0);
+    hide();
 }
 
 bool SuggestionReportView::saveTo(const QString &path)
