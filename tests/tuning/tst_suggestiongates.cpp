@@ -96,12 +96,12 @@ void SuggestionsTest::truthfulGates_data()
     // on; a fuel cut once the window holds more of the fall than a steady change (240 RPM
     // from the fifth record on), before that steady.
     const QList<Stretch> overrun{
-        {Stretch::Good, warmUp, 80, at(4000), closed},
-        {Stretch::Good, measured, 80, [](int k) { return 4000 - 40 * k; }, closed}};
+        {Stretch::Good, warmUp, 80, at(6000), closed},
+        {Stretch::Good, measured, 80, [](int k) { return 6000 - 40 * k; }, closed}};
     QTest::newRow("an overrun") << overrun << 1200.0 << int(SuggestionReport::FuelCut) << 76
                                 << "too few samples (4 of 20) (76 gated: 76 fuel cut)";
     QTest::newRow("an overrun below the idle limit")
-        << overrun << 5000.0 << int(SuggestionReport::NotSteady) << 76
+        << overrun << 7000.0 << int(SuggestionReport::NotSteady) << 76
         << "too few samples (4 of 20) (76 gated: 76 not steady)";
 }
 

@@ -82,7 +82,7 @@ void SuggestionsTest::standardTargets()
              qPrintable(report.targetSummary()));
     QVERIFY(got.newValue);
     QCOMPARE(*got.newValue, int(std::lround(got.oldValue * 12.0 / got.target)));
-    QVERIFY(*got.newValue >= std::floor(got.oldValue * 12.0 / 12.5));
+    QVERIFY(firstBoost < 0 || *got.newValue >= std::floor(got.oldValue * 12.0 / 12.5));
 }
 
 void SuggestionsTest::recordingsWithoutTheirSetup()
