@@ -58,7 +58,7 @@ std::optional<EngineSetup> EngineSetup::of(const RecordingData &data, QString *c
 {
     std::optional<EngineSetup> first;
     for (const RecordingData::Setup &s : data.setups) {
-        if (s.configByte < 0)
+        if (s.configByte < 0 || s.ecuType.isEmpty())
             continue; // a record that does not say
         const EngineSetup setup{s.ecuType, s.configByte & 15,
                                 s.loadScale == QStringView(RecordingFormat::extendedLoadScale)};

@@ -184,11 +184,14 @@ void suggest(SuggestionReport::Cell &cell, std::vector<float> &afr, double ms,
     const double rounded = std::round(wanted);
     const double held = std::clamp(rounded, std::min(lowest, double(cell.oldValue)),
                                    std::max(highest, double(cell.oldValue)));
-    cell.newValue = int(std::clamp(held, 0.0, 255.0));
+    // A cell that has fuel keeps some: 0 would leave the engine none there.
+    cell.newValue = int(std::clamp(held, 1.0, 255.0));
     cell.limited = rounded != *cell.newValue;
-    // The bound that holds the value names it: 255 wherever the pass's limit lies beyond it.
+    // The bound that holds the value names it: 1 or 255 wherever the pass's limit lies
+    // beyond it.
     if (*cell.newValue != held)
-        cell.reason = QStringLiteral("limited to 255 (wanted %1)").arg(rounded);
+        cell.reason =
+            QStringLiteral("limited to %1 (wanted %2)").arg(*cell.newValue).arg(rounded);
     else if (cell.limited && std::abs(held - cell.oldValue) == 1 && cell.oldValue * limit < 1)
         cell.reason = QStringLiteral("limited to one step a pass (wanted %1)").arg(rounded);
     else if (cell.limited)

@@ -24,7 +24,7 @@ void SteadyWindow::moveTo(qsizetype record)
     while (m_end < record) {
         ++m_end;
         if (pauseBefore(m_end)) {
-            m_stretch = m_start = m_end;
+            m_start = m_end;
             m_rpm.clear();
             m_tps.clear();
         }

@@ -61,6 +61,6 @@ private:
     const std::vector<float> *m_rpmColumn;
     Extremes m_rpm, m_tps;
     qsizetype m_end = -1;
-    qsizetype m_start = 0;   // the last record a whole window before the end (or the first)
-    qsizetype m_stretch = 0; // the first record after the last pause
+    // The last record a whole window before the end, or the first after the last pause.
+    qsizetype m_start = 0;
 };

@@ -19,8 +19,10 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -72,6 +74,15 @@ struct Workshop : TerminalFixture
         f.open(QIODevice::WriteOnly);
         f.write(bytes);
         return f.fileName();
+    }
+    // The dialog of a kind that is open over the workshop (one closed before may linger).
+    template <typename Dialog>
+    Dialog *shown(QWidget *w)
+    {
+        for (Dialog *dialog : w->findChildren<Dialog *>())
+            if (dialog->isVisible() && QTest::qWaitForWindowExposed(dialog))
+                return dialog;
+        return nullptr;
     }
     // The workshop with the map of image() open.
     MapWorkshop *openMap()
@@ -192,9 +203,11 @@ void SuggestionWindowTest::suggestApplyUndoAndReport()
     QVERIFY(w->status().contains(QStringLiteral("for block 3")));
     QCOMPARE(w->document()->block(1), image().left(256));
 
-    // The report, saved as CSV.
+    // The report, opened by the tuner, saved as CSV.
     SuggestionReportView *view = w->suggestions().reportView();
-    QVERIFY(view && view->isVisible());
+    QVERIFY(view && !view->isVisible());
+    f.click(w, "ShowSuggestionReport");
+    QVERIFY(view->isVisible());
     QCOMPARE(view->objectName(), QStringLiteral("SuggestionReport"));
     auto *table = view->findChild<QTableWidget *>(QStringLiteral("SuggestionTable"));
     QCOMPARE(table->rowCount(), 5); // the cells the recording reached
@@ -227,8 +240,7 @@ void SuggestionWindowTest::targetAfrIsEditedAndKept()
     QVERIFY(!w->suggestions().target()); // the standard
     const auto openDialog = [&]() -> TargetAfrDialog * {
         f.click(w, "TargetAfr");
-        auto *dialog = w->findChild<TargetAfrDialog *>(QStringLiteral("TargetAfrDialog"));
-        return QTest::qWaitForWindowExposed(dialog) ? dialog : nullptr;
+        return f.shown<TargetAfrDialog>(w);
     };
     QPointer<TargetAfrDialog> dialog = openDialog();
     QVERIFY(dialog);
@@ -264,7 +276,7 @@ void SuggestionWindowTest::targetAfrIsEditedAndKept()
     grid = dialog->findChild<QTableWidget *>(QStringLiteral("TargetAfrGrid"));
     QCOMPARE(grid->horizontalHeaderItem(15)->text(), QStringLiteral("13psi"));
     QCOMPARE(grid->verticalHeaderItem(8)->text(), QStringLiteral("4500"));
-    QCOMPARE(grid->item(0, 4)->text(), QStringLiteral("13.1")); // the tuner's own
+    QCOMPARE(grid->item(4, 9)->text(), QStringLiteral("13.1")); // the tuner's own
     QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("TargetAfrStandard")),
                       Qt::LeftButton);
     QCOMPARE(grid->item(0, 15)->text(), QStringLiteral("11.7"));
@@ -290,9 +302,7 @@ void SuggestionWindowTest::optionsChangeTheResultAndAreKept()
 
     const auto openDialog = [&]() -> SuggestionOptionsDialog * {
         f.click(w, "SuggestionOptions");
-        auto *dialog =
-            w->findChild<SuggestionOptionsDialog *>(QStringLiteral("SuggestionOptionsDialog"));
-        return QTest::qWaitForWindowExposed(dialog) ? dialog : nullptr;
+        return f.shown<SuggestionOptionsDialog>(w);
     };
     QPointer<SuggestionOptionsDialog> dialog = openDialog();
     QVERIFY(dialog);
@@ -371,28 +381,46 @@ void SuggestionWindowTest::typingWhileAReadingFinishes()
     Workshop f;
     MapWorkshop *w = f.openMap();
     QVERIFY(w);
+    // The report of an earlier reading is open beside the workshop.
+    QSignalSpy suggested(&w->suggestions(), &WorkshopSuggestions::suggested);
+    w->suggestions().suggestFrom({f.leanRun()}, 3);
+    QTRY_COMPARE(suggested.count(), 1);
+    f.click(w, "ShowSuggestionReport");
+    SuggestionReportView *view = w->suggestions().reportView();
+    QVERIFY(QTest::qWaitForWindowActive(view));
+    auto *table = view->findChild<QTableWidget *>(QStringLiteral("SuggestionTable"));
+    QCOMPARE(table->rowCount(), 5);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+
     w->showBlock(block);
     auto *grid = w->findChild<MapGridView *>(QStringLiteral("MapGrid"));
     grid->setFocus();
     grid->setCurrentIndex(grid->model()->index(4, 4));
-    QTest::keyClicks(w->windowHandle(), QStringLiteral("123"));
+    for (const char key : {'1', '2', '3'})
+        QTest::keyClick(w->windowHandle(), key);
     QCOMPARE(grid->typing()->text, QStringLiteral("123"));
     QWidget *editor = QApplication::focusWidget();
 
-    // The reading starts and ends while the cell editor is open.
-    w->suggestions().suggestFrom({f.leanRun()}, 3);
-    QTRY_VERIFY(w->suggestions().report().has_value());
+    // Another reading starts and ends while the cell editor is open.
+    const QString two = f.file("two.csv", SyntheticRecording::csv({{Stretch::Good, 0x66},
+                                                                  {Stretch::Good, 0x67}},
+                                                                 100, 0.05,
+                                                                 [](int) { return 13.5; }));
+    w->suggestions().suggestFrom({two}, 3);
+    QTRY_COMPARE(suggested.count(), 2);
     QCOMPARE(w->currentBlock(), block);
     QVERIFY(grid->typing());
     QCOMPARE(grid->typing()->text, QStringLiteral("123"));
     QCOMPARE(QApplication::focusWidget(), editor);
     QCOMPARE(QApplication::activeWindow(), w);
     QCOMPARE(w->document()->block(block), image().mid((block - 1) * 256, 256));
-    QVERIFY(w->suggestions().reportView()->isVisible());
+    // The open report changed in place.
+    QVERIFY(view->isVisible());
+    QCOMPARE(table->rowCount(), 2);
 
     // Enter takes the value where it was typed, and only there.
     QTest::keyClick(w->windowHandle(), Qt::Key_Return);
-    QCOMPARE(w->document()->value(block, 0x44), 123);
     QByteArray expected = image().mid((block - 1) * 256, 256);
     expected[0x44] = char(123);
     QCOMPARE(w->document()->block(block), expected);

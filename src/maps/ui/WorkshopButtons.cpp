@@ -68,6 +68,8 @@ QGridLayout *build(MapWorkshop &w, WorkshopFiles &files)
         {"TargetAfr", "Target A&FR...", [&suggestions] { suggestions.editTargetAfr(); }},
         {"SuggestionOptions", "Suggestion Optio&ns...",
          [&suggestions] { suggestions.editOptions(); }},
+        {"ShowSuggestionReport", "Suggestion Report...",
+         [&suggestions] { suggestions.showReport(); }},
         {"CloseWorkshop", "E&xit", [&w] { w.close(); }},
     };
     auto *grid = new QGridLayout;

@@ -29,8 +29,7 @@ void SuggestionLayer::setHidden(bool hidden)
 
 void SuggestionLayer::allChanged()
 {
-    // The whole grid at once: a view refreshes an open cell editor only for a change of its
-    // one cell, so what is being typed stays as typed.
+    // The whole grid at once (the grid keeps what is being typed in an open cell editor).
     if (sourceModel() && rowCount() > 0)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }

@@ -16,8 +16,6 @@ SuggestionReportView::SuggestionReportView(Operator &op, QString folder, QWidget
 {
     setObjectName(QStringLiteral("SuggestionReport"));
     setWindowTitle(QStringLiteral("Fuel Suggestions"));
-    // A report that arrives while the tuner types elsewhere never takes the keyboard.
-    setAttribute(Qt::WA_ShowWithoutActivating);
     resize(900, 600);
     m_summary = new QLabel(this);
     m_summary->setObjectName(QStringLiteral("SuggestionSummary"));
@@ -52,7 +50,8 @@ SuggestionReportView::SuggestionReportView(Operator &op, QString folder, QWidget
     layout->addLayout(buttons);
 }
 
-void SuggestionReportView::show(const SuggestionReport &report, int block, const QString &sources)
+void SuggestionReportView::setReport(const SuggestionReport &report, int block,
+                                     const QString &sources)
 {
     m_report = report;
     m_summary->setText(QStringLiteral("Block %1 from %2: %3 records, %4 cells with a suggestion. "
@@ -77,8 +76,13 @@ void SuggestionReportView::show(const SuggestionReport &report, int block, const
                 m_table->setItem(at, i, new QTableWidgetItem(fields[i]));
         }
     m_table->resizeColumnsToContents();
+}
+
+void SuggestionReportView::showAndActivate()
+{
     QWidget::show();
     raise();
+    activateWindow();
 }
 
 void SuggestionReportView::clear()

@@ -18,8 +18,10 @@ class SuggestionReportView : public QWidget
 public:
     SuggestionReportView(Operator &op, QString folder, QWidget *parent = nullptr);
 
-    // Shown without taking the keyboard from the window the tuner works in.
-    void show(const SuggestionReport &report, int block, const QString &sources);
+    // The report shown (an open window changes in place: it takes no keyboard).
+    void setReport(const SuggestionReport &report, int block, const QString &sources);
+    // At the tuner's word: the window in front, with the keyboard.
+    void showAndActivate();
     // A report that no longer holds (another map was opened): emptied and hidden.
     void clear();
     bool saveTo(const QString &path);

@@ -206,16 +206,19 @@ void WorkshopSuggestions::compute()
     // keyboard stay where the tuner has them.
     m_layer->show(*m_report, m_block);
     setLayerShown(true);
+    // A window shown now would take the keyboard (and a cell editor's text with it): the report
+    // changes in place when open, and opens when the tuner asks.
     if (!m_view)
         m_view = new SuggestionReportView(m_op, m_recordingsFolder);
-    m_view->show(*m_report, m_block, m_names.join(QStringLiteral(", ")));
+    m_view->setReport(*m_report, m_block, m_names.join(QStringLiteral(", ")));
     QString said = QStringLiteral("%1 suggestions for block %2 from %3 (gated: %4).")
                        .arg(m_report->suggestions())
                        .arg(m_block)
                        .arg(m_names.join(QStringLiteral(", ")), m_report->gateSummary());
     if (m_workshop.currentBlock() != m_block)
         said += QStringLiteral(" Show block %1 to see them.").arg(m_block);
-    m_workshop.say(said + QStringLiteral(" Select the cells to take and \"Apply Suggestions\"."));
+    m_workshop.say(said + QStringLiteral(" Select the cells to take and \"Apply Suggestions\"; "
+                                         "\"Suggestion Report...\" lists every cell reached."));
     emit suggested();
 }
 
@@ -235,6 +238,8 @@ void WorkshopSuggestions::applySuggestions()
                        true);
         return;
     }
+    // What is applied is in sight.
+    setLayerShown(true);
     // Worked out from the block's own values: a block read bad stays bad.
     m_workshop.takeValues(m_report->suggestedBlock(document->block(m_block)), false,
                           QStringLiteral("Applied the suggestions"));
@@ -300,6 +305,17 @@ void WorkshopSuggestions::editOptions()
     connect(dialog, &SuggestionOptionsDialog::optionsAccepted, this,
             &WorkshopSuggestions::setOptions);
     dialog->open();
+}
+
+void WorkshopSuggestions::showReport()
+{
+    if (!m_report || !m_view) {
+        m_workshop.say(QStringLiteral("There is no report yet: \"Suggest from Recording...\" "
+                                      "makes one."),
+                       true);
+        return;
+    }
+    m_view->showAndActivate();
 }
 
 bool WorkshopSuggestions::layerShown() const

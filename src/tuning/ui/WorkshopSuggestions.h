@@ -27,9 +27,9 @@ struct RecordingData;
 // recordings (on a thread of their own) and lays the suggestions over the fuel block's grid;
 // "Apply Suggestions" puts those in the grid's selection into the map as one undoable change;
 // "Target AFR..." edits the target table and "Suggestion Options..." the gates and limits,
-// both kept in the user's settings; the layer can be hidden and shown. Nothing is applied by
-// itself, and a reading that finishes while the tuner works never changes the block shown,
-// what is being typed, or where the keyboard is.
+// both kept in the user's settings; the layer can be hidden and shown; "Suggestion Report..."
+// opens the report window. Nothing is applied by itself, and a reading that finishes while the
+// tuner works never changes the block shown, what is being typed, or where the keyboard is.
 class WorkshopSuggestions : public QObject
 {
     Q_OBJECT
@@ -49,6 +49,7 @@ public:
     void applySuggestions();
     void editTargetAfr();
     void editOptions();
+    void showReport();
     void toggleLayer();
     void setLayerShown(bool shown);
     bool layerShown() const;
