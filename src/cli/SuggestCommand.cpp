@@ -34,39 +34,38 @@ std::optional<double> number(const QCommandLineParser &parser, const QCommandLin
     return std::nullopt;
 }
 
-// The tuner's target; nothing inside when the standard targets of the recordings' own load
-// sites apply; nothing at all (the reason said) when the target given cannot be read.
-std::optional<std::optional<TargetAfrTable>> targetOf(const QCommandLineParser &parser,
-                                                      const QCommandLineOption &target,
-                                                      const QCommandLineOption &targetFile)
+// The tuner's target into `table` (nothing: the standard targets of the recordings' own load
+// sites); false (the reason said) when the target given cannot be read.
+bool targetOf(const QCommandLineParser &parser, const QCommandLineOption &target,
+              const QCommandLineOption &targetFile, std::optional<TargetAfrTable> &table)
 {
-    using Target = std::optional<TargetAfrTable>;
+    table.reset();
     if (parser.isSet(target) && parser.isSet(targetFile)) {
         ConsoleOperator::say(
             QStringLiteral("quorvanta-cli suggest: give --target or --target-file, not both."));
-        return std::nullopt;
+        return false;
     }
     if (parser.isSet(target)) {
         const auto afr = number(parser, target, TargetAfrTable::lowest, TargetAfrTable::highest,
                                 QStringLiteral("an air/fuel ratio"));
-        return afr ? std::optional(Target(TargetAfrTable::uniform(*afr))) : std::nullopt;
+        if (afr)
+            table = TargetAfrTable::uniform(*afr);
+        return afr.has_value();
     }
     if (!parser.isSet(targetFile))
-        return Target();
+        return true;
     const QString path = parser.value(targetFile);
     QString text, error;
     if (!TextCodec::readFile(path, text, &error)) {
         ConsoleOperator::say(
             QStringLiteral("%1 cannot be read: %2.").arg(QDir::toNativeSeparators(path), error));
-        return std::nullopt;
+        return false;
     }
-    const Target table = TargetAfrTable::parse(text, &error);
-    if (!table) {
+    table = TargetAfrTable::parse(text, &error);
+    if (!table)
         ConsoleOperator::say(QStringLiteral("%1 is not a target table: %2.")
                                  .arg(QDir::toNativeSeparators(path), error));
-        return std::nullopt;
-    }
-    return table;
+    return table.has_value();
 }
 
 // The gates and limits from the command line, each within its limits; nothing (the reasons
@@ -169,8 +168,8 @@ int suggest(const QStringList &arguments)
     const std::optional<SuggestionOptions> options = optionsOf(parser, given);
     if (!blockNumber || !options)
         return BadInput;
-    const std::optional<std::optional<TargetAfrTable>> table = targetOf(parser, target, targetFile);
-    if (!table)
+    std::optional<TargetAfrTable> table;
+    if (!targetOf(parser, target, targetFile, table))
         return BadInput;
 
     int exit = Done;
@@ -197,7 +196,7 @@ int suggest(const QStringList &arguments)
         pooled.push_back(data.get());
     const int n = int(*blockNumber);
     const SuggestionReport report =
-        FuelSuggestions::compute(pooled, document->block(n), *table, *options);
+        FuelSuggestions::compute(pooled, document->block(n), table, *options);
     if (!report.problems.isEmpty()) {
         ConsoleOperator::say(report.problems.join(QStringLiteral("; ")) + u'.');
         return BadInput;

@@ -1,7 +1,8 @@
 // The whole loop with the virtual ECU: its map read, an engine cycle recorded, suggestions
-// made against the standard targets of its own load sites and applied, the map burned, twice;
-// every cell with enough evidence then runs within 3 % of its target ratio, and no cell
-// without evidence has changed.
+// made against the standard targets of its own load sites and applied, the map burned, three
+// times (its leanest boost cell is a third lean of its 11.5 and moves 15 % a pass); every cell
+// with enough evidence then runs within 3 % of its target ratio, and no cell without evidence
+// has changed.
 #include "maps/MapDocument.h"
 #include "recording/RecordingReader.h"
 #include "support/EngineLoop.h"
@@ -16,17 +17,17 @@ class SuggestionLoopTest : public QObject
 {
     Q_OBJECT
 private slots:
-    void twoPassesConverge();
+    void passesConverge();
 };
 
-void SuggestionLoopTest::twoPassesConverge()
+void SuggestionLoopTest::passesConverge()
 {
     EngineLoop loop;
     TargetAfrTable target;
     const std::optional<MapDocument> original = MapDocument::parse(loop.readMap());
     QVERIFY(original);
     std::set<int> evidence; // cells that had a suggestion in some pass
-    for (int pass = 1; pass <= 2; ++pass) {
+    for (int pass = 1; pass <= 3; ++pass) {
         const std::optional<MapDocument> read = MapDocument::parse(loop.readMap());
         QVERIFY(read);
         const RecordingData data =
