@@ -190,8 +190,7 @@ void suggest(SuggestionReport::Cell &cell, std::vector<float> &afr, double ms,
     // The bound that holds the value names it: 1 or 255 wherever the pass's limit lies
     // beyond it.
     if (*cell.newValue != held)
-        cell.reason =
-            QStringLiteral("limited to %1 (wanted %2)").arg(*cell.newValue).arg(rounded);
+        cell.reason = QStringLiteral("limited to %1 (wanted %2)").arg(*cell.newValue).arg(rounded);
     else if (cell.limited && std::abs(held - cell.oldValue) == 1 && cell.oldValue * limit < 1)
         cell.reason = QStringLiteral("limited to one step a pass (wanted %1)").arg(rounded);
     else if (cell.limited)

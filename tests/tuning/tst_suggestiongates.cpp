@@ -146,8 +146,8 @@ void SuggestionsTest::limits_data()
     QTest::newRow("no change allowed")
         << 5 << 0.6 << 0.0 << 5 << "limited to 0 % a pass (wanted 3)";
     QTest::newRow("near 255") << 250 << 1.1 << 15.0 << 255 << "limited to 255 (wanted 275)";
-    QTest::newRow("all the fuel, were it allowed") << 2 << 0.2 << 100.0 << 1
-                                                   << "limited to 1 (wanted 0)";
+    QTest::newRow("all the fuel, were it allowed")
+        << 2 << 0.2 << 100.0 << 1 << "limited to 1 (wanted 0)";
 }
 
 void SuggestionsTest::limits()

@@ -152,8 +152,8 @@ void SuggestionsTest::oneEnginePerSuggestion_data()
         << "a.csv says which E.C.U. made it (E.C.U. A, MAP sensor 0, RPM range 0) and b.csv "
            "does not";
     QTest::newRow("neither says") << none << none << false << QString();
-    QTest::newRow("an E.C.U. type left blank says nothing") << s("", 2) << none << false
-                                                          << QString();
+    QTest::newRow("an E.C.U. type left blank says nothing")
+        << s("", 2) << none << false << QString();
     QTest::newRow("a setup changing within a recording")
         << s("B", 1) << s("B", 2) << true
         << "a.csv: the setup changes at record 81 (MAP sensor 1 against 2); a suggestion is "

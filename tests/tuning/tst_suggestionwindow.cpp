@@ -76,8 +76,7 @@ struct Workshop : TerminalFixture
         return f.fileName();
     }
     // The dialog of a kind that is open over the workshop (one closed before may linger).
-    template <typename Dialog>
-    Dialog *shown(QWidget *w)
+    template <typename Dialog> Dialog *shown(QWidget *w)
     {
         for (Dialog *dialog : w->findChildren<Dialog *>())
             if (dialog->isVisible() && QTest::qWaitForWindowExposed(dialog))
@@ -403,10 +402,9 @@ void SuggestionWindowTest::typingWhileAReadingFinishes()
     QWidget *editor = QApplication::focusWidget();
 
     // Another reading starts and ends while the cell editor is open.
-    const QString two = f.file("two.csv", SyntheticRecording::csv({{Stretch::Good, 0x66},
-                                                                  {Stretch::Good, 0x67}},
-                                                                 100, 0.05,
-                                                                 [](int) { return 13.5; }));
+    const QString two =
+        f.file("two.csv", SyntheticRecording::csv({{Stretch::Good, 0x66}, {Stretch::Good, 0x67}},
+                                                  100, 0.05, [](int) { return 13.5; }));
     w->suggestions().suggestFrom({two}, 3);
     QTRY_COMPARE(suggested.count(), 2);
     QCOMPARE(w->currentBlock(), block);
