@@ -110,6 +110,8 @@ class SuggestionWindowTest : public QObject
 {
     Q_OBJECT
 private slots:
+    // Each test from the defaults: no target table, no options kept by a test before.
+    void init() { openUserSettings()->remove(QStringLiteral("Tuning")); }
     void suggestApplyUndoAndReport();
     void targetAfrIsEditedAndKept();
     void optionsChangeTheResultAndAreKept();
@@ -365,6 +367,15 @@ void SuggestionWindowTest::layerHiddenAndShown()
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(model->index(2, 2).data().toString().startsWith(value + QStringLiteral(" → ")));
     QVERIFY(button->isChecked());
+
+    // While other recordings are read, the suggestions before them are gone: nothing of them
+    // is applied, nor laid over the grid.
+    w->suggestions().suggestFrom({f.leanRun()}, 3);
+    QCOMPARE(model->index(2, 2).data().toString(), value);
+    f.click(w, "ApplySuggestions"); // before the reading's end can be delivered
+    QVERIFY2(w->status().contains(QStringLiteral("nothing to apply")), qPrintable(w->status()));
+    QCOMPARE(w->document()->block(3), image().mid(512, 256));
+    QTRY_VERIFY(w->suggestions().report().has_value());
 }
 
 void SuggestionWindowTest::typingWhileAReadingFinishes_data()

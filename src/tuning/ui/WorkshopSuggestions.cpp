@@ -165,6 +165,11 @@ void WorkshopSuggestions::suggestFromRecording()
 void WorkshopSuggestions::suggestFrom(const QStringList &paths, int block)
 {
     const MapDocument *document = m_workshop.document();
+    // The suggestions made before are not applied, nor made again from a part of the new
+    // recordings, while these are read; an open report stays until the new one replaces it.
+    m_report.reset();
+    if (m_layer)
+        m_layer->clear();
     m_block = block;
     m_basis = document ? document->block(block) : QByteArray();
     m_pending = paths;
