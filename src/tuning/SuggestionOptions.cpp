@@ -47,7 +47,7 @@ const std::vector<SuggestionOptions::Field> &SuggestionOptions::fields()
     using O = SuggestionOptions;
     static const std::vector<Field> all = {
         field<&O::delayMs>("delay-ms", "Transport &delay", "The sensor's transport delay",
-                           "a delay in ms", "ms", 0, 5000, 0),
+                           "a delay in ms", "ms", 0, 5000, 1),
         field<&O::minSamples>("min-samples", "Fewest sa&mples", "Samples a cell needs",
                               "a number of samples", "", 1, 1e9, 0),
         field<&O::minSeconds>("min-seconds", "Shortest &time", "The time a cell's samples need",

@@ -235,6 +235,18 @@ void SuggestionWindowTest::suggestApplyUndoAndReport()
 
 void SuggestionWindowTest::targetAfrIsEditedAndKept()
 {
+    // A table kept by an earlier version that is exactly its standard (14.7 over the lower half
+    // of the load sites, whatever the E.C.U.) is taken as today's standard.
+    QString former;
+    for (int row = 0; row < 16; ++row) {
+        QStringList line;
+        for (int column = 0; column < 16; ++column)
+            line << QString::number(
+                std::round((column < 8 ? 14.7 : 14.7 - (14.7 - 12.0) * (column - 7) / 8) * 100) /
+                100);
+        former += line.join(u',') + u'\n';
+    }
+    openUserSettings()->setValue("Tuning/TargetAfr", former);
     Workshop f;
     MapWorkshop *w = f.openMap();
     QVERIFY(w);

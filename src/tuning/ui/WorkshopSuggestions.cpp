@@ -28,7 +28,8 @@ bool formerStandard(const TargetAfrTable &table)
 {
     constexpr int n = TargetAfrTable::sites;
     for (int column = 0; column < n; ++column) {
-        const double afr = column < n / 2 ? 14.7 : 14.7 - 2.7 * (column - n / 2 + 1) / (n - n / 2);
+        const double afr =
+            column < n / 2 ? 14.7 : 14.7 - (14.7 - 12.0) * (column - n / 2 + 1) / (n - n / 2);
         for (int row = 0; row < n; ++row)
             if (std::abs(table.at(row, column) - std::round(afr * 100) / 100) > 1e-9)
                 return false;
