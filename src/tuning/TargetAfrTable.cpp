@@ -77,11 +77,14 @@ TargetAfrTable TargetAfrTable::standard()
 
 int TargetAfrTable::firstPossibleBoostSite()
 {
-    int first = sites;
-    for (const QStringList &labels : everyLabelling())
-        for (int site = 1; site < first; ++site)
-            if (labels.value(site - 1).contains(QLatin1String("psi")))
-                first = site;
+    static const int first = [] {
+        int site = sites;
+        for (const QStringList &labels : everyLabelling())
+            for (int s = 1; s < site; ++s)
+                if (labels.value(s - 1).contains(QLatin1String("psi")))
+                    site = s;
+        return site;
+    }();
     return first;
 }
 
@@ -105,8 +108,9 @@ std::optional<TargetAfrTable> TargetAfrTable::parse(const QString &text, QString
         return ok && afr >= lowest && afr <= highest;
     };
     static const QRegularExpression separators(QStringLiteral("[,;\\t ]+"));
+    static const QRegularExpression lineBreaks(QStringLiteral("\\r?\\n|\\r"));
     QStringList lines;
-    for (const QString &line : text.split(QRegularExpression(QStringLiteral("\\r?\\n|\\r"))))
+    for (const QString &line : text.split(lineBreaks))
         if (!line.trimmed().isEmpty())
             lines << line.trimmed();
     if (lines.size() == 1 && lines.first().split(separators).size() == 1) {
