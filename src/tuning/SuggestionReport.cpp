@@ -55,6 +55,11 @@ QString SuggestionReport::gateSummary() const
     QStringList parts;
     for (int g = 0; g < gateCount; ++g)
         parts << QStringLiteral("%1 %2").arg(gated[size_t(g)]).arg(gateName(Gate(g)));
+    // The samples that no cell holds: within the first delay, outside the map, after a pause.
+    if (withoutCell > 0)
+        parts << QStringLiteral("%1 in no cell (outside the map, within the first delay or "
+                                "after a pause)")
+                     .arg(withoutCell);
     return parts.join(QStringLiteral(", "));
 }
 

@@ -57,7 +57,7 @@ struct SuggestionReport
     // The block with every suggestion in place (the other cells as they are).
     QByteArray suggestedBlock(const QByteArray &block) const;
     // The gate counts as a line ("1200 cold engine, 80 fuel cut, 3 AFR at the sensor's lean
-    // end, 0 AFR out of range, 35 not steady").
+    // end, 0 AFR out of range, 35 not steady"), and the samples that had no cell.
     QString gateSummary() const;
     // The targets by load site ("30 Hg: 14.7, ..., 9psi: 12.1") with where they came from;
     // when the rows' targets differ, where they came from only.

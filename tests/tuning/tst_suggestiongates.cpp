@@ -72,6 +72,8 @@ void SuggestionsTest::steadyGate()
     QCOMPARE(got.samples, stretch.records - notSteady);
     QCOMPARE(got.gatedTotal(), notSteady);
     QCOMPARE(report.withoutCell, withoutCell);
+    QCOMPARE(report.gateSummary().contains(QStringLiteral(", %1 in no cell (").arg(withoutCell)),
+             withoutCell > 0);
 }
 
 void SuggestionsTest::truthfulGates_data()
