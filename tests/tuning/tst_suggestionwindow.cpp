@@ -2,15 +2,11 @@
 // chosen, the fuel block found from the map the ECU sent, the layer on the grid (old → new,
 // the other cells' values greyed with the reason), a region applied as one undoable change and
 // nothing outside it, the target table edited and kept, the report saved as CSV; the options
-// dialog, the layer hidden and shown, typing undisturbed while a reading finishes.
-#include "app/ui/MainWindow.h"
-#include "common/TextCodec.h"
+// dialog, the layer hidden and shown, recordings of two engines refused, typing undisturbed
+// while a reading finishes.
 #include "common/UserSettings.h"
 #include "maps/ui/MapGrid.h"
-#include "maps/ui/MapWorkshop.h"
-#include "support/SyntheticRecording.h"
-#include "support/TerminalFixture.h"
-#include "transfer/SafeBurn.h"
+#include "SuggestionWorkshop.h"
 #include "tuning/ui/SuggestionOptionsDialog.h"
 #include "tuning/ui/SuggestionReportView.h"
 #include "tuning/ui/TargetAfrDialog.h"
@@ -24,87 +20,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
-#include <QTemporaryDir>
-#include <QtTest>
 
-namespace {
-
-using SyntheticRecording::Stretch;
-
-QByteArray image()
-{
-    QByteArray bytes;
-    for (int i = 0; i < 2048; ++i)
-        bytes += char(i / 256 == 2 ? 80 + i % 256 / 3 : (i * 7) % 200);
-    return bytes;
-}
-
-// The fuel map as the ECU sends it for "T": block 3 at 0.05 a step.
-QByteArray sentFuelMap()
-{
-    QByteArray text;
-    for (int i = 0; i < 256; ++i)
-        text += ' ' + QByteArray::number(uchar(image().at(512 + i)) * 5).rightJustified(4, '0');
-    return text;
-}
-
-struct Workshop : TerminalFixture
-{
-    QTemporaryDir dir;
-    MainWindow window{terminal, sound};
-
-    MapWorkshop *open()
-    {
-        terminal.start();
-        window.show();
-        window.action(QStringLiteral("MapWorkshopEntry"))->trigger();
-        auto *workshop = qobject_cast<MapWorkshop *>(window.workshop());
-        if (!workshop)
-            return nullptr;
-        workshop->activateWindow();
-        return QTest::qWaitForWindowActive(workshop) ? workshop : nullptr;
-    }
-    void click(QWidget *w, const char *button)
-    {
-        QTest::mouseClick(w->findChild<QPushButton *>(QLatin1String(button)), Qt::LeftButton);
-    }
-    QString file(const char *name, const QByteArray &bytes)
-    {
-        QFile f(dir.filePath(QLatin1String(name)));
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        return f.fileName();
-    }
-    // The dialog of a kind that is open over the workshop (one closed before may linger).
-    template <typename Dialog> Dialog *shown(QWidget *w)
-    {
-        for (Dialog *dialog : w->findChildren<Dialog *>())
-            if (dialog->isVisible() && QTest::qWaitForWindowExposed(dialog))
-                return dialog;
-        return nullptr;
-    }
-    // The workshop with the map of image() open.
-    MapWorkshop *openMap()
-    {
-        MapWorkshop *w = open();
-        const QString map = dir.filePath(QStringLiteral("car.QVM"));
-        TextCodec::writeFile(
-            map, SafeBurn::mapFileText(QDateTime(QDate(2026, 12, 13), QTime(9, 0)), {}, image()));
-        return w && w->openFile(map) ? w : nullptr;
-    }
-    // A recording of three cells 10 % lean, one cold and one with 12 samples.
-    QString leanRun()
-    {
-        return file("run.csv", SyntheticRecording::csv({{Stretch::Good, 0x22},
-                                                        {Stretch::Good, 0x23},
-                                                        {Stretch::Good, 0x55, 12},
-                                                        {Stretch::Cold, 0x56},
-                                                        {Stretch::Good, 0x24}},
-                                                       100, 0.05, [](int) { return 14.7 * 1.1; }));
-    }
-};
-
-} // namespace
+using namespace SuggestionWorkshop;
 
 class SuggestionWindowTest : public QObject
 {
@@ -388,6 +305,19 @@ void SuggestionWindowTest::layerHiddenAndShown()
     QVERIFY2(w->status().contains(QStringLiteral("nothing to apply")), qPrintable(w->status()));
     QCOMPARE(w->document()->block(3), image().mid(512, 256));
     QTRY_VERIFY(w->suggestions().report().has_value());
+
+    // Recordings of two engines are refused by name, and nothing is laid over the grid.
+    const QString typeB =
+        f.file("typeB.csv", SyntheticRecording::csv({{Stretch::Good, 0x22}}, 100, 0,
+                                                    [](int) { return 13.0; }, 50, 42, {{"B", 2}}));
+    w->suggestions().suggestFrom({f.leanRun(), typeB}, 3);
+    QTRY_VERIFY(w->status().contains(QStringLiteral("Nothing was suggested")));
+    QVERIFY2(w->status().contains(QStringLiteral("run.csv and typeB.csv were recorded on different "
+                                                 "setups (E.C.U. A against B; MAP sensor 0 "
+                                                 "against 2)")),
+             qPrintable(w->status()));
+    QVERIFY(!w->suggestions().report());
+    QCOMPARE(model->index(2, 2).data().toString(), value);
 }
 
 void SuggestionWindowTest::typingWhileAReadingFinishes_data()
