@@ -212,6 +212,8 @@ int suggest(const QStringList &arguments)
     }
     out() << QString(report.csv()).replace(TextCodec::lineBreak, QStringLiteral("\n")) << Qt::flush;
     ConsoleOperator::say(report.targetSummary());
+    if (!report.caution.isEmpty())
+        ConsoleOperator::say(report.caution + u'.');
     ConsoleOperator::say(QStringLiteral("%1 suggestions in block %2 from %3 records (gated: %4), "
                                         "written to %5.")
                              .arg(report.suggestions())

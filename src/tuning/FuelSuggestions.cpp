@@ -5,6 +5,7 @@
 #include "SteadyWindow.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -14,8 +15,6 @@ namespace FuelSuggestions {
 namespace {
 
 constexpr int sites = SuggestionReport::sites;
-// A record counts for the time to the next one; a pause in the stream counts as one second.
-constexpr double longestStepMs = 1000;
 
 struct Columns
 {
@@ -80,8 +79,11 @@ public:
                 continue;
             }
             evidence.afr[cell].push_back(afr);
-            evidence.ms[cell] +=
-                i + 1 < n ? std::min(time[size_t(i + 1)] - time[size_t(i)], longestStepMs) : 0;
+            // A sample counts for the time to the next one; before a pause, as at the end, for
+            // none: the stream says nothing of how long it held.
+            evidence.ms[cell] += i + 1 < n && !m_window.pauseBefore(i + 1)
+                                     ? time[size_t(i + 1)] - time[size_t(i)]
+                                     : 0;
         }
     }
 
@@ -244,6 +246,38 @@ void poolSetup(const std::vector<std::pair<QString, const RecordingData *>> &usa
     }
 }
 
+// A target given that asks for leaner than the standard at a boost site (a uniform 14.7, a
+// table kept from before the standard knew the boost sites, one made for another engine) aims
+// the suggestions in boost cells leaner than a boosted engine should run: it is honoured, and
+// said where it is suggested to.
+QString leanUnderBoost(const SuggestionReport &report)
+{
+    const TargetAfrTable standard =
+        report.setup ? TargetAfrTable::standard(report.loadLabels) : TargetAfrTable::standard();
+    QStringList leaner;
+    for (int column = 0; column < sites; ++column) {
+        const bool boost = report.setup
+                               ? report.loadLabels.value(column).contains(QLatin1String("psi"))
+                               : column + 1 >= TargetAfrTable::firstPossibleBoostSite();
+        double leanest = 0;
+        for (int row = 0; boost && row < sites; ++row) {
+            const SuggestionReport::Cell &cell = report.cell(row, column);
+            if (cell.newValue && cell.target > standard.at(row, column) + 1e-9)
+                leanest = std::max(leanest, cell.target);
+        }
+        if (leanest > 0)
+            leaner << QStringLiteral("%1 (%2 where the standard is %3)")
+                          .arg(report.loadSite(column))
+                          .arg(leanest)
+                          .arg(standard.at(0, column));
+    }
+    if (leaner.isEmpty())
+        return {};
+    return QStringLiteral("Caution: the target is leaner than the standard under boost at %1: "
+                          "the suggestions there aim leaner than a boosted engine should run")
+        .arg(leaner.join(QStringLiteral(", ")));
+}
+
 } // namespace
 
 SuggestionReport compute(const std::vector<const RecordingData *> &recordings,
@@ -253,9 +287,19 @@ SuggestionReport compute(const std::vector<const RecordingData *> &recordings,
     SuggestionReport report;
     report.maxChangePct = options.maxChangePct;
     std::vector<std::pair<QString, const RecordingData *>> usable;
+    QSet<QString> files;
     for (const RecordingData *data : recordings) {
-        const QString name = QFileInfo(data->path).fileName();
-        if (data->size() == 0)
+        const QFileInfo file(data->path);
+        const QString name = file.fileName();
+        // A file given twice would count each of its samples twice.
+        const QString where =
+            file.canonicalFilePath().isEmpty() ? file.absoluteFilePath() : file.canonicalFilePath();
+        const bool twice = files.contains(where);
+        files.insert(where);
+        if (twice)
+            report.problems
+                << QStringLiteral("%1 is given twice: a recording counts once").arg(name);
+        else if (data->size() == 0)
             report.problems << QStringLiteral("%1 has no rows: nothing was recorded").arg(name);
         else if (data->rpmSite.empty())
             report.problems << QStringLiteral("%1 has no running cell (%2, %3): "
@@ -269,6 +313,10 @@ SuggestionReport compute(const std::vector<const RecordingData *> &recordings,
             usable.emplace_back(name, data);
     }
     poolSetup(usable, report);
+    // A problem refuses the whole suggestion here, not only where a caller looks: no cell of
+    // this report suggests anything.
+    if (!report.problems.isEmpty())
+        usable.clear();
     Evidence evidence;
     for (const auto &[name, data] : usable) {
         using Channels::Id;
@@ -296,6 +344,8 @@ SuggestionReport compute(const std::vector<const RecordingData *> &recordings,
             cell.oldValue = uchar(block.at(qsizetype(at)));
             suggest(cell, evidence.afr[at], evidence.ms[at], options);
         }
+    if (target)
+        report.caution = leanUnderBoost(report);
     return report;
 }
 

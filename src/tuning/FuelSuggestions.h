@@ -20,9 +20,10 @@ struct RecordingData;
 namespace FuelSuggestions {
 
 // `recordings` are pooled when they tell the same engine setup; recordings of different setups,
-// and a recording without rows, the running cell or the air/fuel ratio, are named in the
-// report's problems and nothing is suggested. Without a `target` the standard table of the
-// recordings' own load sites is the target (the richest of every ECU when they do not say).
+// a file given twice, and a recording without rows, the running cell or the air/fuel ratio,
+// are named in the report's problems and nothing is suggested. Without a `target` the standard
+// table of the recordings' own load sites is the target (the richest of every ECU when they do not
+// say).
 SuggestionReport compute(const std::vector<const RecordingData *> &recordings,
                          const QByteArray &block, const std::optional<TargetAfrTable> &target,
                          const SuggestionOptions &options = {});

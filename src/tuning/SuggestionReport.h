@@ -51,6 +51,9 @@ struct SuggestionReport
     std::optional<EngineSetup> setup;
     QStringList rpmLabels, loadLabels;
     QString targetNote;
+    // Where a target given asks for leaner than the standard at a boost site with a suggestion
+    // (those are aimed leaner than boost should run), as a sentence; empty when nowhere.
+    QString caution;
 
     const Cell &cell(int row, int column) const { return cells[size_t(row * sites + column)]; }
     int suggestions() const;

@@ -102,6 +102,20 @@ void SuggestCliTest::writesTheSuggestedMapAndReport()
                                                   "0, RPM range 0) by load site: 28 Hg: 14.7, ")) &&
                  standard.err.contains(QStringLiteral(", 13psi: 11.7.")),
              qPrintable(standard.err));
+    QVERIFY(!run.err.contains(QStringLiteral("Caution")) &&
+            !standard.err.contains(QStringLiteral("Caution")));
+    // One ratio for every cell, leaner than the standard at a boost site with a suggestion: the
+    // map is written as asked, and the boost site named.
+    QVERIFY(
+        write(path("boost.csv"), SyntheticRecording::csv({{Stretch::Good, 0x87}}, 0, 0, afr, 50, 42,
+                                                         SyntheticRecording::Setup{"B", 2})));
+    const Run lean = cli({path("in.QVM"), path("boost.csv"), "-o", path("lean.QVM"), "--block", "2",
+                          "--target", "14.7"});
+    QCOMPARE(lean.exit, 0);
+    QVERIFY2(lean.err.contains(QStringLiteral("Caution: the target is leaner than the standard "
+                                              "under boost at 9psi (8) (14.7 where the standard "
+                                              "is 12.1)")),
+             qPrintable(lean.err));
 
     // Block 2 as the workshop writes it (values and checksum line); everything else as it was.
     const QString in = mapText();
@@ -160,6 +174,10 @@ void SuggestCliTest::badInput_data()
     QTest::newRow("the sensor's ends the wrong way round")
         << QStringList{map, run, "-o", out, "--rich-end", "18", "--lean-end", "16"}
         << "the sensor's rich end (18) must lie below its lean end (16)";
+    QTest::newRow("the same recording twice")
+        << QStringList{map, run, path("../") + QFileInfo(run).dir().dirName() + "/run.csv", "-o",
+                       out}
+        << "run.csv is given twice: a recording counts once";
     QTest::newRow("recordings of two E.C.U. types")
         << QStringList{map, run, path("typeB.csv"), "-o", out}
         << "run.csv and typeB.csv were recorded on different setups (E.C.U. A against B; MAP "

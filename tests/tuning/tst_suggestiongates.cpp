@@ -192,6 +192,15 @@ void SuggestionsTest::enoughEvidence()
     QVERIFY(!tooShort.newValue);
     QCOMPARE(enough.seconds, 0.52);
     QCOMPARE(enough.newValue, int(std::lround(enough.oldValue * 1.1)));
+    // A pause after the last sample adds nothing to the time the samples cover.
+    const QByteArray paused = SyntheticRecording::csv(
+        {{Stretch::Good, warmUp, 40},
+         {Stretch::Good, measured, 24},
+         {Stretch::Good, after, 40, {}, {}, {}, 2000}},
+        0, 0, [](int) { return 14.7 * 1.1; }, 20);
+    const SuggestionReport::Cell beforeAPause = suggest(paused, noDelay()).cells[size_t(measured)];
+    QCOMPARE(beforeAPause.samples, 24);
+    QCOMPARE(beforeAPause.reason, QStringLiteral("too short (0.46 s of 0.5 s)"));
 
     // A quarter of the samples far lean (short of the sensor's end): the median stays with
     // the rest, where the mean would move the value by several steps.

@@ -127,14 +127,14 @@ void SuggestionsTest::pooledRecordingsAndLimits()
         recording({{Stretch::Good, cellOf(0, 0), 10}, {Stretch::Good, cell, 15}}, 0, 0);
     SuggestionOptions options;
     options.delayMs = 0;
-    options.steadyWindowMs = 0;
+    options.steadyWindowMs = 50; // one step: only a recording's first record is not steady
     const RecordingData a = RecordingReader::readBytes(first, QStringLiteral("a.csv"));
     const RecordingData b = RecordingReader::readBytes(second, QStringLiteral("b.csv"));
     const TargetAfrTable target = TargetAfrTable::uniform(14.7);
     QVERIFY(!FuelSuggestions::compute({&a}, mapBlock(), target, options).cells[cell].newValue);
     const SuggestionReport pooled = FuelSuggestions::compute({&a, &b}, mapBlock(), target, options);
     QCOMPARE(pooled.records, 40);
-    QCOMPARE(pooled.cells[cell].samples, 30);
+    QCOMPARE(pooled.cells[cell].samples, 29);
     QCOMPARE(pooled.cells[cell].newValue, int(std::lround(need(cell))));
 
     // A target far from what the engine ran at: the change is held to the limit a pass.
@@ -205,12 +205,18 @@ void SuggestionsTest::recordingsThatCannotBeUsed()
     const RecordingData empty = RecordingReader::readBytes(
         RecordingFormat::headerRow().toUtf8() + "\r\n", QStringLiteral("empty.csv"));
     QVERIFY(empty.error.isEmpty());
-    const SuggestionReport report =
-        FuelSuggestions::compute({&noCells, &noAfr, &empty}, mapBlock(), std::nullopt);
-    QCOMPARE(report.problems.size(), 3);
+    // A good recording given twice (a glob that names it again, a second pick) would count
+    // each of its samples twice.
+    const RecordingData good = RecordingReader::readBytes(
+        recording({{Stretch::Good, cellOf(3, 3)}}, 0, 0), QStringLiteral("good.csv"));
+    const SuggestionReport report = FuelSuggestions::compute(
+        {&noCells, &noAfr, &empty, &good, &good}, mapBlock(), std::nullopt);
+    QCOMPARE(report.problems.size(), 4);
     QVERIFY(report.problems[0].startsWith(QStringLiteral("nocells.csv has no running cell")));
     QVERIFY(report.problems[1].startsWith(QStringLiteral("noafr.csv has no air/fuel ratio")));
     QCOMPARE(report.problems[2], QStringLiteral("empty.csv has no rows: nothing was recorded"));
+    QCOMPARE(report.problems[3],
+             QStringLiteral("good.csv is given twice: a recording counts once"));
     QCOMPARE(report.suggestions(), 0);
 }
 

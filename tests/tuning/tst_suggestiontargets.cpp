@@ -123,6 +123,52 @@ void SuggestionsTest::recordingsWithoutTheirSetup()
         QVERIFY(column >= 4 || richest.at(0, column) == 14.7);
     }
     QVERIFY(*older.cells[cell].newValue >= *known.cells[cell].newValue);
+
+    // A recording of a 55psi-scale engine, warm and steady at 15 psi (load site 8) with AFR
+    // 11.5 where it wants 11.5, with one of the setup columns missing: it does not say which
+    // sites are boost, so it takes the richest targets, never the normal scale's 12.1 at
+    // "9psi", which would take fuel out of a 15 psi cell.
+    const QByteArray full = recording({{Stretch::Good, cellOf(7, 7)},
+                                       {Stretch::Good, cell, 60, {}, {}, [](int) { return 11.5; }}},
+                                      0, 0, Setup{"B", 2, "55psi"});
+    for (const QByteArray column : {"load_scale", "config_byte", "ecu_type"}) {
+        QList<QByteArray> lines = full.split('\n');
+        const qsizetype at = lines[0].trimmed().split(',').indexOf(column);
+        QVERIFY(at > 0);
+        for (QByteArray &line : lines) {
+            QList<QByteArray> fields = line.split(',');
+            if (fields.size() > at) {
+                fields.removeAt(at);
+                line = fields.join(',');
+                if (!line.endsWith('\r') && !line.isEmpty())
+                    line += '\r';
+            }
+        }
+        const SuggestionReport partial = suggest(lines.join('\n'), options, std::nullopt, block);
+        QVERIFY2(partial.problems.isEmpty(), column);
+        QVERIFY2(!partial.setup, column);
+        QCOMPARE(partial.cells[cell].target, richest.at(8, 7));
+        QVERIFY2(*partial.cells[cell].newValue >= 142, column);
+    }
+
+    // A target given that is leaner than the standard at a boost site with a suggestion (one
+    // ratio of 14.7 for every cell, a table kept from before the standard knew the boost sites)
+    // is honoured and said; the standard, and a target no leaner, say nothing.
+    const auto caution = [&](const std::optional<TargetAfrTable> &target,
+                             const std::optional<Setup> &setup) {
+        return suggest(recording(run, 0, 0, setup), options, target, block).caution;
+    };
+    const QString leanBoost = QStringLiteral("Caution: the target is leaner than the standard "
+                                             "under boost at %1: the suggestions there aim "
+                                             "leaner than a boosted engine should run");
+    QCOMPARE(caution(TargetAfrTable::uniform(14.7), Setup{"B", 2, {}}),
+             leanBoost.arg("9psi (8) (14.7 where the standard is 12.1)"));
+    QCOMPARE(caution(TargetAfrTable::uniform(14.7), std::nullopt),
+             leanBoost.arg("8 (14.7 where the standard is 11.5)"));
+    QCOMPARE(caution(TargetAfrTable::uniform(12.1), Setup{"B", 2, {}}), QString());
+    QCOMPARE(caution(std::nullopt, Setup{"B", 2, {}}), QString());
+    // Type A with MAP sensor 0: load site 8 is 4 inHg of vacuum, no boost.
+    QCOMPARE(caution(TargetAfrTable::uniform(14.7), Setup{"A", 0, {}}), QString());
 }
 
 void SuggestionsTest::oneEnginePerSuggestion_data()
@@ -191,4 +237,7 @@ void SuggestionsTest::oneEnginePerSuggestion()
     }
     QCOMPARE(report.problems.size(), 1);
     QVERIFY2(report.problems[0].contains(refused), qPrintable(report.problems[0]));
+    // Refused in the report itself, whoever reads it: no cell holds a sample or a suggestion.
+    QCOMPARE(report.cells[cell].samples, 0);
+    QCOMPARE(report.suggestions(), 0);
 }

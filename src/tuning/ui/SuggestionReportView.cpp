@@ -54,13 +54,15 @@ void SuggestionReportView::setReport(const SuggestionReport &report, int block,
                                      const QString &sources)
 {
     m_report = report;
-    m_summary->setText(QStringLiteral("Block %1 from %2: %3 records, %4 cells with a suggestion. "
-                                      "Gated samples: %5. %6")
-                           .arg(block)
-                           .arg(sources)
-                           .arg(report.records)
-                           .arg(report.suggestions())
-                           .arg(report.gateSummary(), report.targetSummary()));
+    m_summary->setText(
+        QStringLiteral("Block %1 from %2: %3 records, %4 cells with a suggestion. "
+                       "Gated samples: %5. %6%7")
+            .arg(block)
+            .arg(sources)
+            .arg(report.records)
+            .arg(report.suggestions())
+            .arg(report.gateSummary(), report.targetSummary(),
+                 report.caution.isEmpty() ? QString() : u' ' + report.caution + u'.'));
     m_table->setRowCount(0);
     for (int row = 0; row < SuggestionReport::sites; ++row)
         for (int column = 0; column < SuggestionReport::sites; ++column) {

@@ -223,8 +223,11 @@ void WorkshopSuggestions::compute()
                        .arg(m_names.join(QStringLiteral(", ")), m_report->gateSummary());
     if (m_workshop.currentBlock() != m_block)
         said += QStringLiteral(" Show block %1 to see them.").arg(m_block);
+    if (!m_report->caution.isEmpty())
+        said = m_report->caution + QStringLiteral(". ") + said;
     m_workshop.say(said + QStringLiteral(" Select the cells to take and \"Apply Suggestions\"; "
-                                         "\"Suggestion Report...\" lists every cell reached."));
+                                         "\"Suggestion Report...\" lists every cell reached."),
+                   !m_report->caution.isEmpty());
     emit suggested();
 }
 
