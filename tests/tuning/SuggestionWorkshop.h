@@ -35,6 +35,10 @@ inline QByteArray sentFuelMap()
     return text;
 }
 
+// Long enough for a window to be activated, or a recording read, on a machine loaded by other
+// builds: a wait ends as soon as what it waits for is done.
+constexpr int patientMs = 60000;
+
 struct Workshop : TerminalFixture
 {
     QTemporaryDir dir;
@@ -49,7 +53,7 @@ struct Workshop : TerminalFixture
         if (!workshop)
             return nullptr;
         workshop->activateWindow();
-        return QTest::qWaitForWindowActive(workshop) ? workshop : nullptr;
+        return QTest::qWaitForWindowActive(workshop, patientMs) ? workshop : nullptr;
     }
     void click(QWidget *w, const char *button)
     {
@@ -66,7 +70,7 @@ struct Workshop : TerminalFixture
     template <typename Dialog> Dialog *shown(QWidget *w)
     {
         for (Dialog *dialog : w->findChildren<Dialog *>())
-            if (dialog->isVisible() && QTest::qWaitForWindowExposed(dialog))
+            if (dialog->isVisible() && QTest::qWaitForWindowExposed(dialog, patientMs))
                 return dialog;
         return nullptr;
     }

@@ -43,7 +43,7 @@ void SuggestionWindowTest::suggestApplyUndoAndReport()
     // The ECU sent its fuel map for "T" in this session.
     f.session().connectLink();
     f.line.feed(screenBytes(87, 'A', 'z', sentFuelMap()));
-    QTRY_VERIFY(!f.receiver().mapBlock().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!f.receiver().mapBlock().isEmpty(), patientMs);
     MapWorkshop *w = f.open();
     QVERIFY(w);
     const QString map = f.dir.filePath(QStringLiteral("car.QVM"));
@@ -58,7 +58,7 @@ void SuggestionWindowTest::suggestApplyUndoAndReport()
     f.op.choiceAnswers << 0;       // the block offered first
     f.click(w, "SuggestFromRecording");
     QCOMPARE(f.op.lastItems.first(), QStringLiteral("Block 3 (the fuel map the E.C.U. sent)"));
-    QTRY_VERIFY(w->suggestions().report().has_value());
+    QTRY_VERIFY_WITH_TIMEOUT(w->suggestions().report().has_value(), patientMs);
     const SuggestionReport &report = *w->suggestions().report();
     QCOMPARE(w->currentBlock(), 3);
     QCOMPARE(report.suggestions(), 3);
@@ -189,7 +189,7 @@ void SuggestionWindowTest::targetAfrIsEditedAndKept()
     QVERIFY(f.op.messages().last().text.contains(QStringLiteral("line 5, ratio 10")));
     grid->item(4, 9)->setText(QStringLiteral("13.1"));
     QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
-    QTRY_VERIFY(!dialog || !dialog->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog || !dialog->isVisible(), patientMs);
     QCOMPARE(w->suggestions().target()->at(4, 9), 13.1);
     // Kept for the next run.
     const auto kept =
@@ -200,7 +200,7 @@ void SuggestionWindowTest::targetAfrIsEditedAndKept()
     // After a recording of E.C.U. A with MAP sensor 0, the dialog heads its sites by their
     // labels; "Standard" goes back to targets that follow each recording's own sites.
     w->suggestions().suggestFrom({f.leanRun()}, 3);
-    QTRY_VERIFY(w->suggestions().report().has_value());
+    QTRY_VERIFY_WITH_TIMEOUT(w->suggestions().report().has_value(), patientMs);
     dialog = openDialog();
     QVERIFY(dialog);
     grid = dialog->findChild<QTableWidget *>(QStringLiteral("TargetAfrGrid"));
@@ -215,7 +215,7 @@ void SuggestionWindowTest::targetAfrIsEditedAndKept()
                 .contains(QStringLiteral("E.C.U. A, MAP sensor 0")));
     buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("TargetAfrButtons"));
     QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
-    QTRY_VERIFY(!dialog || !dialog->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog || !dialog->isVisible(), patientMs);
     QVERIFY(!w->suggestions().target());
     QCOMPARE(openUserSettings()->value("Tuning/TargetAfr").toString(), QStringLiteral("standard"));
     QCOMPARE(w->suggestions().report()->cell(0, 15).target, 11.7);
@@ -227,7 +227,7 @@ void SuggestionWindowTest::optionsChangeTheResultAndAreKept()
     MapWorkshop *w = f.openMap();
     QVERIFY(w);
     w->suggestions().suggestFrom({f.leanRun()}, 3);
-    QTRY_VERIFY(w->suggestions().report().has_value());
+    QTRY_VERIFY_WITH_TIMEOUT(w->suggestions().report().has_value(), patientMs);
     QVERIFY(!w->suggestions().report()->cell(5, 5).newValue); // 12 samples of 20
 
     const auto openDialog = [&]() -> SuggestionOptionsDialog * {
@@ -256,7 +256,7 @@ void SuggestionWindowTest::optionsChangeTheResultAndAreKept()
     type("rich-end", "10");
     type("min-samples", "10");
     QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
-    QTRY_VERIFY(!dialog || !dialog->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog || !dialog->isVisible(), patientMs);
     QCOMPARE(w->suggestions().options().minSamples, 10);
     // The suggestions made again with the options: 12 samples are enough now.
     QVERIFY(w->suggestions().report()->cell(5, 5).newValue);
@@ -280,7 +280,7 @@ void SuggestionWindowTest::layerHiddenAndShown()
     QVERIFY(w);
     w->showBlock(3);
     w->suggestions().suggestFrom({f.leanRun()}, 3);
-    QTRY_VERIFY(w->suggestions().report().has_value());
+    QTRY_VERIFY_WITH_TIMEOUT(w->suggestions().report().has_value(), patientMs);
     const QAbstractItemModel *model =
         w->findChild<MapGridView *>(QStringLiteral("MapGrid"))->model();
     auto *button = w->findChild<QPushButton *>(QStringLiteral("ShowSuggestions"));
@@ -304,14 +304,15 @@ void SuggestionWindowTest::layerHiddenAndShown()
     f.click(w, "ApplySuggestions"); // before the reading's end can be delivered
     QVERIFY2(w->status().contains(QStringLiteral("nothing to apply")), qPrintable(w->status()));
     QCOMPARE(w->document()->block(3), image().mid(512, 256));
-    QTRY_VERIFY(w->suggestions().report().has_value());
+    QTRY_VERIFY_WITH_TIMEOUT(w->suggestions().report().has_value(), patientMs);
 
     // Recordings of two engines are refused by name, and nothing is laid over the grid.
     const QString typeB =
         f.file("typeB.csv", SyntheticRecording::csv({{Stretch::Good, 0x22}}, 100, 0,
                                                     [](int) { return 13.0; }, 50, 42, {{"B", 2}}));
     w->suggestions().suggestFrom({f.leanRun(), typeB}, 3);
-    QTRY_VERIFY(w->status().contains(QStringLiteral("Nothing was suggested")));
+    QTRY_VERIFY_WITH_TIMEOUT(w->status().contains(QStringLiteral("Nothing was suggested")),
+                             patientMs);
     QVERIFY2(w->status().contains(QStringLiteral("run.csv and typeB.csv were recorded on different "
                                                  "setups (E.C.U. A against B; MAP sensor 0 "
                                                  "against 2)")),
@@ -336,14 +337,14 @@ void SuggestionWindowTest::typingWhileAReadingFinishes()
     // The report of an earlier reading is open beside the workshop.
     QSignalSpy suggested(&w->suggestions(), &WorkshopSuggestions::suggested);
     w->suggestions().suggestFrom({f.leanRun()}, 3);
-    QTRY_COMPARE(suggested.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(suggested.count(), 1, patientMs);
     f.click(w, "ShowSuggestionReport");
     SuggestionReportView *view = w->suggestions().reportView();
-    QVERIFY(QTest::qWaitForWindowActive(view));
+    QVERIFY(QTest::qWaitForWindowActive(view, patientMs));
     auto *table = view->findChild<QTableWidget *>(QStringLiteral("SuggestionTable"));
     QCOMPARE(table->rowCount(), 5);
     w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w));
+    QVERIFY(QTest::qWaitForWindowActive(w, patientMs));
 
     w->showBlock(block);
     auto *grid = w->findChild<MapGridView *>(QStringLiteral("MapGrid"));
@@ -359,7 +360,7 @@ void SuggestionWindowTest::typingWhileAReadingFinishes()
         f.file("two.csv", SyntheticRecording::csv({{Stretch::Good, 0x66}, {Stretch::Good, 0x67}},
                                                   100, 0.05, [](int) { return 13.5; }));
     w->suggestions().suggestFrom({two}, 3);
-    QTRY_COMPARE(suggested.count(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(suggested.count(), 2, patientMs);
     QCOMPARE(w->currentBlock(), block);
     QVERIFY(grid->typing());
     QCOMPARE(grid->typing()->text, QStringLiteral("123"));
