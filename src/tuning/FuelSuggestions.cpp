@@ -33,6 +33,18 @@ float valueAt(const std::vector<float> *values, qsizetype record)
     return values ? (*values)[size_t(record)] : std::nanf("");
 }
 
+// The columns the warm and steady gates read that a recording lacks ("water_c, tps_pct"):
+// without them every sample would pass those gates.
+QString missingGateColumns(const RecordingData &data)
+{
+    using Channels::Id;
+    QStringList missing;
+    for (const Id id : {Id::Water, Id::Rpm, Id::Tps})
+        if (!column(data, id))
+            missing << Channels::column(id);
+    return missing.join(QStringLiteral(", "));
+}
+
 // The samples of each cell that passed every gate, with the time they cover.
 struct Evidence
 {
@@ -92,8 +104,10 @@ private:
     // when it passes all).
     int gateOf(qsizetype at, qsizetype sample, float afr)
     {
+        // A water left blank is not known to be warm: a cold engine's enrichment would take
+        // fuel out of the warm map.
         const float water = valueAt(m_c.water, at);
-        if (!std::isnan(water) && water < m_o.minWaterC)
+        if (std::isnan(water) || water < m_o.minWaterC)
             return SuggestionReport::Cold;
         // The injectors off when the sample was burned (a short cut reads lean one delay
         // later, the injectors on again) or when it was read; or the overrun: a closed
@@ -309,6 +323,10 @@ SuggestionReport compute(const std::vector<const RecordingData *> &recordings,
         else if (!column(*data, Channels::Id::Afr))
             report.problems << QStringLiteral("%1 has no air/fuel ratio (%2)")
                                    .arg(name, Channels::column(Channels::Id::Afr));
+        else if (const QString missing = missingGateColumns(*data); !missing.isEmpty())
+            report.problems << QStringLiteral("%1 has no %2: the warm and steady gates cannot "
+                                              "hold back a cold or changing engine's samples")
+                                   .arg(name, missing);
         else
             usable.emplace_back(name, data);
     }

@@ -20,8 +20,9 @@ struct RecordingData;
 namespace FuelSuggestions {
 
 // `recordings` are pooled when they tell the same engine setup; recordings of different setups,
-// a file given twice, and a recording without rows, the running cell or the air/fuel ratio,
-// are named in the report's problems and nothing is suggested. Without a `target` the standard
+// a file given twice, and a recording without rows, the running cell, the air/fuel ratio or a
+// column the warm and steady gates read (water, RPM, throttle), are named in the report's
+// problems and nothing is suggested. Without a `target` the standard
 // table of the recordings' own load sites is the target (the richest of every ECU when they do not
 // say).
 SuggestionReport compute(const std::vector<const RecordingData *> &recordings,

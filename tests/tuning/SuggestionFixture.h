@@ -46,6 +46,26 @@ recording(const QList<Stretch> &stretches, double lagMs, double noise,
         setup);
 }
 
+// A recording's text with one column taken out, or with its values left blank.
+inline QByteArray withColumn(const QByteArray &csv, const QByteArray &name, bool blank)
+{
+    QList<QByteArray> lines = csv.split('\n');
+    const qsizetype at = lines[0].trimmed().split(',').indexOf(name);
+    if (at < 0)
+        return csv;
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        QList<QByteArray> fields = lines[n].trimmed().split(',');
+        if (fields.size() <= at)
+            continue;
+        if (!blank)
+            fields.removeAt(at);
+        else if (n > 0)
+            fields[at].clear();
+        lines[n] = fields.join(',') + '\r';
+    }
+    return lines.join('\n');
+}
+
 inline SuggestionReport
 suggest(const QByteArray &csv, const SuggestionOptions &options,
         const std::optional<TargetAfrTable> &target = TargetAfrTable::uniform(14.7),

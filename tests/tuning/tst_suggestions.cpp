@@ -218,6 +218,27 @@ void SuggestionsTest::recordingsThatCannotBeUsed()
     QCOMPARE(report.problems[3],
              QStringLiteral("good.csv is given twice: a recording counts once"));
     QCOMPARE(report.suggestions(), 0);
+
+    // A recording cut down to fewer columns (a spreadsheet, another tool): without the water, a
+    // cold engine's rich samples would take fuel out of the warm map; without RPM or throttle,
+    // every transient would pass as steady. Left blank, the water is not known warm either.
+    const QByteArray rich = recording({{Stretch::Good, cellOf(3, 3), 80}}, 0, 0);
+    SuggestionOptions options;
+    options.delayMs = 0;
+    QCOMPARE(suggest(rich, options).suggestions(), 1);
+    for (const QByteArray column : {"water_c", "rpm", "tps_pct"}) {
+        const SuggestionReport without = suggest(withColumn(rich, column, false), options);
+        QCOMPARE(without.problems,
+                 QStringList{QStringLiteral("test.csv has no %1: the warm and steady gates "
+                                            "cannot hold back a cold or changing engine's "
+                                            "samples")
+                                 .arg(QLatin1String(column))});
+        QCOMPARE(without.suggestions(), 0);
+    }
+    const SuggestionReport blank = suggest(withColumn(rich, "water_c", true), options);
+    QVERIFY(blank.problems.isEmpty());
+    QCOMPARE(blank.cells[size_t(cellOf(3, 3))].gated[SuggestionReport::Cold], 80);
+    QCOMPARE(blank.suggestions(), 0);
 }
 
 void SuggestionsTest::reportCsv()

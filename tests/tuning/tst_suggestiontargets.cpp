@@ -132,19 +132,9 @@ void SuggestionsTest::recordingsWithoutTheirSetup()
                                        {Stretch::Good, cell, 60, {}, {}, [](int) { return 11.5; }}},
                                       0, 0, Setup{"B", 2, "55psi"});
     for (const QByteArray column : {"load_scale", "config_byte", "ecu_type"}) {
-        QList<QByteArray> lines = full.split('\n');
-        const qsizetype at = lines[0].trimmed().split(',').indexOf(column);
-        QVERIFY(at > 0);
-        for (QByteArray &line : lines) {
-            QList<QByteArray> fields = line.split(',');
-            if (fields.size() > at) {
-                fields.removeAt(at);
-                line = fields.join(',');
-                if (!line.endsWith('\r') && !line.isEmpty())
-                    line += '\r';
-            }
-        }
-        const SuggestionReport partial = suggest(lines.join('\n'), options, std::nullopt, block);
+        const QByteArray without = withColumn(full, column, false);
+        QVERIFY(without != full);
+        const SuggestionReport partial = suggest(without, options, std::nullopt, block);
         QVERIFY2(partial.problems.isEmpty(), column);
         QVERIFY2(!partial.setup, column);
         QCOMPARE(partial.cells[cell].target, richest.at(8, 7));
