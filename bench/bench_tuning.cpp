@@ -50,12 +50,12 @@ void suggestionTime(qsizetype records)
     QByteArray block(256, char(0));
     for (int i = 0; i < 256; ++i)
         block[i] = char(60 + i / 2);
-    const TargetAfrTable target = TargetAfrTable::standard();
     std::vector<double> runs;
     SuggestionReport report;
     for (int run = 0; run < 5; ++run) {
         timer.restart();
-        report = FuelSuggestions::compute({&data}, block, target);
+        // The standard targets of the recording's own load sites.
+        report = FuelSuggestions::compute({&data}, block, std::nullopt);
         runs.push_back(timer.nsecsElapsed() / 1e9);
     }
     std::sort(runs.begin(), runs.end());
@@ -68,7 +68,7 @@ void suggestionTime(qsizetype records)
 void convergence()
 {
     EngineLoop loop;
-    const TargetAfrTable target = TargetAfrTable::standard();
+    TargetAfrTable target; // the standard targets of the virtual ECU's load sites
     constexpr int passes = 3;
     std::vector<QByteArray> maps; // block 1 before each pass and after the last
     std::set<int> evidence;
@@ -83,10 +83,13 @@ void convergence()
             break;
         const RecordingData data =
             RecordingReader::readBytes(loop.record(), QStringLiteral("pass.csv"));
-        const SuggestionReport report = FuelSuggestions::compute({&data}, read->block(1), target);
-        for (int cell = 0; cell < 256; ++cell)
+        const SuggestionReport report =
+            FuelSuggestions::compute({&data}, read->block(1), std::nullopt);
+        for (int cell = 0; cell < 256; ++cell) {
+            target.set(cell / 16, cell % 16, report.cells[size_t(cell)].target);
             if (report.cells[size_t(cell)].newValue)
                 evidence.insert(cell);
+        }
         MapDocument tuned = *read;
         tuned.setBlock(1, report.suggestedBlock(read->block(1)));
         if (!loop.burn(tuned.blocksOf()))

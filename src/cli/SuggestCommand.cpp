@@ -1,8 +1,8 @@
 #include "CliSupport.h"
 #include "Commands.h"
+#include "common/NumberFormat.h"
 #include "common/TextCodec.h"
 #include "ConsoleOperator.h"
-#include "live/Channels.h"
 #include "recording/RecordingReader.h"
 #include "tuning/FuelSuggestions.h"
 #include "tuning/TargetAfrTable.h"
@@ -29,40 +29,81 @@ std::optional<double> number(const QCommandLineParser &parser, const QCommandLin
         return value;
     ConsoleOperator::say(QStringLiteral("quorvanta-cli suggest: --%1 \"%2\" is not %3 from %4 to "
                                         "%5.")
-                             .arg(option.names().constLast(), text, what)
-                             .arg(lowest)
-                             .arg(highest));
+                             .arg(option.names().constLast(), text, what, shortestText(lowest),
+                                  shortestText(highest)));
     return std::nullopt;
 }
 
-std::optional<TargetAfrTable> targetOf(const QCommandLineParser &parser,
-                                       const QCommandLineOption &target,
-                                       const QCommandLineOption &targetFile)
+// The tuner's target into `table` (nothing: the standard targets of the recordings' own load
+// sites); false (the reason said) when the target given cannot be read.
+bool targetOf(const QCommandLineParser &parser, const QCommandLineOption &target,
+              const QCommandLineOption &targetFile, std::optional<TargetAfrTable> &table)
 {
+    table.reset();
     if (parser.isSet(target) && parser.isSet(targetFile)) {
         ConsoleOperator::say(
             QStringLiteral("quorvanta-cli suggest: give --target or --target-file, not both."));
-        return std::nullopt;
+        return false;
     }
     if (parser.isSet(target)) {
         const auto afr = number(parser, target, TargetAfrTable::lowest, TargetAfrTable::highest,
                                 QStringLiteral("an air/fuel ratio"));
-        return afr ? std::optional(TargetAfrTable::uniform(*afr)) : std::nullopt;
+        if (afr)
+            table = TargetAfrTable::uniform(*afr);
+        return afr.has_value();
     }
     if (!parser.isSet(targetFile))
-        return TargetAfrTable::standard();
+        return true;
     const QString path = parser.value(targetFile);
     QString text, error;
     if (!TextCodec::readFile(path, text, &error)) {
         ConsoleOperator::say(
             QStringLiteral("%1 cannot be read: %2.").arg(QDir::toNativeSeparators(path), error));
-        return std::nullopt;
+        return false;
     }
-    std::optional<TargetAfrTable> table = TargetAfrTable::parse(text, &error);
+    table = TargetAfrTable::parse(text, &error);
     if (!table)
         ConsoleOperator::say(QStringLiteral("%1 is not a target table: %2.")
                                  .arg(QDir::toNativeSeparators(path), error));
-    return table;
+    return table.has_value();
+}
+
+// The gates and limits from the command line, each within its limits; nothing (the reasons
+// said) when one is not.
+std::optional<SuggestionOptions> optionsOf(const QCommandLineParser &parser,
+                                           const std::vector<QCommandLineOption> &given)
+{
+    SuggestionOptions options;
+    bool ok = true;
+    const std::vector<SuggestionOptions::Field> &fields = SuggestionOptions::fields();
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const SuggestionOptions::Field &f = fields[i];
+        if (const auto value =
+                number(parser, given[i], f.lowest, f.highest, f.what, f.decimals == 0))
+            f.set(options, *value);
+        else
+            ok = false;
+    }
+    if (ok && !options.problem().isEmpty()) {
+        ConsoleOperator::say(QStringLiteral("quorvanta-cli suggest: %1.").arg(options.problem()));
+        ok = false;
+    }
+    return ok ? std::optional(options) : std::nullopt;
+}
+
+QString standardTargetsHelp()
+{
+    return QStringLiteral("Without a target: the standard targets of the recordings' own load "
+                          "sites (their E.C.U. type, MAP sensor and scale): 14.7 in vacuum of "
+                          "5 inHg and deeper, %1 at 0 psi; under boost %2 up to 5 psi, falling "
+                          "to %3 at 15 psi and above (on the 55psi scale: 5psi: %2, 10psi: %4, "
+                          "15psi: %3). Recordings that do not say which E.C.U. made them take "
+                          "the richest of every E.C.U.: boost from load site %5 on.")
+        .arg(TargetAfrTable::standardAfr(QStringLiteral(" 0 Hg")))
+        .arg(TargetAfrTable::standardAfr(QStringLiteral(" 5psi")))
+        .arg(TargetAfrTable::standardAfr(QStringLiteral("15psi")))
+        .arg(TargetAfrTable::standardAfr(QStringLiteral("10psi")))
+        .arg(TargetAfrTable::firstPossibleBoostSite());
 }
 
 } // namespace
@@ -82,40 +123,34 @@ int suggest(const QStringList &arguments)
     const QCommandLineOption targetFile(
         QStringLiteral("target-file"),
         QStringLiteral("A target table: 16 lines of 16 ratios (rows: RPM sites, columns: load "
-                       "sites). Without a target: 14.7 in vacuum, down to 12.0 at full boost."),
+                       "sites). ") +
+            standardTargetsHelp(),
         QStringLiteral("FILE"));
+    parser.addOptions({output, block, target, targetFile});
     const SuggestionOptions defaults;
-    const QCommandLineOption delay(
-        QStringLiteral("delay-ms"),
-        QStringLiteral("The sensor's transport delay (default %1 ms).").arg(defaults.delayMs),
-        QStringLiteral("N"), QString::number(defaults.delayMs));
-    const QCommandLineOption minSamples(
-        QStringLiteral("min-samples"),
-        QStringLiteral("Samples a cell needs for a suggestion (default %1).")
-            .arg(defaults.minSamples),
-        QStringLiteral("N"), QString::number(defaults.minSamples));
-    const QCommandLineOption maxChange(
-        QStringLiteral("max-change"),
-        QStringLiteral("The largest change of a cell, in per cent (default %1).")
-            .arg(defaults.maxChangePct),
-        QStringLiteral("PCT"), QString::number(defaults.maxChangePct));
-    const QCommandLineOption minWater(
-        QStringLiteral("min-water"),
-        QStringLiteral("The coolest water that counts as a warm engine (default %1 %2).")
-            .arg(defaults.minWaterC)
-            .arg(Channels::unit(Channels::Id::Water)),
-        QStringLiteral("C"), QString::number(defaults.minWaterC));
-    parser.addOptions({output, block, target, targetFile, delay, minSamples, maxChange, minWater});
+    std::vector<QCommandLineOption> given;
+    for (const SuggestionOptions::Field &f : SuggestionOptions::fields()) {
+        const QString value = shortestText(f.get(defaults));
+        given.emplace_back(f.key,
+                           QStringLiteral("%1 (%2 to %3; default %4%5).")
+                               .arg(f.help, shortestText(f.lowest), shortestText(f.highest), value,
+                                    f.unit.isEmpty() ? QString() : u' ' + f.unit),
+                           QStringLiteral("N"), value);
+        parser.addOption(given.back());
+    }
     parser.addPositionalArgument(QStringLiteral("MAP.QVM"), QStringLiteral("The map file."));
     parser.addPositionalArgument(QStringLiteral("RECORDING.csv..."),
-                                 QStringLiteral("Session recordings (pooled)."));
+                                 QStringLiteral("Session recordings of one engine setup "
+                                                "(pooled)."));
     if (const auto exit = parse(parser, QStringLiteral("suggest"),
                                 QStringLiteral("Suggests the fuel map's cells from session "
                                                "recordings: each cell with enough evidence (warm, "
                                                "steady, no fuel cut) is set to value x median "
                                                "AFR / target AFR, within --max-change. Writes the "
                                                "map with every suggestion applied and prints the "
-                                               "report as CSV."),
+                                               "report as CSV; the targets by load site, labelled "
+                                               "as the E.C.U. names them, go to the status "
+                                               "lines."),
                                 arguments, -1))
         return *exit;
     const QStringList files = parser.positionalArguments();
@@ -128,22 +163,13 @@ int suggest(const QStringList &arguments)
         ConsoleOperator::say(QStringLiteral("quorvanta-cli suggest needs -o OUT.QVM."));
         return BadInput;
     }
-    SuggestionOptions options;
     const auto blockNumber =
         number(parser, block, 1, MapDocument::blocks, QStringLiteral("a block number"), true);
-    const auto delayMs = number(parser, delay, 0, 5000, QStringLiteral("a delay in ms"));
-    const auto samples =
-        number(parser, minSamples, 1, 1e9, QStringLiteral("a number of samples"), true);
-    const auto change = number(parser, maxChange, 0, 100, QStringLiteral("a percentage"));
-    const auto water = number(parser, minWater, -40, 150, QStringLiteral("a temperature"));
-    if (!blockNumber || !delayMs || !samples || !change || !water)
+    const std::optional<SuggestionOptions> options = optionsOf(parser, given);
+    if (!blockNumber || !options)
         return BadInput;
-    options.delayMs = *delayMs;
-    options.minSamples = int(*samples);
-    options.maxChangePct = *change;
-    options.minWaterC = *water;
-    const std::optional<TargetAfrTable> table = targetOf(parser, target, targetFile);
-    if (!table)
+    std::optional<TargetAfrTable> table;
+    if (!targetOf(parser, target, targetFile, table))
         return BadInput;
 
     int exit = Done;
@@ -170,7 +196,7 @@ int suggest(const QStringList &arguments)
         pooled.push_back(data.get());
     const int n = int(*blockNumber);
     const SuggestionReport report =
-        FuelSuggestions::compute(pooled, document->block(n), *table, options);
+        FuelSuggestions::compute(pooled, document->block(n), table, *options);
     if (!report.problems.isEmpty()) {
         ConsoleOperator::say(report.problems.join(QStringLiteral("; ")) + u'.');
         return BadInput;
@@ -185,6 +211,9 @@ int suggest(const QStringList &arguments)
         return BadInput;
     }
     out() << QString(report.csv()).replace(TextCodec::lineBreak, QStringLiteral("\n")) << Qt::flush;
+    ConsoleOperator::say(report.targetSummary());
+    if (!report.caution.isEmpty())
+        ConsoleOperator::say(report.caution + u'.');
     ConsoleOperator::say(QStringLiteral("%1 suggestions in block %2 from %3 records (gated: %4), "
                                         "written to %5.")
                              .arg(report.suggestions())

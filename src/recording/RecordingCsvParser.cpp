@@ -84,8 +84,14 @@ public:
         }
         m_hasSites = std::any_of(m_roles.begin(), m_roles.end(),
                                  [](const auto &r) { return r.first == Role::RpmSite; });
-        m_hasSetup = std::any_of(m_roles.begin(), m_roles.end(),
-                                 [](const auto &r) { return r.first == Role::ConfigByte; });
+        // The setup is told only by all three of its columns: without the load scale a boost
+        // site of the extended scale would be taken for a milder one of the normal scale.
+        m_hasSetup = std::ranges::all_of(
+            std::initializer_list<Role>{Role::EcuType, Role::ConfigByte, Role::LoadScale},
+            [this](Role role) {
+                return std::any_of(m_roles.begin(), m_roles.end(),
+                                   [role](const auto &r) { return r.first == role; });
+            });
         if (!time) {
             m_data.error = QStringLiteral("it has no %1 column: it is not a recording")
                                .arg(QLatin1String(Channels::Column::timeMs));

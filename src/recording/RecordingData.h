@@ -50,7 +50,7 @@ struct RecordingData
     QStringList words;
     std::vector<quint16> status, errors, loadUnit;
     std::vector<quint8> rpmSite, loadSite; // empty when the file has no running cell
-    std::vector<Setup> setups;             // where it changes; empty in older recordings
+    std::vector<Setup> setups; // where it changes; empty unless all three setup columns are there
     std::vector<Marker> markers;
     // A step between two records longer than this is a pause (the screens stopped, as while
     // a transfer window held the line): ten times the usual step.

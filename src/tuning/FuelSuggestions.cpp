@@ -2,9 +2,10 @@
 
 #include "live/Channels.h"
 #include "recording/RecordingData.h"
-#include "TargetAfrTable.h"
+#include "SteadyWindow.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -14,8 +15,6 @@ namespace FuelSuggestions {
 namespace {
 
 constexpr int sites = SuggestionReport::sites;
-// A record counts for the time to the next one; a pause in the stream counts as one second.
-constexpr double longestStepMs = 1000;
 
 struct Columns
 {
@@ -34,6 +33,18 @@ float valueAt(const std::vector<float> *values, qsizetype record)
     return values ? (*values)[size_t(record)] : std::nanf("");
 }
 
+// The columns the warm and steady gates read that a recording lacks ("water_c, tps_pct"):
+// without them every sample would pass those gates.
+QString missingGateColumns(const RecordingData &data)
+{
+    using Channels::Id;
+    QStringList missing;
+    for (const Id id : {Id::Water, Id::Rpm, Id::Tps})
+        if (!column(data, id))
+            missing << Channels::column(id);
+    return missing.join(QStringLiteral(", "));
+}
+
 // The samples of each cell that passed every gate, with the time they cover.
 struct Evidence
 {
@@ -45,7 +56,8 @@ class Attribution
 {
 public:
     Attribution(const RecordingData &data, const Columns &columns, const SuggestionOptions &options)
-        : m_data(data), m_c(columns), m_o(options)
+        : m_data(data), m_c(columns), m_o(options),
+          m_window(data.timeMs, columns.rpm, columns.tps, options)
     {
     }
 
@@ -53,18 +65,23 @@ public:
     {
         const qsizetype n = m_data.size();
         const std::vector<double> &time = m_data.timeMs;
-        qsizetype at = 0; // the record whose cell a sample belongs to
+        qsizetype at = 0;         // the record whose cell a sample belongs to
+        qsizetype afterPause = 0; // the first record after the last pause up to the sample
         for (qsizetype i = 0; i < n; ++i) {
+            if (m_window.pauseBefore(i))
+                afterPause = i;
             const double moment = time[size_t(i)] - m_o.delayMs;
             while (at + 1 < n && time[size_t(at + 1)] <= moment)
                 ++at;
             const int rpmSite = m_data.rpmSite[size_t(at)];
             const int loadSite = m_data.loadSite[size_t(at)];
-            if (time[size_t(at)] > moment || rpmSite < 1 || rpmSite > sites || loadSite < 1 ||
-                loadSite > sites) {
+            // Nothing is known of the engine before the recording, nor across a pause in it.
+            if (time[size_t(at)] > moment || at < afterPause || rpmSite < 1 || rpmSite > sites ||
+                loadSite < 1 || loadSite > sites) {
                 ++report.withoutCell;
                 continue;
             }
+            m_window.moveTo(at);
             const size_t cell = size_t((rpmSite - 1) * sites + (loadSite - 1));
             const float afr = valueAt(m_c.afr, i);
             const int gate = gateOf(at, i, afr);
@@ -74,8 +91,11 @@ public:
                 continue;
             }
             evidence.afr[cell].push_back(afr);
-            evidence.ms[cell] +=
-                i + 1 < n ? std::min(time[size_t(i + 1)] - time[size_t(i)], longestStepMs) : 0;
+            // A sample counts for the time to the next one; before a pause, as at the end, for
+            // none: the stream says nothing of how long it held.
+            evidence.ms[cell] += i + 1 < n && !m_window.pauseBefore(i + 1)
+                                     ? time[size_t(i + 1)] - time[size_t(i)]
+                                     : 0;
         }
     }
 
@@ -84,48 +104,33 @@ private:
     // when it passes all).
     int gateOf(qsizetype at, qsizetype sample, float afr)
     {
+        // A water left blank is not known to be warm: a cold engine's enrichment would take
+        // fuel out of the warm map.
         const float water = valueAt(m_c.water, at);
-        if (!std::isnan(water) && water < m_o.minWaterC)
+        if (std::isnan(water) || water < m_o.minWaterC)
             return SuggestionReport::Cold;
-        const float tps = valueAt(m_c.tps, at), rpm = valueAt(m_c.rpm, at);
         // The injectors off when the sample was burned (a short cut reads lean one delay
-        // later, the injectors on again) or when it was read.
+        // later, the injectors on again) or when it was read; or the overrun: a closed
+        // throttle above idle while the RPM falls (a warm idle above the limit is no cut).
         const bool injectorOff =
             valueAt(m_c.injector, at) == 0.0f || valueAt(m_c.injector, sample) == 0.0f;
-        if (afr >= m_o.sensorLeanEnd || injectorOff ||
-            (tps <= m_o.closedTpsPct && rpm > m_o.idleRpm))
+        const bool overrun = valueAt(m_c.tps, at) <= m_o.closedTpsPct &&
+                             valueAt(m_c.rpm, at) > m_o.idleRpm && m_window.rpmFalling();
+        if (injectorOff || overrun)
             return SuggestionReport::FuelCut;
+        if (afr >= m_o.sensorLeanEnd)
+            return SuggestionReport::LeanEnd;
         if (std::isnan(afr) || afr <= m_o.sensorRichEnd)
             return SuggestionReport::AfrOutOfRange;
-        if (!steady(at))
+        if (!m_window.steady())
             return SuggestionReport::NotSteady;
         return SuggestionReport::gateCount;
-    }
-
-    // RPM and throttle from the last record a whole window before `at` to `at`; the first
-    // window of a recording is not known to be steady.
-    bool steady(qsizetype at)
-    {
-        const std::vector<double> &time = m_data.timeMs;
-        const double from = time[size_t(at)] - m_o.steadyWindowMs;
-        if (time[0] > from)
-            return false;
-        while (m_windowStart + 1 <= at && time[size_t(m_windowStart + 1)] <= from)
-            ++m_windowStart;
-        const double seconds = (time[size_t(at)] - time[size_t(m_windowStart)]) / 1000;
-        const auto rate = [&](const std::vector<float> *values) {
-            if (!values || seconds <= 0)
-                return 0.0;
-            const double change = (*values)[size_t(at)] - (*values)[size_t(m_windowStart)];
-            return std::isnan(change) ? 0.0 : std::abs(change) / seconds;
-        };
-        return rate(m_c.rpm) <= m_o.maxRpmPerSecond && rate(m_c.tps) <= m_o.maxTpsPerSecond;
     }
 
     const RecordingData &m_data;
     const Columns m_c;
     const SuggestionOptions &m_o;
-    qsizetype m_windowStart = 0;
+    SteadyWindow m_window;
 };
 
 double median(std::vector<float> &values)
@@ -184,59 +189,181 @@ void suggest(SuggestionReport::Cell &cell, std::vector<float> &afr, double ms,
     }
     const double wanted = cell.oldValue * cell.medianAfr / cell.target;
     const double limit = options.maxChangePct / 100;
-    const double lowest = std::ceil(cell.oldValue * (1 - limit) - 1e-9);
-    const double highest = std::floor(cell.oldValue * (1 + limit) + 1e-9);
+    double lowest = std::ceil(cell.oldValue * (1 - limit) - 1e-9);
+    double highest = std::floor(cell.oldValue * (1 + limit) + 1e-9);
+    // A band narrower than a step would hold a small value for ever: a cell that wants a whole
+    // step or more moves one step.
+    if (limit > 0 && wanted <= cell.oldValue - 1)
+        lowest = std::min(lowest, cell.oldValue - 1.0);
+    if (limit > 0 && wanted >= cell.oldValue + 1)
+        highest = std::max(highest, cell.oldValue + 1.0);
     const double rounded = std::round(wanted);
     const double held = std::clamp(rounded, std::min(lowest, double(cell.oldValue)),
                                    std::max(highest, double(cell.oldValue)));
-    cell.newValue = int(std::clamp(held, 0.0, 255.0));
+    // A cell that has fuel keeps some: 0 would leave the engine none there.
+    cell.newValue = int(std::clamp(held, 1.0, 255.0));
     cell.limited = rounded != *cell.newValue;
-    // The bound that holds the value names it: 255 wherever the pass's limit lies beyond it.
+    // The bound that holds the value names it: 1 or 255 wherever the pass's limit lies
+    // beyond it.
     if (*cell.newValue != held)
-        cell.reason = QStringLiteral("limited to 255 (wanted %1)").arg(rounded);
+        cell.reason = QStringLiteral("limited to %1 (wanted %2)").arg(*cell.newValue).arg(rounded);
+    else if (cell.limited && std::abs(held - cell.oldValue) == 1 && cell.oldValue * limit < 1)
+        cell.reason = QStringLiteral("limited to one step a pass (wanted %1)").arg(rounded);
     else if (cell.limited)
         cell.reason = QStringLiteral("limited to %1 % a pass (wanted %2)")
                           .arg(options.maxChangePct)
                           .arg(rounded);
 }
 
+// The one engine setup of the pooled recordings into the report, with the sites' labels; a
+// recording whose setup changes, and recordings that disagree, are problems.
+void poolSetup(const std::vector<std::pair<QString, const RecordingData *>> &usable,
+               SuggestionReport &report)
+{
+    std::vector<std::pair<QString, std::optional<EngineSetup>>> told;
+    for (const auto &[name, data] : usable) {
+        QString changed;
+        std::optional<EngineSetup> setup = EngineSetup::of(*data, &changed);
+        if (!changed.isEmpty())
+            report.problems << QStringLiteral("%1: %2; a suggestion is for one engine setup")
+                                   .arg(name, changed);
+        else
+            told.emplace_back(name, std::move(setup));
+    }
+    for (size_t k = 1; k < told.size(); ++k) {
+        const auto &[firstName, first] = told.front();
+        const auto &[name, setup] = told[k];
+        if (first && setup) {
+            const QString difference = first->differenceFrom(*setup);
+            if (!difference.isEmpty())
+                report.problems << QStringLiteral("%1 and %2 were recorded on different setups "
+                                                  "(%3): recordings are pooled only when their "
+                                                  "E.C.U. type and configuration agree")
+                                       .arg(firstName, name, difference);
+        } else if (first || setup) {
+            report.problems << QStringLiteral("%1 says which E.C.U. made it (%2) and %3 does "
+                                              "not: recordings are pooled only when their "
+                                              "E.C.U. type and configuration agree")
+                                   .arg(first ? firstName : name, (first ? *first : *setup).text(),
+                                        first ? name : firstName);
+        }
+    }
+    if (!told.empty())
+        report.setup = told.front().second;
+    for (int site = 1; site <= sites; ++site) {
+        report.rpmLabels << QString::number(site);
+        report.loadLabels << QString::number(site);
+    }
+    if (report.setup) {
+        report.rpmLabels = report.setup->rpmLabels();
+        report.loadLabels = report.setup->loadLabels();
+    }
+}
+
+// A target given that asks for leaner than the standard at a boost site (a uniform 14.7, a
+// table kept from before the standard knew the boost sites, one made for another engine) aims
+// the suggestions in boost cells leaner than a boosted engine should run: it is honoured, and
+// said where it is suggested to.
+QString leanUnderBoost(const SuggestionReport &report)
+{
+    const TargetAfrTable standard =
+        report.setup ? TargetAfrTable::standard(report.loadLabels) : TargetAfrTable::standard();
+    QStringList leaner;
+    for (int column = 0; column < sites; ++column) {
+        const bool boost = report.setup
+                               ? report.loadLabels.value(column).contains(QLatin1String("psi"))
+                               : column + 1 >= TargetAfrTable::firstPossibleBoostSite();
+        double leanest = 0;
+        for (int row = 0; boost && row < sites; ++row) {
+            const SuggestionReport::Cell &cell = report.cell(row, column);
+            if (cell.newValue && cell.target > standard.at(row, column) + 1e-9)
+                leanest = std::max(leanest, cell.target);
+        }
+        if (leanest > 0)
+            leaner << QStringLiteral("%1 (%2 where the standard is %3)")
+                          .arg(report.loadSite(column))
+                          .arg(leanest)
+                          .arg(standard.at(0, column));
+    }
+    if (leaner.isEmpty())
+        return {};
+    return QStringLiteral("Caution: the target is leaner than the standard under boost at %1: "
+                          "the suggestions there aim leaner than a boosted engine should run")
+        .arg(leaner.join(QStringLiteral(", ")));
+}
+
 } // namespace
 
 SuggestionReport compute(const std::vector<const RecordingData *> &recordings,
-                         const QByteArray &block, const TargetAfrTable &target,
+                         const QByteArray &block, const std::optional<TargetAfrTable> &target,
                          const SuggestionOptions &options)
 {
     SuggestionReport report;
     report.maxChangePct = options.maxChangePct;
-    Evidence evidence;
+    std::vector<std::pair<QString, const RecordingData *>> usable;
+    QSet<QString> files;
     for (const RecordingData *data : recordings) {
-        const QString name = QFileInfo(data->path).fileName();
-        using Channels::Id;
-        Columns columns{column(*data, Id::Afr), column(*data, Id::Rpm), column(*data, Id::Tps),
-                        column(*data, Id::Water), column(*data, Id::Injector)};
-        if (data->rpmSite.empty() || data->size() == 0) {
+        const QFileInfo file(data->path);
+        const QString name = file.fileName();
+        // A file given twice would count each of its samples twice.
+        const QString where =
+            file.canonicalFilePath().isEmpty() ? file.absoluteFilePath() : file.canonicalFilePath();
+        const bool twice = files.contains(where);
+        files.insert(where);
+        if (twice)
+            report.problems
+                << QStringLiteral("%1 is given twice: a recording counts once").arg(name);
+        else if (data->size() == 0)
+            report.problems << QStringLiteral("%1 has no rows: nothing was recorded").arg(name);
+        else if (data->rpmSite.empty())
             report.problems << QStringLiteral("%1 has no running cell (%2, %3): "
                                               "it is not a session recording")
                                    .arg(name, QLatin1String(Channels::Column::rpmSite),
                                         QLatin1String(Channels::Column::loadSite));
-            continue;
-        }
-        if (!columns.afr) {
+        else if (!column(*data, Channels::Id::Afr))
             report.problems << QStringLiteral("%1 has no air/fuel ratio (%2)")
-                                   .arg(name, Channels::column(Id::Afr));
-            continue;
-        }
+                                   .arg(name, Channels::column(Channels::Id::Afr));
+        else if (const QString missing = missingGateColumns(*data); !missing.isEmpty())
+            report.problems << QStringLiteral("%1 has no %2: the warm and steady gates cannot "
+                                              "hold back a cold or changing engine's samples")
+                                   .arg(name, missing);
+        else
+            usable.emplace_back(name, data);
+    }
+    poolSetup(usable, report);
+    // A problem refuses the whole suggestion here, not only where a caller looks: no cell of
+    // this report suggests anything.
+    if (!report.problems.isEmpty())
+        usable.clear();
+    Evidence evidence;
+    for (const auto &[name, data] : usable) {
+        using Channels::Id;
+        const Columns columns{column(*data, Id::Afr), column(*data, Id::Rpm),
+                              column(*data, Id::Tps), column(*data, Id::Water),
+                              column(*data, Id::Injector)};
         report.records += data->size();
         Attribution(*data, columns, options).run(evidence, report);
     }
+    const TargetAfrTable table = target         ? *target
+                                 : report.setup ? TargetAfrTable::standard(report.loadLabels)
+                                                : TargetAfrTable::standard();
+    report.targetNote =
+        target         ? QStringLiteral("as given")
+        : report.setup ? QStringLiteral("standard for %1").arg(report.setup->text())
+                       : QStringLiteral("standard, the richest of every E.C.U.: the recordings "
+                                        "do not say which E.C.U. made them, so boost is taken "
+                                        "from load site %1 on")
+                             .arg(TargetAfrTable::firstPossibleBoostSite());
     for (int row = 0; row < sites; ++row)
         for (int column = 0; column < sites; ++column) {
             const size_t at = size_t(row * sites + column);
             SuggestionReport::Cell &cell = report.cells[at];
-            cell.target = target.at(row, column);
+            cell.target = table.at(row, column);
             cell.oldValue = uchar(block.at(qsizetype(at)));
             suggest(cell, evidence.afr[at], evidence.ms[at], options);
         }
+    if (target)
+        report.caution = leanUnderBoost(report);
     return report;
 }
 

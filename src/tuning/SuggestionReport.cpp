@@ -13,6 +13,8 @@ QString SuggestionReport::gateName(Gate gate)
         return QStringLiteral("cold engine");
     case FuelCut:
         return QStringLiteral("fuel cut");
+    case LeanEnd:
+        return QStringLiteral("AFR at the sensor's lean end");
     case AfrOutOfRange:
         return QStringLiteral("AFR out of range");
     case NotSteady:
@@ -53,7 +55,50 @@ QString SuggestionReport::gateSummary() const
     QStringList parts;
     for (int g = 0; g < gateCount; ++g)
         parts << QStringLiteral("%1 %2").arg(gated[size_t(g)]).arg(gateName(Gate(g)));
+    // The samples that no cell holds: within the first delay, outside the map, after a pause.
+    if (withoutCell > 0)
+        parts << QStringLiteral("%1 in no cell (outside the map, within the first delay or "
+                                "after a pause)")
+                     .arg(withoutCell);
     return parts.join(QStringLiteral(", "));
+}
+
+QString SuggestionReport::targetSummary() const
+{
+    bool sameRows = true;
+    for (int row = 1; row < sites && sameRows; ++row)
+        for (int column = 0; column < sites && sameRows; ++column)
+            sameRows = cell(row, column).target == cell(0, column).target;
+    if (!sameRows)
+        return QStringLiteral("Target AFR: %1.").arg(targetNote);
+    QStringList parts;
+    for (int column = 0; column < sites; ++column)
+        parts << QStringLiteral("%1: %2").arg(loadLabels.value(column).trimmed(),
+                                              shortestText(cell(0, column).target));
+    return QStringLiteral("Target AFR (%1) by load site: %2.")
+        .arg(targetNote, parts.join(QStringLiteral(", ")));
+}
+
+namespace {
+
+QString siteText(const QStringList &labels, int site)
+{
+    const QString number = QString::number(site + 1);
+    const QString label = labels.value(site).trimmed();
+    return label.isEmpty() || label == number ? number
+                                              : QStringLiteral("%1 (%2)").arg(label, number);
+}
+
+} // namespace
+
+QString SuggestionReport::rpmSite(int row) const
+{
+    return siteText(rpmLabels, row);
+}
+
+QString SuggestionReport::loadSite(int column) const
+{
+    return siteText(loadLabels, column);
 }
 
 QString SuggestionReport::csvHeader()

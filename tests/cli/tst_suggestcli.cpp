@@ -93,6 +93,29 @@ void SuggestCliTest::writesTheSuggestedMapAndReport()
     QCOMPARE(cell[7].toInt(), int(std::lround(old * 1.1)));
     QVERIFY(lines[1 + 0x36].endsWith(QStringLiteral(",\"all 80 samples gated: 80 cold engine\"")));
     QVERIFY(run.err.contains(QStringLiteral("suggestions in block 2")));
+    // The targets by load site, as the E.C.U. that made the recordings names the sites.
+    QVERIFY2(run.err.contains(QStringLiteral("Target AFR (as given) by load site: 28 Hg: 14.7, ")),
+             qPrintable(run.err));
+    const Run standard = cli({path("in.QVM"), path("a.csv"), "-o", path("standard.QVM")});
+    QVERIFY2(standard.exit == 0, qPrintable(standard.err));
+    QVERIFY2(standard.err.contains(QStringLiteral("Target AFR (standard for E.C.U. A, MAP sensor "
+                                                  "0, RPM range 0) by load site: 28 Hg: 14.7, ")) &&
+                 standard.err.contains(QStringLiteral(", 13psi: 11.7.")),
+             qPrintable(standard.err));
+    QVERIFY(!run.err.contains(QStringLiteral("Caution")) &&
+            !standard.err.contains(QStringLiteral("Caution")));
+    // One ratio for every cell, leaner than the standard at a boost site with a suggestion: the
+    // map is written as asked, and the boost site named.
+    QVERIFY(
+        write(path("boost.csv"), SyntheticRecording::csv({{Stretch::Good, 0x87}}, 0, 0, afr, 50, 42,
+                                                         SyntheticRecording::Setup{"B", 2})));
+    const Run lean = cli({path("in.QVM"), path("boost.csv"), "-o", path("lean.QVM"), "--block", "2",
+                          "--target", "14.7"});
+    QCOMPARE(lean.exit, 0);
+    QVERIFY2(lean.err.contains(QStringLiteral("Caution: the target is leaner than the standard "
+                                              "under boost at 9psi (8) (14.7 where the standard "
+                                              "is 12.1)")),
+             qPrintable(lean.err));
 
     // Block 2 as the workshop writes it (values and checksum line); everything else as it was.
     const QString in = mapText();
@@ -121,6 +144,10 @@ void SuggestCliTest::badInput_data()
     QVERIFY(write(path("log.csv"), "time_ms,rpm,afr\r\n0,900,14.7\r\n"));
     QVERIFY(write(path("target.txt"), "14.7,abc\r\n"));
     QVERIFY(write(path("notamap.QVM"), "hello\r\n"));
+    SyntheticRecording::Setup typeB{"B", 2};
+    QVERIFY(write(path("typeB.csv"),
+                  SyntheticRecording::csv(
+                      {{Stretch::Good, 5}}, 0, 0, [](int) { return 13.0; }, 50, 42, typeB)));
     const QString map = path("map.QVM"), run = path("run.csv"), out = path("never.QVM");
     QTest::newRow("no recording") << QStringList{map, "-o", out}
                                   << "a map file and at least one recording";
@@ -141,6 +168,20 @@ void SuggestCliTest::badInput_data()
         << "target.txt is not a target table: 1 line instead of";
     QTest::newRow("negative delay")
         << QStringList{map, run, "-o", out, "--delay-ms", "-5"} << "--delay-ms \"-5\"";
+    QTest::newRow("a steady window too short")
+        << QStringList{map, run, "-o", out, "--steady-ms", "10"}
+        << "--steady-ms \"10\" is not a time in ms from 50 to 10000";
+    QTest::newRow("the sensor's ends the wrong way round")
+        << QStringList{map, run, "-o", out, "--rich-end", "18", "--lean-end", "16"}
+        << "the sensor's rich end (18) must lie below its lean end (16)";
+    QTest::newRow("the same recording twice")
+        << QStringList{map, run, path("../") + QFileInfo(run).dir().dirName() + "/run.csv", "-o",
+                       out}
+        << "run.csv is given twice: a recording counts once";
+    QTest::newRow("recordings of two E.C.U. types")
+        << QStringList{map, run, path("typeB.csv"), "-o", out}
+        << "run.csv and typeB.csv were recorded on different setups (E.C.U. A against B; MAP "
+           "sensor 0 against 2)";
     QTest::newRow("no map") << QStringList{path("missing.QVM"), run, "-o", out}
                             << "missing.QVM cannot be read";
     QTest::newRow("not a map") << QStringList{path("notamap.QVM"), run, "-o", out}

@@ -1,6 +1,8 @@
 // The whole loop with the virtual ECU: its map read, an engine cycle recorded, suggestions
-// made and applied, the map burned, twice; every cell with enough evidence then runs within
-// 3 % of its target ratio, and no cell without evidence has changed.
+// made against the standard targets of its own load sites and applied, the map burned, three
+// times (its leanest boost cell is a third lean of its 11.5 and moves 15 % a pass); every cell
+// with enough evidence then runs within 3 % of its target ratio, and no cell without evidence
+// has changed.
 #include "maps/MapDocument.h"
 #include "recording/RecordingReader.h"
 #include "support/EngineLoop.h"
@@ -15,24 +17,30 @@ class SuggestionLoopTest : public QObject
 {
     Q_OBJECT
 private slots:
-    void twoPassesConverge();
+    void passesConverge();
 };
 
-void SuggestionLoopTest::twoPassesConverge()
+void SuggestionLoopTest::passesConverge()
 {
     EngineLoop loop;
-    const TargetAfrTable target = TargetAfrTable::standard();
+    TargetAfrTable target;
     const std::optional<MapDocument> original = MapDocument::parse(loop.readMap());
     QVERIFY(original);
     std::set<int> evidence; // cells that had a suggestion in some pass
-    for (int pass = 1; pass <= 2; ++pass) {
+    for (int pass = 1; pass <= 3; ++pass) {
         const std::optional<MapDocument> read = MapDocument::parse(loop.readMap());
         QVERIFY(read);
         const RecordingData data =
             RecordingReader::readBytes(loop.record(), QStringLiteral("pass.csv"));
         QCOMPARE(data.skippedLines, 0);
-        const SuggestionReport report = FuelSuggestions::compute({&data}, read->block(1), target);
+        const SuggestionReport report =
+            FuelSuggestions::compute({&data}, read->block(1), std::nullopt);
         QVERIFY(report.problems.isEmpty());
+        // The recording says which E.C.U. made it: the targets follow its load sites.
+        QVERIFY(report.setup);
+        QCOMPARE(report.loadLabels, report.setup->loadLabels());
+        for (int cell = 0; cell < 256; ++cell)
+            target.set(cell / 16, cell % 16, report.cells[size_t(cell)].target);
         QVERIFY2(report.suggestions() >= 3, qPrintable(report.gateSummary()));
         // The cycle's overrun and its closed-throttle fall are gated, not suggested from.
         QVERIFY(report.gated[SuggestionReport::NotSteady] > 0);

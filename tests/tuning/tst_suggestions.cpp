@@ -1,58 +1,17 @@
-// Fuel-map suggestions without a window: synthetic recordings of an engine with a known fuel
-// need, read through the recording reader, against the gates, the delay, the median and the
-// limits; the target table; finding the fuel block the ECU sent.
+// Fuel-map suggestions from recordings of an engine with a known fuel need: the gates, the
+// delay, the median, pooling, the report; the target table; finding the fuel block the ECU
+// sent. (The targets and setups, and the gates and limits in detail, are in the files beside.)
 #include "recording/RecordingFormat.h"
-#include "recording/RecordingReader.h"
-#include "support/SyntheticRecording.h"
+#include "SuggestionFixture.h"
+#include "SuggestionsTest.h"
 #include "tuning/FuelBlockFinder.h"
-#include "tuning/FuelSuggestions.h"
 #include "tuning/TargetAfrTable.h"
 
 #include <QtTest>
 
-#include <cmath>
+using namespace SuggestionFixture;
 
 namespace {
-
-constexpr int sites = 16;
-constexpr double stepMs = 50; // SyntheticRecording's step: 20 screens a second
-
-int cellOf(int row, int column)
-{
-    return row * sites + column;
-}
-
-// The map the engine runs on, and the fuel it needs in each cell (within 12 % of the map).
-QByteArray mapBlock()
-{
-    QByteArray block(sites * sites, 0);
-    for (int i = 0; i < block.size(); ++i)
-        block[i] = char(100 + i / sites * 4 + i % sites * 2);
-    return block;
-}
-
-double need(int cell)
-{
-    return uchar(mapBlock().at(cell)) * (1 + 0.12 * std::sin(cell * 0.7));
-}
-
-using SyntheticRecording::Stretch;
-
-// A recording of the engine on mapBlock() that needs need(): 14.7 x need / value in a cell.
-QByteArray recording(const QList<Stretch> &stretches, double lagMs, double noise)
-{
-    const QByteArray block = mapBlock();
-    return SyntheticRecording::csv(stretches, lagMs, noise, [&block](int cell) {
-        return 14.7 * need(cell) / uchar(block.at(cell));
-    });
-}
-
-SuggestionReport suggest(const QByteArray &csv, const SuggestionOptions &options,
-                         const TargetAfrTable &target = TargetAfrTable::uniform(14.7))
-{
-    const RecordingData data = RecordingReader::readBytes(csv, QStringLiteral("test.csv"));
-    return FuelSuggestions::compute({&data}, mapBlock(), target, options);
-}
 
 // The map block text of a "z" screen for a block, each value times `step` as NN.NN digits.
 QString sentBlock(const QByteArray &block, double step)
@@ -67,20 +26,6 @@ QString sentBlock(const QByteArray &block, double step)
 }
 
 } // namespace
-
-class SuggestionsTest : public QObject
-{
-    Q_OBJECT
-private slots:
-    void recordings_data();
-    void recordings();
-    void pooledRecordingsAndLimits();
-    void injectorCutsShorterThanTheDelay();
-    void recordingsThatCannotBeUsed();
-    void reportCsv();
-    void targetTable();
-    void fuelBlockFinder();
-};
 
 void SuggestionsTest::recordings_data()
 {
@@ -182,14 +127,14 @@ void SuggestionsTest::pooledRecordingsAndLimits()
         recording({{Stretch::Good, cellOf(0, 0), 10}, {Stretch::Good, cell, 15}}, 0, 0);
     SuggestionOptions options;
     options.delayMs = 0;
-    options.steadyWindowMs = 0;
+    options.steadyWindowMs = 50; // one step: only a recording's first record is not steady
     const RecordingData a = RecordingReader::readBytes(first, QStringLiteral("a.csv"));
     const RecordingData b = RecordingReader::readBytes(second, QStringLiteral("b.csv"));
     const TargetAfrTable target = TargetAfrTable::uniform(14.7);
     QVERIFY(!FuelSuggestions::compute({&a}, mapBlock(), target, options).cells[cell].newValue);
     const SuggestionReport pooled = FuelSuggestions::compute({&a, &b}, mapBlock(), target, options);
     QCOMPARE(pooled.records, 40);
-    QCOMPARE(pooled.cells[cell].samples, 30);
+    QCOMPARE(pooled.cells[cell].samples, 29);
     QCOMPARE(pooled.cells[cell].newValue, int(std::lround(need(cell))));
 
     // A target far from what the engine ran at: the change is held to the limit a pass.
@@ -257,12 +202,43 @@ void SuggestionsTest::recordingsThatCannotBeUsed()
     const RecordingData noAfr = RecordingReader::readBytes(
         "time_ms,rpm,rpm_site,load_site\r\n0,1000,2,3\r\n50,1000,2,3\r\n",
         QStringLiteral("noafr.csv"));
-    const SuggestionReport report =
-        FuelSuggestions::compute({&noCells, &noAfr}, mapBlock(), TargetAfrTable::standard());
-    QCOMPARE(report.problems.size(), 2);
+    const RecordingData empty = RecordingReader::readBytes(
+        RecordingFormat::headerRow().toUtf8() + "\r\n", QStringLiteral("empty.csv"));
+    QVERIFY(empty.error.isEmpty());
+    // A good recording given twice (a glob that names it again, a second pick) would count
+    // each of its samples twice.
+    const RecordingData good = RecordingReader::readBytes(
+        recording({{Stretch::Good, cellOf(3, 3)}}, 0, 0), QStringLiteral("good.csv"));
+    const SuggestionReport report = FuelSuggestions::compute(
+        {&noCells, &noAfr, &empty, &good, &good}, mapBlock(), std::nullopt);
+    QCOMPARE(report.problems.size(), 4);
     QVERIFY(report.problems[0].startsWith(QStringLiteral("nocells.csv has no running cell")));
     QVERIFY(report.problems[1].startsWith(QStringLiteral("noafr.csv has no air/fuel ratio")));
+    QCOMPARE(report.problems[2], QStringLiteral("empty.csv has no rows: nothing was recorded"));
+    QCOMPARE(report.problems[3],
+             QStringLiteral("good.csv is given twice: a recording counts once"));
     QCOMPARE(report.suggestions(), 0);
+
+    // A recording cut down to fewer columns (a spreadsheet, another tool): without the water, a
+    // cold engine's rich samples would take fuel out of the warm map; without RPM or throttle,
+    // every transient would pass as steady. Left blank, the water is not known warm either.
+    const QByteArray rich = recording({{Stretch::Good, cellOf(3, 3), 80}}, 0, 0);
+    SuggestionOptions options;
+    options.delayMs = 0;
+    QCOMPARE(suggest(rich, options).suggestions(), 1);
+    for (const QByteArray column : {"water_c", "rpm", "tps_pct"}) {
+        const SuggestionReport without = suggest(withColumn(rich, column, false), options);
+        QCOMPARE(without.problems,
+                 QStringList{QStringLiteral("test.csv has no %1: the warm and steady gates "
+                                            "cannot hold back a cold or changing engine's "
+                                            "samples")
+                                 .arg(QLatin1String(column))});
+        QCOMPARE(without.suggestions(), 0);
+    }
+    const SuggestionReport blank = suggest(withColumn(rich, "water_c", true), options);
+    QVERIFY(blank.problems.isEmpty());
+    QCOMPARE(blank.cells[size_t(cellOf(3, 3))].gated[SuggestionReport::Cold], 80);
+    QCOMPARE(blank.suggestions(), 0);
 }
 
 void SuggestionsTest::reportCsv()
@@ -293,13 +269,6 @@ void SuggestionsTest::reportCsv()
 void SuggestionsTest::targetTable()
 {
     const TargetAfrTable standard = TargetAfrTable::standard();
-    for (int row = 0; row < sites; ++row) {
-        QCOMPARE(standard.at(row, 0), 14.7);
-        QCOMPARE(standard.at(row, 7), 14.7);
-        QCOMPARE(standard.at(row, 15), 12.0);
-        for (int column = 8; column < sites; ++column)
-            QVERIFY(standard.at(row, column) < standard.at(row, column - 1));
-    }
     QCOMPARE(TargetAfrTable::parse(standard.text()), standard);
     QCOMPARE(TargetAfrTable::parse(QStringLiteral(" 13.5\n")), TargetAfrTable::uniform(13.5));
     QString tabbed;
@@ -307,6 +276,7 @@ void SuggestionsTest::targetTable()
         tabbed += QStringList(sites, QString::number(12 + row * 0.1)).join(u'\t') + u'\n';
     QCOMPARE(TargetAfrTable::parse(tabbed)->at(3, 9), 12.3);
 
+    const QString twelve = TargetAfrTable::uniform(12).text();
     const struct
     {
         QString text, error;
@@ -315,8 +285,8 @@ void SuggestionsTest::targetTable()
         {QStringLiteral("30"), QStringLiteral("\"30\" is not an air/fuel ratio from 8 to 22")},
         {QStringLiteral("14.7\n14.7"),
          QStringLiteral("2 lines instead of one ratio or 16 lines of 16 ratios")},
-        {QString(standard.text()).remove(0, 5), QStringLiteral("line 1: 15 ratios instead of 16")},
-        {QString(standard.text()).replace(QStringLiteral(",12\r"), QStringLiteral(",1.2\r")),
+        {QString(twelve).remove(0, 3), QStringLiteral("line 1: 15 ratios instead of 16")},
+        {QString(twelve).replace(QStringLiteral(",12\r"), QStringLiteral(",1.2\r")),
          QStringLiteral("line 1, ratio 16: \"1.2\" is not an air/fuel ratio from 8 to 22")},
     };
     for (const auto &b : bad) {
@@ -351,4 +321,3 @@ void SuggestionsTest::fuelBlockFinder()
 }
 
 QTEST_GUILESS_MAIN(SuggestionsTest)
-#include "tst_suggestions.moc"

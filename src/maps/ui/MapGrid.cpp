@@ -3,9 +3,30 @@
 #include <QFont>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMetaProperty>
+#include <QStyledItemDelegate>
 
 using MapOperations::side;
+
+namespace {
+
+// A cell editor the tuner has typed into keeps the text: the view puts a cell's value into its
+// editor whenever the model says the cell changed, and a repaint of the whole grid (another
+// layer shown, a background reading done) says so of every cell.
+class TypingDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        const auto *line = qobject_cast<QLineEdit *>(editor);
+        if (!line || !line->isModified())
+            QStyledItemDelegate::setEditorData(editor, index);
+    }
+};
+
+} // namespace
 
 void MapGridModel::show(const MapDocument *document, int block, const MapDocument *other)
 {
@@ -124,6 +145,7 @@ bool MapGridModel::setData(const QModelIndex &index, const QVariant &value, int 
 MapGridView::MapGridView(QWidget *parent) : QTableView(parent)
 {
     setObjectName(QStringLiteral("MapGrid"));
+    setItemDelegate(new TypingDelegate(this));
     setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
                     QAbstractItemView::EditKeyPressed);
     setSelectionMode(QAbstractItemView::ContiguousSelection);

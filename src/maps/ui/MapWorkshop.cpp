@@ -137,6 +137,9 @@ MapWorkshop::MapWorkshop(Operator &op, const WorkshopSources &sources, Folders f
 MapWorkshop::~MapWorkshop()
 {
     m_undo.clear(); // its commands refer to this window
+    // A cell editor still open takes nothing into a window that is going (the report window
+    // closing after this one would move the focus and commit it).
+    m_grid->closeTyping();
 }
 
 QWidget *MapWorkshop::buildFuelChooser()

@@ -66,6 +66,10 @@ QGridLayout *build(MapWorkshop &w, WorkshopFiles &files)
         {"ApplySuggestions", "&Apply Suggestions",
          [&suggestions] { suggestions.applySuggestions(); }},
         {"TargetAfr", "Target A&FR...", [&suggestions] { suggestions.editTargetAfr(); }},
+        {"SuggestionOptions", "Suggestion Optio&ns...",
+         [&suggestions] { suggestions.editOptions(); }},
+        {"ShowSuggestionReport", "Suggestion Report...",
+         [&suggestions] { suggestions.showReport(); }},
         {"CloseWorkshop", "E&xit", [&w] { w.close(); }},
     };
     auto *grid = new QGridLayout;
@@ -79,6 +83,19 @@ QGridLayout *build(MapWorkshop &w, WorkshopFiles &files)
         grid->addWidget(button, i / 8, i % 8);
         ++i;
     }
+    // Showing or hiding the layer changes no value: it leaves what is being typed alone.
+    auto *layer = new QPushButton(QStringLiteral("Show Su&ggestions (Ctrl+G)"), &w);
+    layer->setObjectName(QStringLiteral("ShowSuggestions"));
+    layer->setFocusPolicy(Qt::NoFocus);
+    layer->setCheckable(true);
+    layer->setChecked(suggestions.layerShown());
+    QObject::connect(layer, &QPushButton::clicked, &suggestions,
+                     [&suggestions] { suggestions.toggleLayer(); });
+    QObject::connect(&suggestions, &WorkshopSuggestions::layerShownChanged, layer,
+                     &QPushButton::setChecked);
+    QObject::connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_G), &w), &QShortcut::activated,
+                     &suggestions, [&suggestions] { suggestions.toggleLayer(); });
+    grid->addWidget(layer, i / 8, i % 8);
 
     // The desktop's keys, anywhere in the window (the cell editor keeps its own copy, paste
     // and undo while it is open).

@@ -10,13 +10,26 @@ void SuggestionLayer::show(const SuggestionReport &report, int block)
 {
     m_report = report;
     m_block = block;
-    if (sourceModel() && rowCount() > 0)
-        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    allChanged();
 }
 
 void SuggestionLayer::clear()
 {
     m_report.reset();
+    allChanged();
+}
+
+void SuggestionLayer::setHidden(bool hidden)
+{
+    if (hidden == m_hidden)
+        return;
+    m_hidden = hidden;
+    allChanged();
+}
+
+void SuggestionLayer::allChanged()
+{
+    // The whole grid at once (the grid keeps what is being typed in an open cell editor).
     if (sourceModel() && rowCount() > 0)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
@@ -31,17 +44,15 @@ QColor SuggestionLayer::changeColour(double pct, double limitPct)
 QVariant SuggestionLayer::data(const QModelIndex &index, int role) const
 {
     const auto *grid = qobject_cast<const MapGridModel *>(sourceModel());
-    if (!m_report || !grid || grid->block() != m_block || !index.isValid())
+    if (!m_report || m_hidden || !grid || grid->block() != m_block || !index.isValid())
         return QIdentityProxyModel::data(index, role);
     const SuggestionReport::Cell &cell = m_report->cell(index.row(), index.column());
     const int now = QIdentityProxyModel::data(index, Qt::EditRole).toInt();
     const bool suggested = cell.newValue.has_value();
     switch (role) {
     case Qt::DisplayRole:
-        if (!suggested) {
-            const int seen = cell.samples + cell.gatedTotal();
-            return seen ? QString::number(seen) : QString();
-        }
+        if (!suggested)
+            return QIdentityProxyModel::data(index, role);
         {
             const QString state = now == *cell.newValue && now != cell.oldValue
                                       ? QStringLiteral(" ✓")
@@ -55,7 +66,7 @@ QVariant SuggestionLayer::data(const QModelIndex &index, int role) const
         return suggested ? changeColour(cell.changePct(), m_report->maxChangePct)
                          : QColor(235, 235, 235);
     case Qt::ForegroundRole:
-        return suggested ? QColor(Qt::black) : QColor(140, 140, 140);
+        return suggested ? QColor(Qt::black) : QColor(110, 110, 110);
     case Qt::ToolTipRole:
         if (!suggested)
             return cell.reason;

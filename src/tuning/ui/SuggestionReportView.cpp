@@ -23,7 +23,7 @@ SuggestionReportView::SuggestionReportView(Operator &op, QString folder, QWidget
     m_table = new QTableWidget(0, 9, this);
     m_table->setObjectName(QStringLiteral("SuggestionTable"));
     m_table->setHorizontalHeaderLabels(
-        {QStringLiteral("Row"), QStringLiteral("Column"), QStringLiteral("Samples"),
+        {QStringLiteral("RPM"), QStringLiteral("Load"), QStringLiteral("Samples"),
          QStringLiteral("Seconds"), QStringLiteral("Median AFR"), QStringLiteral("Target"),
          QStringLiteral("Old"), QStringLiteral("New"), QStringLiteral("Reason")});
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -50,31 +50,49 @@ SuggestionReportView::SuggestionReportView(Operator &op, QString folder, QWidget
     layout->addLayout(buttons);
 }
 
-void SuggestionReportView::show(const SuggestionReport &report, int block, const QString &sources)
+void SuggestionReportView::setReport(const SuggestionReport &report, int block,
+                                     const QString &sources)
 {
     m_report = report;
-    m_summary->setText(QStringLiteral("Block %1 from %2: %3 records, %4 cells with a suggestion. "
-                                      "Gated samples: %5.")
-                           .arg(block)
-                           .arg(sources)
-                           .arg(report.records)
-                           .arg(report.suggestions())
-                           .arg(report.gateSummary()));
+    m_summary->setText(
+        QStringLiteral("Block %1 from %2: %3 records, %4 cells with a suggestion. "
+                       "Gated samples: %5. %6%7")
+            .arg(block)
+            .arg(sources)
+            .arg(report.records)
+            .arg(report.suggestions())
+            .arg(report.gateSummary(), report.targetSummary(),
+                 report.caution.isEmpty() ? QString() : u' ' + report.caution + u'.'));
     m_table->setRowCount(0);
     for (int row = 0; row < SuggestionReport::sites; ++row)
         for (int column = 0; column < SuggestionReport::sites; ++column) {
             const SuggestionReport::Cell &c = report.cell(row, column);
             if (c.samples + c.gatedTotal() == 0)
                 continue;
-            const QStringList fields = report.fields(row, column);
+            QStringList fields = report.fields(row, column);
+            fields[0] = report.rpmSite(row);
+            fields[1] = report.loadSite(column);
             const int at = m_table->rowCount();
             m_table->insertRow(at);
             for (int i = 0; i < fields.size(); ++i)
                 m_table->setItem(at, i, new QTableWidgetItem(fields[i]));
         }
     m_table->resizeColumnsToContents();
+}
+
+void SuggestionReportView::showAndActivate()
+{
     QWidget::show();
     raise();
+    activateWindow();
+}
+
+void SuggestionReportView::clear()
+{
+    m_report = {};
+    m_summary->clear();
+    m_table->setRowCount(0);
+    hide();
 }
 
 bool SuggestionReportView::saveTo(const QString &path)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TargetAfrDialog.h"
 #include "tuning/SuggestionOptions.h"
 #include "tuning/SuggestionReport.h"
 #include "tuning/TargetAfrTable.h"
@@ -25,8 +26,10 @@ struct RecordingData;
 // The map workshop's fuel suggestions: "Suggest from Recording..." reads one or more
 // recordings (on a thread of their own) and lays the suggestions over the fuel block's grid;
 // "Apply Suggestions" puts those in the grid's selection into the map as one undoable change;
-// "Target AFR..." edits the target table, kept in the user's settings. Nothing is applied by
-// itself.
+// "Target AFR..." edits the target table and "Suggestion Options..." the gates and limits,
+// both kept in the user's settings; the layer can be hidden and shown; "Suggestion Report..."
+// opens the report window. Nothing is applied by itself, and a reading that finishes while the
+// tuner works never changes the block shown, what is being typed, or where the keyboard is.
 class WorkshopSuggestions : public QObject
 {
     Q_OBJECT
@@ -45,6 +48,11 @@ public:
     void suggestFrom(const QStringList &paths, int block);
     void applySuggestions();
     void editTargetAfr();
+    void editOptions();
+    void showReport();
+    void toggleLayer();
+    void setLayerShown(bool shown);
+    bool layerShown() const;
     // The map has been replaced: its suggestions no longer hold.
     void forget();
 
@@ -55,24 +63,29 @@ public:
     void chooseFuelBlock(int block);
     const std::optional<SuggestionReport> &report() const { return m_report; }
     int block() const { return m_block; }
-    const TargetAfrTable &target() const { return m_target; }
-    void setTarget(const TargetAfrTable &target);
-    SuggestionOptions &options() { return m_options; }
+    // The tuner's target table; nothing: the standard of the recordings' own load sites.
+    const std::optional<TargetAfrTable> &target() const { return m_target; }
+    void setTarget(const std::optional<TargetAfrTable> &target);
+    const SuggestionOptions &options() const { return m_options; }
+    void setOptions(const SuggestionOptions &options);
     SuggestionReportView *reportView() const;
 
 signals:
     void suggested();
+    void layerShownChanged(bool shown);
 
 private:
     void loadNext();
     void compute();
+    void dropReport();
+    TargetAfrDialog::Sites targetSites() const;
 
     MapWorkshop &m_workshop;
     Operator &m_op;
     const WorkshopSources &m_sources;
     QString m_recordingsFolder;
     SuggestionOptions m_options;
-    TargetAfrTable m_target;
+    std::optional<TargetAfrTable> m_target;
     SuggestionLayer *m_layer = nullptr;
     RecordingLoader *m_loader;
     QStringList m_pending;
