@@ -52,8 +52,9 @@ std::optional<int> parseDeviceCommand(QCommandLineParser &parser, const QString 
 // cannot be read or is not a map.
 std::optional<MapText::Blocks> mapFile(const QString &path, int &exit);
 std::optional<MapDocument> mapDocument(const QString &path, int &exit);
-// The ECU connected, allowed a map transfer and in transfer mode; false (`exit` set) when not.
-bool connectForMaps(CliLink &link, int &exit);
+// The ECU connected, allowed a map transfer and in transfer mode; false (`exit` set, the
+// refusal said beginning with `outcome` and the device) when not.
+bool connectForMaps(CliLink &link, int &exit, const QString &outcome);
 // The ECU's map read with a progress bar; nothing (the reason said, `exit` set) when it did
 // not come whole or was cancelled.
 std::optional<EcuProtocol::MapRead> readEcuMap(CliLink &link, int &exit);

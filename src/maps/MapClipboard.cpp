@@ -18,6 +18,38 @@ QString copy(const QByteArray &block, MapOperations::Selection s)
     return rows.join(u'\n') + u'\n';
 }
 
+Copied remember(const QByteArray &block, MapOperations::Selection s, const QBitArray &wholeCells)
+{
+    Copied copied;
+    copied.rows = s.bottom - s.top + 1;
+    copied.columns = s.right - s.left + 1;
+    copied.whole = QBitArray(copied.rows * copied.columns);
+    for (int r = s.top; r <= s.bottom; ++r)
+        for (int c = s.left; c <= s.right; ++c) {
+            copied.whole.setBit(int(copied.values.size()), wholeCells.testBit(r * side + c));
+            copied.values += block.at(r * side + c);
+        }
+    return copied;
+}
+
+QBitArray givenByPaste(const Copied &copied, const QByteArray &pastedBlock,
+                       MapOperations::Selection pasted)
+{
+    QBitArray given(side * side);
+    // The shape copied: a cell that still holds the value copied there keeps where it came
+    // from (a round trip through a spreadsheet included); one changed on the way is the
+    // tuner's.
+    const bool ours = pasted.bottom - pasted.top + 1 == copied.rows &&
+                      pasted.right - pasted.left + 1 == copied.columns;
+    int i = 0;
+    for (int r = pasted.top; r <= pasted.bottom; ++r)
+        for (int c = pasted.left; c <= pasted.right; ++c, ++i) {
+            const bool asCopied = ours && pastedBlock.at(r * side + c) == copied.values.at(i);
+            given.setBit(r * side + c, !asCopied || copied.whole.testBit(i));
+        }
+    return given;
+}
+
 std::optional<QByteArray> paste(const QByteArray &block, int row, int column, const QString &text,
                                 QString *error, MapOperations::Selection *pasted)
 {

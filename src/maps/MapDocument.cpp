@@ -17,10 +17,6 @@ std::optional<MapDocument> MapDocument::parse(const QString &text, QString *erro
 {
     MapDocument document;
     document.m_text = text;
-    // Blanks and empty lines may stand between the end marker and the checksum line.
-    static const QRegularExpression checksumLine(
-        QStringLiteral("\\G\\s*(CheckSum File=[^\\r\\n]*)"));
-    static const QRegularExpression ecuSum(QStringLiteral("CheckSum ECU=([^\\t\\r\\n]*)"));
     for (int n = 1; n <= blocks; ++n) {
         MapText::BlockScan scan = MapText::scanBlock(text, n);
         if (!scan.ok()) {
@@ -34,22 +30,55 @@ std::optional<MapDocument> MapDocument::parse(const QString &text, QString *erro
             }
             return std::nullopt;
         }
-        // The checksum line is the first text after the end marker (the burn's parser ends the
-        // block there).
-        const qsizetype afterEnd = scan.endMarker + MapText::endMarker(n).size();
-        const QRegularExpressionMatch line = checksumLine.match(text, afterEnd);
-        document.m_checksumLines[n - 1] =
-            line.hasMatch() ? std::pair(line.capturedStart(1), line.capturedLength(1))
-                            : std::pair<qsizetype, qsizetype>(-1, 0);
-        if (line.hasMatch()) {
-            document.m_ecuSums[n - 1] = ecuSum.match(line.captured(1)).captured(1);
-            document.m_readBad[n - 1] = line.captured(1).contains(MapText::badMark);
-        }
         document.m_values[n - 1] = scan.values;
         document.m_given[n - 1] = QBitArray(cells);
         document.m_scans[n - 1] = std::move(scan);
     }
+    // What follows a block's end marker, up to the next block's start, belongs to it: its
+    // checksum line (the first line there that is one) and any BAD mark.
+    static const QRegularExpression checksumLine(
+        QStringLiteral("(?:^|\\n)[ \\t\\r]*(CheckSum File=[^\\r\\n]*)"));
+    static const QRegularExpression ecuSum(QStringLiteral("CheckSum ECU=([^\\t\\r\\n]*)"));
+    static const QRegularExpression badMark(QRegularExpression::escape(MapText::badMark) +
+                                            QStringLiteral("[^>\\r\\n]*>?"));
+    for (int n = 1; n <= blocks; ++n) {
+        const qsizetype from = document.m_scans[n - 1].endMarker + MapText::endMarker(n).size();
+        qsizetype to = text.size();
+        for (const MapText::BlockScan &other : document.m_scans)
+            if (other.startMarker > from)
+                to = qMin(to, other.startMarker);
+        const QString region = text.mid(from, to - from);
+        // The end marker's own line break counts as the start of a line.
+        const QRegularExpressionMatch line = checksumLine.match(QStringLiteral("\n") + region);
+        auto &[lineAt, lineLength] = document.m_checksumLines[n - 1];
+        lineAt = -1;
+        lineLength = 0;
+        if (line.hasMatch()) {
+            lineAt = from + line.capturedStart(1) - 1;
+            lineLength = line.capturedLength(1);
+            document.m_ecuSums[n - 1] = ecuSum.match(line.captured(1)).captured(1);
+        }
+        for (auto mark = badMark.globalMatch(region); mark.hasNext();) {
+            const QRegularExpressionMatch found = mark.next();
+            document.m_readBad[n - 1] = true;
+            const qsizetype at = from + found.capturedStart();
+            if (at < lineAt || at >= lineAt + lineLength)
+                document.m_otherMarks[n - 1].append({at, found.capturedLength()});
+        }
+    }
     return document;
+}
+
+std::optional<QList<int>> MapDocument::readBadBlocks(const QString &text)
+{
+    const std::optional<MapDocument> document = parse(text);
+    if (!document)
+        return std::nullopt;
+    QList<int> bad;
+    for (int n = 1; n <= blocks; ++n)
+        if (document->blockReadBad(n))
+            bad << n;
+    return bad;
 }
 
 void MapDocument::setValue(int block, int cell, int value)
@@ -60,9 +89,16 @@ void MapDocument::setValue(int block, int cell, int value)
 
 void MapDocument::setBlock(int block, const QByteArray &values, const QBitArray &given)
 {
+    const QByteArray before = m_values[block - 1];
     m_values[block - 1] = values.left(cells);
-    if (given.size() == cells)
-        m_given[block - 1] |= given;
+    if (given.size() == cells) {
+        m_given[block - 1] = given;
+        return;
+    }
+    // Worked out: a value computed is not one the tuner gave.
+    for (int i = 0; i < cells && i < values.size(); ++i)
+        if (values.at(i) != before.at(i))
+            m_given[block - 1].clearBit(i);
 }
 
 MapText::Blocks MapDocument::blocksOf() const
@@ -72,9 +108,20 @@ MapText::Blocks MapDocument::blocksOf() const
     return blocks;
 }
 
+int MapDocument::cellsToGive(int block) const
+{
+    return m_readBad[block - 1] ? cells - int(m_given[block - 1].count(true)) : 0;
+}
+
 bool MapDocument::blockReadBad(int block) const
 {
-    return m_readBad[block - 1] && m_given[block - 1].count(true) < cells;
+    return cellsToGive(block) > 0;
+}
+
+bool MapDocument::blockEdited(int block) const
+{
+    return m_values[block - 1] != m_scans[block - 1].values ||
+           (m_readBad[block - 1] && !blockReadBad(block));
 }
 
 bool MapDocument::modified() const
@@ -114,6 +161,10 @@ QString MapDocument::text() const
             replacements.append(
                 {lineAt, lineLength,
                  MapText::editedChecksumLine(sum % 256, m_ecuSums[n - 1], blockReadBad(n))});
+        // Whole again: no word of the bad read is left to say otherwise.
+        if (!blockReadBad(n))
+            for (const auto &[at, length] : m_otherMarks[n - 1])
+                replacements.append({at, length, QString()});
     }
     std::sort(replacements.begin(), replacements.end(),
               [](const Replacement &a, const Replacement &b) { return a.at > b.at; });

@@ -1,6 +1,5 @@
 #include "WorkshopEdits.h"
 
-#include "maps/MapClipboard.h"
 #include "transfer/MapDifference.h"
 
 using MapOperations::side;
@@ -67,11 +66,52 @@ QStringList WorkshopEdits::tabTexts() const
         difference = MapDifference::between(m_other->blocksOf(), m_document->blocksOf());
     QStringList texts;
     for (int n = 1; n <= MapDocument::blocks; ++n) {
-        const int changed = m_other ? difference.blocks[n - 1].changed : 0;
-        texts << (changed ? QStringLiteral("Block %1 (%2)").arg(n).arg(changed)
-                          : QStringLiteral("Block %1").arg(n));
+        QStringList notes;
+        if (const int changed = m_other ? difference.blocks[n - 1].changed : 0)
+            notes << QString::number(changed);
+        if (const int toGive = m_document ? m_document->cellsToGive(n) : 0)
+            notes << QStringLiteral("BAD: %1 to give").arg(toGive);
+        texts << QStringLiteral("Block %1").arg(n) +
+                     (notes.isEmpty()
+                          ? QString()
+                          : QStringLiteral(" (%1)").arg(notes.join(QStringLiteral(", "))));
     }
     return texts;
+}
+
+QString WorkshopEdits::badBlocksNote(int block) const
+{
+    if (!m_document)
+        return QString();
+    if (block > 0) {
+        if (!m_document->blockMarkedBad(block))
+            return QString();
+        if (const int toGive = m_document->cellsToGive(block))
+            return QStringLiteral("Block %1 was read with a bad checksum: %2 still to give anew "
+                                  "(type or Set them) before it can be burned.")
+                .arg(block)
+                .arg(cellCount(toGive));
+        return QStringLiteral("Block %1 is whole again: every value was given anew.").arg(block);
+    }
+    QStringList bad;
+    for (int n = 1; n <= MapDocument::blocks; ++n)
+        if (const int toGive = m_document->cellsToGive(n))
+            bad << QStringLiteral("block %1 (%2 to give)").arg(n).arg(cellCount(toGive));
+    if (bad.isEmpty())
+        return QString();
+    return QStringLiteral("Read with a bad checksum: %1. Such a block is burned only once every "
+                          "value of it has been given anew (typed, Set, or pasted from a whole "
+                          "block).")
+        .arg(bad.join(QStringLiteral(", ")));
+}
+
+QString WorkshopEdits::copy(int block, MapOperations::Selection s)
+{
+    QBitArray whole = m_document->givenCells(block);
+    if (!m_document->blockReadBad(block))
+        whole.fill(true);
+    m_copied = MapClipboard::remember(m_document->block(block), s, whole);
+    return MapClipboard::copy(m_document->block(block), s);
 }
 
 WorkshopEdits::Outcome WorkshopEdits::operate(int blockNumber, MapOperations::Selection s,
@@ -173,7 +213,8 @@ WorkshopEdits::Outcome WorkshopEdits::paste(int block, MapOperations::Selection 
         MapClipboard::paste(m_document->block(block), s.top, s.left, clipboard, &error, &where);
     if (!pasted)
         return refusal(error + QStringLiteral(" Nothing was changed."));
-    return judged(block, *pasted, cellsOf(where),
+    // Values of a block read bad pasted elsewhere are no more given than where they came from.
+    return judged(block, *pasted, MapClipboard::givenByPaste(m_copied, *pasted, where),
                   QStringLiteral("Pasted at row %1, column %2").arg(s.top + 1).arg(s.left + 1), 0);
 }
 
@@ -182,9 +223,16 @@ WorkshopEdits::Outcome WorkshopEdits::judged(int block, const QByteArray &values
                                              int clamped) const
 {
     const QByteArray &before = m_document->block(block);
-    // Values given anew to a block read bad count even where they equal the old ones.
-    const bool newlyGiven = m_document->blockReadBad(block) && given.size() == MapDocument::cells &&
-                            (given & ~m_document->givenCells(block)).count(true) > 0;
+    // A value worked out is given no more; a value given counts even where it equals the old.
+    const QBitArray givenBefore = m_document->givenCells(block);
+    QBitArray givenAfter = givenBefore;
+    for (int i = 0; i < MapDocument::cells; ++i)
+        if (values.at(i) != before.at(i))
+            givenAfter.clearBit(i);
+    if (given.size() == MapDocument::cells)
+        givenAfter |= given;
+    // Only for a block read bad does giving a value it already holds change anything.
+    const bool newlyGiven = m_document->blockMarkedBad(block) && givenAfter != givenBefore;
     if (values == before && !newlyGiven) {
         // "+" on 255: the clamp is why nothing changed.
         if (clamped)
@@ -195,7 +243,9 @@ WorkshopEdits::Outcome WorkshopEdits::judged(int block, const QByteArray &values
         return {std::nullopt, what + QStringLiteral(": nothing changed.")};
     }
     return {
-        Change{block, before, values, given, m_document->givenCells(block), what},
+        Change{block, before, values,
+               given.size() == MapDocument::cells ? given : QBitArray(MapDocument::cells),
+               givenBefore, givenAfter, what},
         clamped
             ? QStringLiteral("%1; %2 had to be kept within 0..255.").arg(what, cellCount(clamped))
             : what + u'.'};
@@ -203,13 +253,12 @@ WorkshopEdits::Outcome WorkshopEdits::judged(int block, const QByteArray &values
 
 QList<int> WorkshopEdits::make(const Change &change)
 {
-    return setBlock(change.block, change.after, change.given);
+    return setBlock(change.block, change.after, change.givenAfter);
 }
 
 QList<int> WorkshopEdits::takeBack(const Change &change)
 {
-    m_document->setGivenCells(change.block, change.givenBefore);
-    return setBlock(change.block, change.before, {});
+    return setBlock(change.block, change.before, change.givenBefore);
 }
 
 QList<int> WorkshopEdits::setBlock(int block, const QByteArray &values, const QBitArray &given)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "maps/MapClipboard.h"
 #include "maps/MapDocument.h"
 #include "maps/MapOperations.h"
 
@@ -31,12 +32,13 @@ public:
     };
 
     // One change of a block: its values before and after, the cells the tuner gives outright
-    // with it, and those given before (taking the change back takes a given value back).
+    // with it, and the block's given cells before and after (a value worked out is given no
+    // more; taking the change back takes a given value back).
     struct Change
     {
         int block = 1;
         QByteArray before, after;
-        QBitArray given, givenBefore;
+        QBitArray given, givenBefore, givenAfter;
         QString what;
     };
 
@@ -59,8 +61,12 @@ public:
     // The other map of a comparison; `said` reports the cells that differ.
     Outcome compareWith(const QString &text, const QString &name);
     const MapDocument *other() const { return m_other ? &*m_other : nullptr; }
-    // The blocks' tab texts: "Block n", with the cells that differ from the other map.
+    // The blocks' tab texts: "Block n", with the cells that differ from the other map and,
+    // for a block read bad, the cells still to give ("Block 3 (BAD: 200 to give)").
     QStringList tabTexts() const;
+    // What the status line says of the blocks read bad: of one block, or (0) of all of them;
+    // empty when there is nothing to say.
+    QString badBlocksNote(int block = 0) const;
 
     // The requests, on block `block` of the open document.
     Outcome operate(int block, MapOperations::Selection s, Operation operation,
@@ -72,6 +78,8 @@ public:
     // `beforeAction`: the value was left typed when the tuner went on to something else.
     Outcome typed(int block, int cell, const QString &text, bool beforeAction) const;
     Outcome paste(int block, MapOperations::Selection s, const QString &clipboard) const;
+    // The selection's values as text for the clipboard, remembered with where they came from.
+    QString copy(int block, MapOperations::Selection s);
 
     // Making a change and taking it back; each gives the cells whose value changed.
     QList<int> make(const Change &change);
@@ -85,4 +93,5 @@ private:
     std::optional<MapDocument> m_document;
     std::optional<MapDocument> m_other;
     QString m_otherName;
+    MapClipboard::Copied m_copied; // kept when another map is opened: it is pasted there
 };

@@ -3,7 +3,6 @@
 #include "common/Operator.h"
 #include "console/ui/MapChartView.h"
 #include "MapGrid.h"
-#include "maps/MapClipboard.h"
 #include "maps/WorkshopSources.h"
 #include "tuning/ui/WorkshopSuggestions.h"
 #include "WorkshopButtons.h"
@@ -199,7 +198,8 @@ bool MapWorkshop::openText(const QString &text, const QString &name)
     m_files.opened(name);
     showBlock(1);
     updateCaption();
-    say(QStringLiteral("%1 opened.").arg(name));
+    const QString bad = m_edits.badBlocksNote();
+    say(QStringLiteral("%1 opened.").arg(name) + (bad.isEmpty() ? QString() : u' ' + bad));
     return true;
 }
 
@@ -312,7 +312,9 @@ bool MapWorkshop::carryOut(const WorkshopEdits::Outcome &outcome)
 {
     if (outcome.change)
         m_undo.push(new CellsCommand(*this, *outcome.change));
-    say(outcome.said, outcome.problem);
+    // A change in a block read bad says how many of its cells are still to give.
+    const QString bad = outcome.change ? m_edits.badBlocksNote(outcome.change->block) : QString();
+    say(outcome.said + (bad.isEmpty() ? QString() : u' ' + bad), outcome.problem);
     return !outcome.refused;
 }
 
@@ -364,7 +366,7 @@ void MapWorkshop::copyCells()
     const std::optional<MapOperations::Selection> s = selectionOrSay();
     if (!s)
         return;
-    QApplication::clipboard()->setText(MapClipboard::copy(document()->block(m_block), *s));
+    QApplication::clipboard()->setText(m_edits.copy(m_block, *s));
     say(QStringLiteral("Copied %1.").arg(WorkshopEdits::cellCount(s->cells())));
 }
 

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "common/Wait.h"
+#include "link/SerialLine.h"
+
+#include "EcuModel.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <functional>
+#include <limits>
+#include <map>
+
+// The virtual ECU's own model (sim/) at the far end of an in-memory line, in simulated time.
+// While it lives it is the waits' pacing: every round of a wait is 25 us of simulated time, and
+// a wait with nothing to come passes its idle rounds at once, so a transfer with its time-outs
+// takes milliseconds and runs the same way every time. Bytes go out to the ECU at once; its
+// answers come back paced at the line's rate (ten bits a byte). Moments can be given actions
+// (an interruption), and the line can be made to close as an unplugged cable does.
+class SimulatedEcuLine : public SerialLine, public WaitPacing
+{
+    Q_OBJECT
+public:
+    static constexpr qint64 never = std::numeric_limits<qint64>::max();
+
+    explicit SimulatedEcuLine(sim::Options options = {});
+    ~SimulatedEcuLine() override;
+
+    sim::EcuModel &ecu() { return m_ecu; }
+    qint64 bytesWaiting() const override { return m_input.size() - m_readAt; }
+    QString devicePath() const override { return QStringLiteral("/dev/simulated"); }
+
+    // WaitPacing
+    qint64 nowNs() const override { return m_now; }
+    int idle(int rounds) override;
+
+    // `action` runs once, in the first round of a wait at or after simulated time `ns`.
+    void at(qint64 ns, std::function<void()> action);
+    // The line fails (an unplugged adapter) once the ECU has received `count` bytes in all.
+    void failAfterReceived(long count) { m_failAfter = count; }
+    // Every byte the terminal sent, in order, and the simulated time of each.
+    const QByteArray &sent() const { return m_sent; }
+    const QList<qint64> &sentAt() const { return m_sentAt; }
+    // When the ECU's map memory was last erased, and when the 193 before it went out.
+    qint64 erasedAt() const { return m_erasedAt; }
+    qint64 armedAt() const { return m_armedAt; }
+
+protected:
+    bool openDevice() override { return true; }
+    void closeDevice() override;
+    bool configureDevice(const PortSettings &settings, int handshaking) override;
+    bool writeDevice(const QByteArray &bytes) override;
+    qint64 readDevice(char *data, qint64 maxBytes) override;
+
+private:
+    // The ECU's output due by simulated time `ns`, onto the line; the moments' actions.
+    void advanceTo(qint64 ns);
+    qint64 nextOutputAt() const;
+
+    sim::EcuModel m_ecu;
+    qint64 m_now = 0;
+    qint64 m_byteNs = 20000; // ten bits at 500000 baud
+    qint64 m_lineFreeAt = 0; // when the next byte from the ECU can have arrived
+    bool m_ecuIdle = false;  // nothing to send until the terminal speaks
+    QByteArray m_input;
+    qint64 m_readAt = 0;
+    QByteArray m_sent;
+    QList<qint64> m_sentAt;
+    std::multimap<qint64, std::function<void()>> m_actions;
+    long m_failAfter = -1;
+    bool m_failPending = false;
+    qint64 m_erasedAt = -1, m_armedAt = -1, m_lastArm = -1;
+};
