@@ -41,12 +41,17 @@ void catchInterrupts()
     signal(SIGPIPE, SIG_IGN);
 }
 
+void readInterrupts(TransferState &state)
+{
+    state.outsideInterruption = [] { return interrupted != 0; };
+}
+
 InterruptWatch::InterruptWatch(TransferState &state)
 {
     catchInterrupts();
     // The transfer reads the flag itself wherever it looks for a cancel, and at the point
     // where a burn becomes started; this only says once that a burn holds it.
-    state.outsideInterruption = [] { return interrupted != 0; };
+    readInterrupts(state);
     QObject::connect(&m_timer, &QTimer::timeout, [this, &state] {
         if (!interrupted || !state.burnWriting || m_said)
             return;

@@ -25,6 +25,9 @@ QTextStream &out();
 // a write into a closed pipe fail rather than end the program.
 extern volatile std::sig_atomic_t interrupted;
 void catchInterrupts();
+// The transfers on `state` read that flag wherever they look for a cancel (a read, a burn
+// before the point where it becomes started).
+void readInterrupts(TransferState &state);
 
 // While it lives, an interruption cancels the transfer on the line (a read, a burn before its
 // erase), or, while a burn writes the ECU, is held until the burn ends, said in one line.

@@ -37,8 +37,12 @@ public:
 
     // `action` runs once, in the first round of a wait at or after simulated time `ns`.
     void at(qint64 ns, std::function<void()> action);
-    // The line fails (an unplugged adapter) once the ECU has received `count` bytes in all.
+    // The line fails (an unplugged adapter) once the ECU has received `count` bytes in all,
+    // or now.
     void failAfterReceived(long count) { m_failAfter = count; }
+    void unplug() { failLine(QStringLiteral("The device was unplugged")); }
+    // The moments' actions not yet run are dropped.
+    void clearActions() { m_actions.clear(); }
     // Every byte the terminal sent, in order, and the simulated time of each.
     const QByteArray &sent() const { return m_sent; }
     const QList<qint64> &sentAt() const { return m_sentAt; }

@@ -1,0 +1,63 @@
+// The burn gate's campaign: hundreds of seeded schedules, each a road to the ECU (the maps
+// window, the firmware window's burn and mass erase, the map workshop, the command line)
+// against the virtual ECU's own model in simulated time, with a map (blocks read bad, cells
+// edited and pasted), a fault of the line or the ECU at a random byte, an interruption at a
+// random moment or at a question, and the tuner's answers. After each, the invariants: the ECU
+// holds the old map or the new one, or the outcome says it may not and names the block; no
+// byte after a stop inside a block; no erase without a go-ahead or after an interruption
+// before it; no block read bad burned; the words and the exit code true to what the ECU holds;
+// after a cancel, the ECU out of transfer mode. A failing schedule prints its seed:
+// QUORVANTA_CAMPAIGN_SEED=N replays it alone; QUORVANTA_CAMPAIGN_SCHEDULES=N runs N of them
+// (from QUORVANTA_CAMPAIGN_FIRST, default 1).
+#include "support/BurnCampaign.h"
+
+#include <QtTest>
+
+class BurnCampaignTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void everyRoadHoldsTheInvariants();
+};
+
+void BurnCampaignTest::initTestCase()
+{
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QDir::temp().filePath(QStringLiteral("quorvanta-campaign-settings")));
+}
+
+void BurnCampaignTest::everyRoadHoldsTheInvariants()
+{
+    const QByteArray replay = qgetenv("QUORVANTA_CAMPAIGN_SEED");
+    const int schedules =
+        replay.isEmpty() ? qEnvironmentVariableIntValue("QUORVANTA_CAMPAIGN_SCHEDULES") : 1;
+    const int count = schedules > 0 ? schedules : 250;
+    const quint64 first = !replay.isEmpty() ? replay.toULongLong()
+                          : qEnvironmentVariableIsSet("QUORVANTA_CAMPAIGN_FIRST")
+                              ? qgetenv("QUORVANTA_CAMPAIGN_FIRST").toULongLong()
+                              : 1;
+    QStringList failures;
+    QMap<QString, int> outcomes;
+    for (int i = 0; i < count; ++i) {
+        const quint64 seed = first + quint64(i);
+        BurnCampaign run(seed);
+        const QStringList problems = run.play();
+        outcomes[run.road() + u": " + run.outcome()] += 1;
+        if (!replay.isEmpty())
+            qInfo().noquote() << "schedule" << seed << run.description() << "->" << run.outcome()
+                              << run.words();
+        if (!problems.isEmpty())
+            failures << QStringLiteral("seed %1 (%2): %3 [replay: QUORVANTA_CAMPAIGN_SEED=%1]")
+                            .arg(seed)
+                            .arg(run.description(), problems.join(QStringLiteral("; ")));
+    }
+    QStringList tally;
+    for (auto it = outcomes.begin(); it != outcomes.end(); ++it)
+        tally << QStringLiteral("%1 x%2").arg(it.key()).arg(it.value());
+    qInfo().noquote() << count << "schedules from seed" << first << ":" << tally.join(u", ");
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.mid(0, 20).join(u'\n')));
+}
+
+QTEST_MAIN(BurnCampaignTest)
+#include "tst_burncampaign.moc"
