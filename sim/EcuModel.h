@@ -46,6 +46,8 @@ public:
     bool answerPending() const { return m_transferMode && !m_queue.empty(); }
     bool streaming() const { return m_screens.streaming(); }
     bool transferMode() const { return m_transferMode; }
+    // In transfer mode, the next byte received is taken as a command.
+    bool takesCommand() const { return m_transferMode && m_transfer.expectsCommand(); }
     int erases() const { return m_memory.erases; }
     // Nothing goes out before this time (a pause, a slow answer).
     double pausedUntil() const { return m_pausedUntil; }

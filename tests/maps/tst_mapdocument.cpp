@@ -137,8 +137,8 @@ void MapDocumentTest::anEditedBadBlockStaysBadUntilWhole()
     QByteArray image;
     for (int n = 1; n <= 8; ++n)
         image += ramp(n);
-    const QString bad =
-        SafeBurn::mapFileText(QDateTime(QDate(2026, 12, 13), QTime(14, 5, 22)), {}, image, {2});
+    const QString bad = SafeBurn::mapFileText(QDateTime(QDate(2026, 12, 13), QTime(14, 5, 22)), {},
+                                              image, {{2, 7}});
     std::optional<MapDocument> document = MapDocument::parse(bad);
     QVERIFY(document);
     QVERIFY(document->blockReadBad(3));

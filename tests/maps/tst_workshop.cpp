@@ -395,7 +395,7 @@ void WorkshopTest::aBadBlockIsWholeOnlyWhenGivenAnew()
     MapWorkshop *w = f.open();
     QVERIFY(w);
     QVERIFY(w->openText(
-        SafeBurn::mapFileText(QDateTime(QDate(2026, 12, 13), QTime(9, 0)), {}, image(0), {2}),
+        SafeBurn::mapFileText(QDateTime(QDate(2026, 12, 13), QTime(9, 0)), {}, image(0), {{2, 7}}),
         QStringLiteral("bad read")));
     w->showBlock(3);
     f.grid(w)->selectAll();
@@ -411,20 +411,45 @@ void WorkshopTest::aBadBlockIsWholeOnlyWhenGivenAnew()
     // Another map's block read bad as well gives nothing anew.
     QByteArray other = image(1);
     QVERIFY(w->compareWith(
-        SafeBurn::mapFileText(QDateTime(QDate(2026, 12, 13), QTime(9, 0)), {}, other, {2}),
+        SafeBurn::mapFileText(QDateTime(QDate(2026, 12, 13), QTime(9, 0)), {}, other, {{2, 7}}),
         QStringLiteral("other bad read")));
     w->apply(MapWorkshop::Operation::TakeOther);
     QVERIFY(w->document()->blockReadBad(3));
-    // A good copy pasted over it gives every cell, even those whose value it already held.
-    const QByteArray pasted = w->document()->block(3);
+    // Its own copy pasted back gives nothing anew: the values are still the bad read's.
+    QVERIFY(w->findChild<QTabBar *>("BlockTabs")->tabText(2).contains("BAD: 256 to give"));
     f.keys(w, {Qt::Key_C}, Qt::ControlModifier);
     f.keys(w, {Qt::Key_V}, Qt::ControlModifier);
-    QCOMPARE(w->document()->block(3), pasted);
+    QVERIFY(w->document()->blockReadBad(3));
+    QVERIFY2(w->status().startsWith(QStringLiteral("Pasted at row 1, column 1: nothing changed.")),
+             qPrintable(w->status()));
+    // A whole block's copy pasted over it gives every cell; undone, bad again.
+    w->showBlock(2);
+    f.grid(w)->selectAll();
+    f.keys(w, {Qt::Key_C}, Qt::ControlModifier);
+    w->showBlock(3);
+    f.keys(w, {Qt::Key_V}, Qt::ControlModifier);
     QVERIFY(!w->document()->blockReadBad(3));
-    QCOMPARE(w->status(), QStringLiteral("Pasted at row 1, column 1."));
+    QCOMPARE(w->status(), QStringLiteral("Pasted at row 1, column 1. Block 3 is whole again: "
+                                         "every value was given anew."));
     f.keys(w, {Qt::Key_Z}, Qt::ControlModifier);
     QVERIFY(w->document()->blockReadBad(3));
     QCOMPARE(w->status(), QStringLiteral("Undone: Pasted at row 1, column 1."));
+    // The block's own values typed again in a spreadsheet and pasted: given anew, so the text no
+    // longer says BAD although no value changed.
+    QStringList rows;
+    for (int r = 0; r < 16; ++r) {
+        QStringList cells;
+        for (int c = 0; c < 16; ++c)
+            cells << QString::number(w->document()->value(3, r * 16 + c));
+        rows << cells.join(u'\t');
+    }
+    const QByteArray values = w->document()->block(3);
+    QApplication::clipboard()->setText(rows.join(u'\n'));
+    f.keys(w, {Qt::Key_V}, Qt::ControlModifier);
+    QCOMPARE(w->document()->block(3), values);
+    QVERIFY(!w->document()->blockReadBad(3));
+    QVERIFY(SafeBurn::burnable(w->document()->text()));
+    QCOMPARE(w->findChild<QTabBar *>("BlockTabs")->tabText(2).contains("BAD"), false);
 }
 
 void WorkshopTest::aValueTypedStaysInItsBlock()

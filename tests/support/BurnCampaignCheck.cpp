@@ -259,6 +259,8 @@ QStringList BurnCampaign::check() const
             uchar(sent.at(lost)) != 252)
             problems << QStringLiteral("the E.C.U. was left in transfer mode");
     }
+    if (m_line->spokeOver() > 0)
+        problems << QStringLiteral("252 went out while the E.C.U. was still answering");
     // The ECU's map as last read: what the verify read back, or nothing once it changed.
     if (m_lastRead && m_schedule.road != Road::CommandLine) {
         QByteArray read;

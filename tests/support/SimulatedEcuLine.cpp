@@ -36,6 +36,8 @@ bool SimulatedEcuLine::writeDevice(const QByteArray &bytes)
     for (const char byte : bytes) {
         m_sent += byte;
         m_sentAt << m_now;
+        if (uchar(byte) == 252 && m_ecu.takesCommand() && m_ecu.answerPending())
+            ++m_spokeOver;
         const int erases = m_ecu.erases();
         m_ecu.receive(uchar(byte), double(m_now) / 1e9);
         if (uchar(byte) == 193)

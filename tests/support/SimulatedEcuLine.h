@@ -49,6 +49,9 @@ public:
     // When the ECU's map memory was last erased, and when the 193 before it went out.
     qint64 erasedAt() const { return m_erasedAt; }
     qint64 armedAt() const { return m_armedAt; }
+    // Times the terminal said 252 (leave transfer mode) while an answer of the ECU was still
+    // on its way: it speaks over the ECU.
+    int spokeOver() const { return m_spokeOver; }
 
 protected:
     bool openDevice() override { return true; }
@@ -75,4 +78,5 @@ private:
     long m_failAfter = -1;
     bool m_failPending = false;
     qint64 m_erasedAt = -1, m_armedAt = -1, m_lastArm = -1;
+    int m_spokeOver = 0;
 };

@@ -450,7 +450,7 @@ void SafeBurnTest::everyRoadPassesTheGate()
     // A map whose block 3 was read with a bad checksum (the workshop then edits one cell).
     const QString text =
         SafeBurn::mapFileText(QDateTime::currentDateTime(), p.terminal.transfer().identity, image,
-                              bad ? QList<int>{2} : QList<int>{});
+                              bad ? QMap<int, int>{{2, 7}} : QMap<int, int>{});
     qsizetype sent = p.received().size();
     int exit = -1;
     QString said;
