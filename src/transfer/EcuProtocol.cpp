@@ -46,8 +46,8 @@ QString TransferFailure::where() const
         return QStringLiteral("reading block %1").arg(block);
     if (insideBlock || (command == 0 && block > 0))
         return byte >= 0
-                   ? QStringLiteral("writing block %1 at byte %2 of 256").arg(block).arg(byte + 1)
-                   : QStringLiteral("starting to write block %1").arg(block);
+                   ? QStringLiteral("inside block %1 at byte %2 of 256").arg(block).arg(byte + 1)
+                   : QStringLiteral("at the start of block %1").arg(block);
     if (command >= EcuCommand::writeMapBlock(1) && command <= EcuCommand::writeMapBlock(8))
         return QStringLiteral("before writing block %1").arg(block);
     if (block > 0)

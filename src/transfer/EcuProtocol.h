@@ -42,9 +42,9 @@ struct TransferFailure
     int expected = 0;
 
     explicit operator bool() const { return kind != Kind::None; }
-    // "writing block 3 at byte 11: the E.C.U. did not answer" and the like.
+    // "inside block 3 at byte 11 of 256: the E.C.U. did not answer" and the like.
     QString describe() const;
-    // Where it happened: "writing block 3 at byte 11 of 256", "before writing block 4", ...
+    // Where it happened: "inside block 3 at byte 11 of 256", "before writing block 4", ...
     QString where() const;
     // What went wrong: "the E.C.U. did not answer", "257 of the 258 bytes of the answer
     // came", ...

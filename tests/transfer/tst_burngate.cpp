@@ -392,7 +392,7 @@ void BurnGateTest::theCommandLineSaysTheOutcomeFirst_data()
                       r.failure = failure(Kind::WrongEcho, 0, 3, 10, true);
                   })
         << "" << 5
-        << "Programming FAIL on /dev/x: the burn stopped writing block 3 at byte 11 of 256";
+        << "Programming FAIL on /dev/x: the burn stopped inside block 3 at byte 11 of 256";
     QTest::newRow("stopped between blocks") << result(Outcome::Failed, [&](auto &r) {
         r.ecuChanged = true;
         r.failure = failure(Kind::LineClosed, 244, 4, -1, false);
