@@ -125,10 +125,11 @@ BurnWords burnWords(const SafeBurn::Result &result, const QString &device, const
         break;
     case Outcome::Refused:
         words.err << (result.ecuRefused
-                          ? QStringLiteral("Not burned on %1: %2 Nothing was sent.")
+                          ? QStringLiteral("Not burned on %1: %2 Nothing was written to the "
+                                           "E.C.U.")
                                 .arg(device, result.refusal)
                           : QStringLiteral("Not burned on %1: %2 cannot be burned: %3. Nothing "
-                                           "was sent.")
+                                           "was written to the E.C.U.")
                                 .arg(device, QDir::toNativeSeparators(path), result.refusal));
         words.exit = BadInput;
         break;

@@ -161,8 +161,8 @@ bool connectForMaps(CliLink &link, int &exit, const QString &outcome)
     }
     const QString why = MapTransferRules::refusal(link.standing());
     if (!why.isEmpty()) {
-        ConsoleOperator::say(
-            QStringLiteral("%1 on %2: %3 Nothing was sent.").arg(outcome, link.device(), why));
+        ConsoleOperator::say(QStringLiteral("%1 on %2: %3 The E.C.U.'s map was not touched.")
+                                 .arg(outcome, link.device(), why));
         link.finish();
         exit = BadInput;
         return false;

@@ -83,7 +83,9 @@ WaitResult waitUntil(const std::function<bool()> &condition, int maxRounds)
             // Simulated time passes in every round: one round's length after a busy one, and
             // after an idle one as many rounds as pass before anything can happen (the last of
             // them tests the condition again).
-            const int left = maxRounds > 0 ? maxRounds - result.rounds : INT_MAX;
+            // A wait without a limit passes at most some 25 simulated seconds at a time.
+            const int left =
+                maxRounds > 0 ? maxRounds - result.rounds : qMin(1000000, INT_MAX - result.rounds);
             result.rounds += qBound(1, pacing->idle(handled ? 1 : left), left) - 1;
             continue;
         }

@@ -343,7 +343,8 @@ QString SafeBurn::Result::reason() const
     if (verify.unread)
         return QStringLiteral("block %1 could not be read back whole (%2)")
             .arg(verify.unread)
-            .arg(triesText(verify.unreadProblems));
+            .arg(verify.unreadProblems.isEmpty() ? failure.what()
+                                                 : triesText(verify.unreadProblems));
     if (failure)
         return failure.describe();
     QStringList blocks;

@@ -27,7 +27,8 @@ void CliSignalsTest::aSignalBeforeTheEraseCancelsEvenWithYes()
     QTemporaryDir dir;
     SimProcess sim;
     const QString record = dir.filePath(QStringLiteral("received.txt"));
-    QVERIFY(sim.start({"--baud", "19200", "--memory", dir.filePath("ecu.bin"), "--record", record}));
+    QVERIFY(
+        sim.start({"--baud", "19200", "--memory", dir.filePath("ecu.bin"), "--record", record}));
     sim.command(QStringLiteral("rpm 0"));
     QFile memory(dir.filePath(QStringLiteral("ecu.bin")));
     QTRY_VERIFY(memory.exists());
@@ -37,8 +38,8 @@ void CliSignalsTest::aSignalBeforeTheEraseCancelsEvenWithYes()
     QByteArray image = before;
     image[5] = char(uchar(image[5]) ^ 1);
     const QString file = dir.filePath(QStringLiteral("new.QVM"));
-    QVERIFY(TextCodec::writeFile(file, SafeBurn::mapFileText(QDateTime::currentDateTime(), {},
-                                                              image)));
+    QVERIFY(
+        TextCodec::writeFile(file, SafeBurn::mapFileText(QDateTime::currentDateTime(), {}, image)));
 
     // Standard output: a pipe already full, read only once the signal has come.
     const QByteArray fifo = dir.filePath(QStringLiteral("out")).toLocal8Bit();

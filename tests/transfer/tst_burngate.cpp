@@ -211,28 +211,27 @@ void BurnGateTest::readsRetryWhatDidNotComeWhole_data()
 {
     QTest::addColumn<QStringList>("faults");
     QTest::addColumn<bool>("backup");
-    QTest::addColumn<int>("asked");       // requests of block 4, the backup's and the verify's
+    QTest::addColumn<int>("asked");       // requests of block 2, the backup's and the verify's
     QTest::addColumn<QString>("problem"); // what the backup or the verify says failed
     QTest::addColumn<bool>("burned");
-    // The identity (51 bytes) and blocks 1 to 3 (258 each) come first: the 100th byte of
-    // block 4 is byte 925 of transfer mode.
-    QTest::newRow("no answer once") << QStringList{"drop=228:1"} << true << 3 << "" << true;
-    QTest::newRow("a lost byte") << QStringList{"lose-sent=925"} << true << 3 << "" << true;
+    // The identity (51 bytes) and block 1 (258) come first: the 100th byte of block 2 is byte
+    // 409 of transfer mode.
+    QTest::newRow("no answer once") << QStringList{"drop=226:1"} << true << 3 << "" << true;
+    QTest::newRow("a lost byte") << QStringList{"lose-sent=409"} << true << 3 << "" << true;
     QTest::newRow("an extra byte")
-        << QStringList{"extra-after-sent=925"} << true << 3 << "" << true;
+        << QStringList{"extra-after-sent=409"} << true << 3 << "" << true;
     QTest::newRow("bad checksum, then no answer")
-        << QStringList{"bad-checksum=4:1", "drop=228:2"} << true << 4 << "" << true;
-    QTest::newRow("bad checksum three times") << QStringList{"bad-checksum=4:0"} << true << 3
-                                              << "block 4 (a bad checksum three times)" << false;
-    QTest::newRow("no answer three times") << QStringList{"drop=228:0"} << true << 3
-                                           << "block 4 (the E.C.U. did not answer three "
-                                              "times); block 5 (not asked for)"
-                                           << false;
+        << QStringList{"bad-checksum=2:1", "drop=226:2"} << true << 4 << "" << true;
+    QTest::newRow("bad checksum three times") << QStringList{"bad-checksum=2:0"} << true << 3
+                                              << "block 2 (a bad checksum three times)" << false;
+    QTest::newRow("no answer three times")
+        << QStringList{"drop=226:0"} << true << 3
+        << "block 2 (the E.C.U. did not answer three times); block 3 (not asked for)" << false;
     QTest::newRow("the verify's read-back bad once")
-        << QStringList{"bad-checksum=4:2"} << true << 3 << "" << true;
+        << QStringList{"bad-checksum=2:2"} << true << 3 << "" << true;
     QTest::newRow("the verify's read-back bad three times")
-        << QStringList{"bad-checksum=4:0"} << false << 3
-        << "block 4 could not be read back whole (a bad checksum three times)" << false;
+        << QStringList{"bad-checksum=2:0"} << false << 3
+        << "block 2 could not be read back whole (a bad checksum three times)" << false;
 }
 
 void BurnGateTest::readsRetryWhatDidNotComeWhole()
@@ -247,7 +246,7 @@ void BurnGateTest::readsRetryWhatDidNotComeWhole()
     if (burned || !backup)
         tuner.answers = {true};
     const SafeBurn::Result result = g.burn(tuner, backup);
-    QTEST(g.asked(4), "asked");
+    QTEST(g.asked(2), "asked");
     QCOMPARE(result.outcome == SafeBurn::Result::Outcome::Burned, burned);
     if (burned) {
         QCOMPARE(g.memory(), g.changed());
@@ -267,10 +266,12 @@ void BurnGateTest::readsRetryWhatDidNotComeWhole()
     QString text;
     QVERIFY(TextCodec::readFile(result.backupPath, text));
     QVERIFY(!SafeBurn::burnable(text));
-    const QString line = text.mid(text.indexOf(u"END~4"), 80);
-    QVERIFY2(faults.first().startsWith(u"drop")
-                 ? line.contains(u"CheckSum ECU=---")
-                 : !line.contains(u"CheckSum File=" + line.mid(line.indexOf(u"ECU=") + 4, 3)),
+    // The ECU's checksum as it came (one more than the data's), or none.
+    const QString line = text.mid(text.indexOf(u"END~2"), 80);
+    const QString file = line.mid(line.indexOf(u"File=") + 5, 3);
+    const QString ecu = line.mid(line.indexOf(u"ECU=") + 4, 3);
+    QVERIFY2(faults.first().startsWith(u"drop") ? ecu == u"---"
+                                                : ecu.toInt() == (file.toInt() + 1) % 256,
              qPrintable(line));
     QVERIFY(result.backupLine().contains(u"partial backup"));
     QCOMPARE(g.memory(), g.before);
@@ -360,7 +361,7 @@ void BurnGateTest::theCommandLineSaysTheOutcomeFirst_data()
     QTest::newRow("a map read bad")
         << result(Outcome::Refused, [](auto &r) { r.refusal = "block 3 was read bad"; }) << "" << 2
         << "Not burned on /dev/x: map.QVM cannot be burned: block 3 was read bad. Nothing was "
-           "sent.";
+           "written to the E.C.U.";
     QTest::newRow("the engine running")
         << result(Outcome::Refused,
                   [](auto &r) {
@@ -368,7 +369,8 @@ void BurnGateTest::theCommandLineSaysTheOutcomeFirst_data()
                       r.ecuRefused = true;
                   })
         << "" << 2
-        << "Not burned on /dev/x: Turn Engine off before saving & loading maps. Nothing was sent.";
+        << "Not burned on /dev/x: Turn Engine off before saving & loading maps. Nothing was "
+           "written to the E.C.U.";
     QTest::newRow("cancelled") << result(Outcome::NotBurned, [](auto &r) { r.cancelled = true; })
                                << "" << 2 << "Cancelled on /dev/x: nothing was erased";
     QTest::newRow("declined") << result(Outcome::NotBurned) << "" << 2
