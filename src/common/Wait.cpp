@@ -1,6 +1,5 @@
 #include "Wait.h"
 
-#include <climits>
 #include <ctime>
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -81,12 +80,11 @@ WaitResult waitUntil(const std::function<bool()> &condition, int maxRounds)
             return result;
         if (pacing) {
             // Simulated time passes in every round: one round's length after a busy one, and
-            // after an idle one as many rounds as pass before anything can happen (the last of
-            // them tests the condition again).
-            // A wait without a limit passes at most some 25 simulated seconds at a time.
-            const int left =
-                maxRounds > 0 ? maxRounds - result.rounds : qMin(1000000, INT_MAX - result.rounds);
-            result.rounds += qBound(1, pacing->idle(handled ? 1 : left), left) - 1;
+            // after an idle one of a wait with a limit as many rounds as pass before anything
+            // can happen (the last of them tests the condition again). A wait without a limit
+            // ends by the clock (a quiet line, a deadline): its rounds pass one at a time.
+            const int left = maxRounds > 0 && !handled ? maxRounds - result.rounds : 1;
+            result.rounds += qBound(1, pacing->idle(left), left) - 1;
             continue;
         }
         if (handled)

@@ -202,7 +202,12 @@ void BurnCampaign::playWindows()
     terminal.start();
     m_line->setSettings(QStringLiteral("%1,n,8,1").arg(m_schedule.baud));
     terminal.session().connectLink();
-    if (!waitUntil([&] { return terminal.transfer().standing.known; }, 400000).met) {
+    const bool screens = waitUntil([&] { return terminal.transfer().standing.known; }, 400000).met;
+    if (!m_line->isOpen()) {
+        m_outcome = QStringLiteral("no connection"); // the cable went before the burn
+        return;
+    }
+    if (!screens) {
         m_problems << QStringLiteral("no screen came from the virtual E.C.U.");
         return;
     }
@@ -244,7 +249,9 @@ void BurnCampaign::playWindows()
             window.findChild<QPushButton *>(QLatin1String(MainControls::firmwareButton))->click();
         watch();
         if (!programmer) {
-            m_problems << QStringLiteral("the programmer window did not open");
+            if (m_line->isOpen())
+                m_problems << QStringLiteral("the programmer window did not open");
+            m_outcome = QStringLiteral("no connection");
             return;
         }
         programmer->model().panel().setText(QLatin1String(ProgrammerControls::mapText), text);
@@ -254,17 +261,21 @@ void BurnCampaign::playWindows()
     }
     m_op.onQuestion = {};
     m_line->clearActions();
-    if (programmer && m_status.isEmpty())
+    if (programmer && m_status.isEmpty()) {
+        // Opened by the burn itself (the workshop's), it was not watched: it is read now.
         m_status = programmer->model().panel().text(ProgrammerControls::statusLine);
+        m_failure = programmer->model().protocol().failure();
+        m_writesHeld = m_line->writesHeld();
+    }
     m_lineLost = !m_line->isOpen();
     // The tuner leaves the window: the maps window hands the line back to the stream.
     if (programmer && programmer->isVisible())
         programmer->close();
-    m_outcome = programmer || !m_status.isEmpty() ? outcomeOf(m_status)
-                : !m_op.messages().isEmpty() &&
-                        m_op.messages().last().text.startsWith(u"This map cannot be burned")
-                    ? QStringLiteral("refused")
-                    : QStringLiteral("nothing");
+    const QString box = m_op.messages().isEmpty() ? QString() : m_op.messages().last().text;
+    m_outcome = programmer || !m_status.isEmpty()                ? outcomeOf(m_status)
+                : box.startsWith(u"This map cannot be burned")   ? QStringLiteral("refused")
+                : box.startsWith(u"Connect to the E.C.U. first") ? QStringLiteral("no connection")
+                                                                 : QStringLiteral("nothing");
     QStringList said{m_status};
     for (const ScriptedOperator::Message &message : m_op.messages())
         said << message.text;

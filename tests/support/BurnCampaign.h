@@ -45,6 +45,8 @@ public:
     // "failed", "erased", ...
     QString outcome() const { return m_outcome; }
     QString words() const { return m_words; }
+    // What happened when, for a schedule replayed alone.
+    QString trace() const;
 
 private:
     void playCommandLine();

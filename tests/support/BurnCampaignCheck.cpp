@@ -213,8 +213,10 @@ QStringList BurnCampaign::check() const
                                        "so naming the block");
         }
     }
+    const bool cableGone =
+        m_schedule.fault.startsWith(u"hangup") || m_schedule.interruption == Interruption::Unplug;
     if (!unchanged && !QStringList{"burned", "erased", "failed", "verify failed"}.contains(o) &&
-        !(o == u"no connection" && m_schedule.fault.startsWith(u"hangup")))
+        !(o == u"no connection" && cableGone))
         problems << QStringLiteral("no outcome said (%1)").arg(o);
     // The command line's exit code as its table says, and a first line naming the outcome
     // and the device.
@@ -289,4 +291,22 @@ QStringList BurnCampaign::check() const
             problems << QStringLiteral("the backup does not hold the map the E.C.U. held: ") + name;
     }
     return problems;
+}
+
+QString BurnCampaign::trace() const
+{
+    QStringList yes;
+    for (const qint64 at : m_op.yesAt)
+        yes << QString::number(at / 1000);
+    return QStringLiteral("asked: [%1]; yes at [%2] us; interrupted at %3 us; 193 at %4 us; "
+                          "erased at %5 us; %6 bytes sent, the last at %7 us; failure: %8")
+               .arg(m_op.asked().join(QStringLiteral(" | ")).left(400), yes.join(u','))
+               .arg(m_interruptedAt / 1000)
+               .arg(m_line->armedAt() / 1000)
+               .arg(m_line->erasedAt() / 1000)
+               .arg(m_line->sent().size())
+               .arg(m_line->sentAt().isEmpty() ? -1 : m_line->sentAt().last() / 1000)
+               .arg(m_failure.describe()) +
+           QStringLiteral("; first bytes sent: ") +
+           QString::fromLatin1(m_line->sent().left(12).toHex(' '));
 }

@@ -48,15 +48,20 @@ struct BurnSchedule
         QRandomGenerator r(seed);
         BurnSchedule s;
         s.seed = seed;
-        s.road = Road(r.bounded(5));
+        // The mass erase is one button; the burns are most of the roads.
+        s.road =
+            QList<Road>{Road::MapsWindow, Road::MapsWindow, Road::FirmwareWindow, Road::MassErase,
+                        Road::Workshop,   Road::Workshop,   Road::CommandLine,    Road::CommandLine}
+                .at(r.bounded(8));
         s.baud = QList<int>{19200, 115200, 500000}.at(r.bounded(3));
         s.newImage = oldImage;
         const int changes = QList<int>{0, 1, 12, 600}.at(r.bounded(4));
         for (int i = 0; i < changes; ++i)
             s.newImage[r.bounded(2048)] = char(r.bounded(256));
-        for (int n = 0; n < 8; ++n)
-            if (r.bounded(100) < 10)
-                s.badBlocks.insert(n, r.bounded(100) < 20 ? -1 : r.bounded(256));
+        // A third of the maps hold a block or two read bad.
+        if (r.bounded(100) < 33)
+            for (int i = r.bounded(1, 3); i > 0; --i)
+                s.badBlocks.insert(r.bounded(8), r.bounded(100) < 20 ? -1 : r.bounded(256));
         s.lineInTail = r.bounded(100) < 30;
         if (s.road == Road::Workshop)
             for (int i = r.bounded(1, 7); i > 0; --i)

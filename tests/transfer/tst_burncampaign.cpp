@@ -23,6 +23,13 @@ private slots:
 
 void BurnCampaignTest::initTestCase()
 {
+    // The offscreen platform's notes on every window shown say nothing of the burn.
+    static const QtMessageHandler standard = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+            if (!text.startsWith(QLatin1String("This plugin does not support")))
+                standard(type, context, text);
+        });
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                        QDir::temp().filePath(QStringLiteral("quorvanta-campaign-settings")));
 }
@@ -43,10 +50,11 @@ void BurnCampaignTest::everyRoadHoldsTheInvariants()
         const quint64 seed = first + quint64(i);
         BurnCampaign run(seed);
         const QStringList problems = run.play();
-        outcomes[run.road() + u": " + run.outcome()] += 1;
+        outcomes[run.road() + QStringLiteral(": ") + run.outcome()] += 1;
         if (!replay.isEmpty())
             qInfo().noquote() << "schedule" << seed << run.description() << "->" << run.outcome()
-                              << run.words();
+                              << run.words() << "\n"
+                              << run.trace();
         if (!problems.isEmpty())
             failures << QStringLiteral("seed %1 (%2): %3 [replay: QUORVANTA_CAMPAIGN_SEED=%1]")
                             .arg(seed)
