@@ -32,6 +32,7 @@ std::optional<MapDocument> MapDocument::parse(const QString &text, QString *erro
         }
         document.m_values[n - 1] = scan.values;
         document.m_given[n - 1] = QBitArray(cells);
+        document.m_fromBadRead[n - 1] = QBitArray(cells);
         document.m_scans[n - 1] = std::move(scan);
     }
     // What follows a block's end marker, up to the next block's start, belongs to it: its
@@ -61,6 +62,7 @@ std::optional<MapDocument> MapDocument::parse(const QString &text, QString *erro
         for (auto mark = badMark.globalMatch(region); mark.hasNext();) {
             const QRegularExpressionMatch found = mark.next();
             document.m_readBad[n - 1] = true;
+            document.m_fromBadRead[n - 1].fill(true);
             const qsizetype at = from + found.capturedStart();
             if (at < lineAt || at >= lineAt + lineLength)
                 document.m_otherMarks[n - 1].append({at, found.capturedLength()});
@@ -87,18 +89,26 @@ void MapDocument::setValue(int block, int cell, int value)
     m_given[block - 1].setBit(cell);
 }
 
-void MapDocument::setBlock(int block, const QByteArray &values, const QBitArray &given)
+void MapDocument::setBlock(int block, const QByteArray &values, const QBitArray &given,
+                           const QBitArray &fromBadRead)
 {
     const QByteArray before = m_values[block - 1];
     m_values[block - 1] = values.left(cells);
     if (given.size() == cells) {
         m_given[block - 1] = given;
+        if (fromBadRead.size() == cells)
+            m_fromBadRead[block - 1] = fromBadRead;
         return;
     }
-    // Worked out: a value computed is not one the tuner gave.
+    // Worked out: a value computed is not one the tuner gave, and may be worked out from one
+    // of a bad read when the block holds any.
+    const bool fromBad = m_readBad[block - 1] || badCells(block).count(true) > 0;
     for (int i = 0; i < cells && i < values.size(); ++i)
-        if (values.at(i) != before.at(i))
+        if (values.at(i) != before.at(i)) {
             m_given[block - 1].clearBit(i);
+            if (fromBad)
+                m_fromBadRead[block - 1].setBit(i);
+        }
 }
 
 MapText::Blocks MapDocument::blocksOf() const
@@ -110,7 +120,7 @@ MapText::Blocks MapDocument::blocksOf() const
 
 int MapDocument::cellsToGive(int block) const
 {
-    return m_readBad[block - 1] ? cells - int(m_given[block - 1].count(true)) : 0;
+    return int(badCells(block).count(true));
 }
 
 bool MapDocument::blockReadBad(int block) const

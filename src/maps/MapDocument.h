@@ -43,24 +43,32 @@ public:
     const QByteArray &block(int block) const { return m_values[block - 1]; }
     // New values. `given` is the block's whole mask of the cells whose value the tuner has given
     // outright after this change (typed, set, pasted from a whole source, taken from another
-    // map's whole block); without it the values were worked out (add, scale, interpolate,
-    // smooth, suggestions from recordings) and the cells whose value changes are given no more.
-    void setBlock(int block, const QByteArray &values, const QBitArray &given = {});
+    // map's whole block), and `fromBadRead` that of the cells whose value may come from a read
+    // with a bad checksum (a block read bad, or a paste of one); without them the values were
+    // worked out (add, scale, interpolate, smooth, suggestions from recordings): the cells whose
+    // value changes are given no more, and come from a bad read when their block held any.
+    void setBlock(int block, const QByteArray &values, const QBitArray &given = {},
+                  const QBitArray &fromBadRead = {});
     // The cells whose value the tuner has given since the text was read (an undo puts back
     // the cells as they were).
     const QBitArray &givenCells(int block) const { return m_given[block - 1]; }
     void setGivenCells(int block, const QBitArray &cells) { m_given[block - 1] = cells; }
+    // The cells whose value may come from a bad read: all of a block read bad, and those a
+    // paste of such values brought.
+    const QBitArray &fromBadReadCells(int block) const { return m_fromBadRead[block - 1]; }
+    // The cells still to give anew: from a bad read, and not given since.
+    QBitArray badCells(int block) const { return m_fromBadRead[block - 1] & ~m_given[block - 1]; }
     MapText::Blocks blocksOf() const;
     // The block's text is written anew: a value changed, or a block read bad has had every
     // value given anew (its text no longer says BAD, even where the values are the same).
     bool blockEdited(int block) const;
-    // Block n came from a read whose checksum failed and still holds a value of that read, or
-    // one worked out from such values: it is never burned, and its checksum line keeps saying
-    // BAD when it is edited. It is whole again once the tuner has given every value anew.
+    // Block n holds a value of a read whose checksum failed (its own, or one pasted into it),
+    // or one worked out from such values: it is never burned, and its checksum line says BAD
+    // when it is edited. It is whole again once the tuner has given every such value anew.
     bool blockReadBad(int block) const;
     // The block's text says it was read bad (whether or not every value has been given since).
     bool blockMarkedBad(int block) const { return m_readBad[block - 1]; }
-    // The cells of a block read bad that are still to be given anew (0 for a whole block).
+    // The cells still to be given anew (0 for a whole block).
     int cellsToGive(int block) const;
     bool modified() const;
 
@@ -76,4 +84,5 @@ private:
     // The BAD marks of a block read bad outside its checksum line (offset and length).
     std::array<QList<std::pair<qsizetype, qsizetype>>, blocks> m_otherMarks;
     std::array<QBitArray, blocks> m_given;
+    std::array<QBitArray, blocks> m_fromBadRead;
 };

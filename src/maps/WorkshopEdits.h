@@ -32,13 +32,14 @@ public:
     };
 
     // One change of a block: its values before and after, the cells the tuner gives outright
-    // with it, and the block's given cells before and after (a value worked out is given no
-    // more; taking the change back takes a given value back).
+    // with it, and the block's given cells and cells from a bad read before and after (a value
+    // worked out is given no more; taking the change back takes a given value back).
     struct Change
     {
         int block = 1;
         QByteArray before, after;
         QBitArray given, givenBefore, givenAfter;
+        QBitArray fromBadBefore, fromBadAfter;
         QString what;
     };
 
@@ -86,9 +87,12 @@ public:
     QList<int> takeBack(const Change &change);
 
 private:
+    // `given`: the cells given outright; `fromBad`: those whose new value comes from a bad
+    // read elsewhere; neither: values worked out.
     Outcome judged(int block, const QByteArray &values, const QBitArray &given, const QString &what,
-                   int clamped) const;
-    QList<int> setBlock(int block, const QByteArray &values, const QBitArray &given);
+                   int clamped, const QBitArray &fromBad = {}) const;
+    QList<int> setBlock(int block, const QByteArray &values, const QBitArray &given,
+                        const QBitArray &fromBad);
 
     std::optional<MapDocument> m_document;
     std::optional<MapDocument> m_other;

@@ -137,8 +137,12 @@ void WorkshopEditsTest::oneNotionOfABadBlock()
 void WorkshopEditsTest::givenCellsAreTheTunersOrAWholeSources_data()
 {
     QTest::addColumn<QString>("script"); // edits of block 3, read bad (see the test)
-    QTest::addColumn<int>("toGive");     // its cells still to give anew
+    QTest::addColumn<int>("toGive");     // its cells still to give anew (of block 2 for "into")
     QTest::newRow("nothing") << "" << 256;
+    QTest::newRow("its copy pasted into a whole block") << "copy 3 0 0 1 1; into" << 4;
+    QTest::newRow("its copy pasted into a whole block, then typed over")
+        << "copy 3 0 0 1 1; into; type2 0 0 7; type2 0 1 7; type2 1 0 7; type2 1 1 7" << 0;
+    QTest::newRow("a whole block's copy pasted into another") << "copy 1 0 0 1 1; into" << 0;
     QTest::newRow("every cell set") << "set 0 0 15 15 100" << 0;
     QTest::newRow("its own values from a spreadsheet") << "sheet 0 0 15 15; paste" << 0;
     QTest::newRow("other values from a spreadsheet") << "sheet 0 0 1 1; bump; paste" << 252;
@@ -186,8 +190,10 @@ void WorkshopEditsTest::givenCellsAreTheTunersOrAWholeSources()
                                                       : WorkshopEdits::Operation::InterpolateAcross,
                                   n(5))
                          .change;
-        else if (w[0] == u"type")
-            change = edits.typed(3, n(1) * 16 + n(2), w[3], false).change;
+        else if (w[0] == u"type" || w[0] == u"type2")
+            change = edits.typed(w[0] == u"type" ? 3 : 2, n(1) * 16 + n(2), w[3], false).change;
+        else if (w[0] == u"into")
+            change = edits.paste(2, Selection::cell(0, 0), clip).change;
         else if (w[0] == u"copy")
             clip = edits.copy(n(1), {n(2), n(3), n(4), n(5)});
         else if (w[0] == u"sheet")
@@ -212,6 +218,13 @@ void WorkshopEditsTest::givenCellsAreTheTunersOrAWholeSources()
         }
     }
     const MapDocument &document = *edits.document();
+    if (script.contains(u"into")) {
+        // Block 2 was whole: the bad read's values pasted into it are to give there.
+        QCOMPARE(document.cellsToGive(2), toGive);
+        QCOMPARE(MapDocument::readBadBlocks(document.text()),
+                 toGive > 0 ? QList<int>{2, 3} : QList<int>{3});
+        return;
+    }
     QCOMPARE(document.cellsToGive(3), toGive);
     QCOMPARE(document.blockReadBad(3), toGive > 0);
     // The text says so, and says nothing else: read again it is the same.

@@ -70,11 +70,14 @@ QString BurnCampaign::editInWorkshop(MapWorkshop &w, const QString &text)
         return QString();
     }
     auto *grid = w.findChild<MapGridView *>(QStringLiteral("MapGrid"));
-    std::array<QBitArray, 8> given;
+    // The campaign's own count: the cells given since, and those whose value may come from a
+    // bad read (all of a block read bad, and what pastes of such values brought).
+    std::array<QBitArray, 8> given, fromBad;
     given.fill(QBitArray(256));
-    const auto readBad = [&](int n) {
-        return m_schedule.badBlocks.contains(n - 1) && given[n - 1].count(true) < 256;
-    };
+    for (int n = 0; n < 8; ++n)
+        fromBad[n] = QBitArray(256, m_schedule.badBlocks.contains(n));
+    const auto bad = [&](int n) { return fromBad[n - 1] & ~given[n - 1]; };
+    const auto readBad = [&](int n) { return bad(n).count(true) > 0; };
     const auto select = [grid](const BurnSchedule::Step &s) {
         const QAbstractItemModel *model = grid->model();
         grid->selectionModel()->select(
@@ -93,14 +96,15 @@ QString BurnCampaign::editInWorkshop(MapWorkshop &w, const QString &text)
             for (int r = step.top; r <= step.bottom; ++r)
                 for (int c = step.left; c <= step.right; ++c, ++i) {
                     copy.values += w.document()->block(step.source).at(r * 16 + c);
-                    copy.whole.setBit(i, !readBad(step.source) ||
-                                             given[step.source - 1].testBit(r * 16 + c));
+                    copy.whole.setBit(i, !bad(step.source).testBit(r * 16 + c));
                 }
         }
         w.showBlock(step.block);
         select(step);
         const QByteArray before = w.document()->block(step.block);
+        const bool holdsBad = m_schedule.badBlocks.contains(step.block - 1) || readBad(step.block);
         QBitArray gives(256);
+        bool pasted = false;
         switch (step.edit) {
         case Edit::Set:
             w.apply(MapWorkshop::Operation::Set, step.value);
@@ -131,12 +135,20 @@ QString BurnCampaign::editInWorkshop(MapWorkshop &w, const QString &text)
         case Edit::CopyPaste:
             w.pasteCells();
             gives = pasteGives(copy, step, w.document()->block(step.block));
+            pasted = true;
             break;
         }
+        // A changed cell is given no more; it comes from a bad read when it was pasted from
+        // one, or worked out in a block that holds any.
         const QByteArray after = w.document()->block(step.block);
+        const bool workedOut = !pasted && gives.count(true) == 0;
         for (int i = 0; i < 256; ++i)
-            if (after.at(i) != before.at(i))
+            if (after.at(i) != before.at(i)) {
                 given[step.block - 1].clearBit(i);
+                if ((pasted && regionOf(step).testBit(i) && !gives.testBit(i)) ||
+                    (workedOut && holdsBad))
+                    fromBad[step.block - 1].setBit(i);
+            }
         given[step.block - 1] |= gives;
     }
     m_stillBad.clear();
@@ -242,7 +254,7 @@ QStringList BurnCampaign::check() const
     if (m_failure.insideBlock && !m_lineLost) {
         if (!m_writesHeld)
             problems << QStringLiteral("a stop inside a block left the line open to writes");
-        const QByteArray &sent = m_line->sent();
+        const QByteArray sent = m_line->written();
         const qsizetype at = sent.size() - 1 - (m_failure.byte >= 0 ? m_failure.byte + 1 : 0);
         if (at < 0 || uchar(sent.at(at)) != 240 + m_failure.block)
             problems << QStringLiteral("bytes went out after the stop in block %1 at byte %2")
@@ -254,7 +266,7 @@ QStringList BurnCampaign::check() const
     if ((m_schedule.road == Road::MapsWindow || m_schedule.road == Road::Workshop ||
          m_schedule.road == Road::CommandLine) &&
         !m_writesHeld && !m_lineLost && m_line->ecu().transferMode()) {
-        const QByteArray &sent = m_line->sent();
+        const QByteArray sent = m_line->written();
         const qsizetype lost =
             sent.indexOf(char(253)) + m_schedule.fault.section(u'=', 1).toLongLong();
         if (!m_schedule.fault.startsWith(u"lose-received") || lost >= sent.size() ||
@@ -304,9 +316,9 @@ QString BurnCampaign::trace() const
                .arg(m_interruptedAt / 1000)
                .arg(m_line->armedAt() / 1000)
                .arg(m_line->erasedAt() / 1000)
-               .arg(m_line->sent().size())
+               .arg(m_line->written().size())
                .arg(m_line->sentAt().isEmpty() ? -1 : m_line->sentAt().last() / 1000)
                .arg(m_failure.describe()) +
            QStringLiteral("; first bytes sent: ") +
-           QString::fromLatin1(m_line->sent().left(12).toHex(' '));
+           QString::fromLatin1(m_line->written().left(12).toHex(' '));
 }

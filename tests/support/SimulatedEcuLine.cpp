@@ -1,7 +1,5 @@
 #include "SimulatedEcuLine.h"
 
-#include <cstring>
-
 SimulatedEcuLine::SimulatedEcuLine(sim::Options options) : m_ecu(std::move(options))
 {
     // The ECU's own "hangup-after" fault: the cable goes after that many bytes.
@@ -19,12 +17,6 @@ void SimulatedEcuLine::at(qint64 ns, std::function<void()> action)
     m_actions.emplace(ns, std::move(action));
 }
 
-void SimulatedEcuLine::closeDevice()
-{
-    m_input.clear();
-    m_readAt = 0;
-}
-
 bool SimulatedEcuLine::configureDevice(const PortSettings &settings, int)
 {
     m_byteNs = 10LL * 1000000000 / qMax(1, settings.speed);
@@ -33,8 +25,8 @@ bool SimulatedEcuLine::configureDevice(const PortSettings &settings, int)
 
 bool SimulatedEcuLine::writeDevice(const QByteArray &bytes)
 {
+    MemorySerialLine::writeDevice(bytes);
     for (const char byte : bytes) {
-        m_sent += byte;
         m_sentAt << m_now;
         if (uchar(byte) == 252 && m_ecu.takesCommand() && m_ecu.answerPending())
             ++m_spokeOver;
@@ -46,7 +38,7 @@ bool SimulatedEcuLine::writeDevice(const QByteArray &bytes)
             m_erasedAt = m_now;
             m_armedAt = m_lastArm;
         }
-        if (m_failAfter >= 0 && m_sent.size() >= m_failAfter) {
+        if (m_failAfter >= 0 && m_sentAt.size() >= m_failAfter) {
             // The cable goes with this byte: the failure shows at the next round, as the
             // port's error does.
             m_failAfter = -1;
@@ -57,18 +49,6 @@ bool SimulatedEcuLine::writeDevice(const QByteArray &bytes)
     m_ecuIdle = false;
     m_lineFreeAt = qMax(m_lineFreeAt, m_now + m_byteNs);
     return true;
-}
-
-qint64 SimulatedEcuLine::readDevice(char *data, qint64 maxBytes)
-{
-    const qint64 count = qMin(maxBytes, qint64(m_input.size()) - m_readAt);
-    std::memcpy(data, m_input.constData() + m_readAt, size_t(count));
-    m_readAt += count;
-    if (m_readAt == m_input.size()) {
-        m_input.clear();
-        m_readAt = 0;
-    }
-    return count;
 }
 
 qint64 SimulatedEcuLine::nextOutputAt() const
@@ -99,7 +79,7 @@ void SimulatedEcuLine::advanceTo(qint64 ns)
         m_failPending = false;
         failLine(QStringLiteral("The device was unplugged"));
     }
-    bool arrived = false;
+    QByteArray arrived;
     while (isOpen() && !m_ecuIdle) {
         const qint64 due = nextOutputAt();
         if (due > ns)
@@ -113,12 +93,10 @@ void SimulatedEcuLine::advanceTo(qint64 ns)
                 m_lineFreeAt = due + m_byteNs;
             continue;
         }
-        m_input += byte.at(0);
+        arrived += byte.at(0);
         m_lineFreeAt = due + m_byteNs;
-        arrived = true;
     }
-    if (arrived)
-        deliverReceived();
+    feed(arrived);
     while (!m_actions.empty() && m_actions.begin()->first <= ns) {
         const std::function<void()> action = m_actions.begin()->second;
         m_actions.erase(m_actions.begin());

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/Wait.h"
-#include "link/SerialLine.h"
+#include "link/MemorySerialLine.h"
 
 #include "EcuModel.h"
 
@@ -12,13 +12,13 @@
 #include <limits>
 #include <map>
 
-// The virtual ECU's own model (sim/) at the far end of an in-memory line, in simulated time.
+// The virtual ECU's own model (sim/) at the far end of the in-memory line, in simulated time.
 // While it lives it is the waits' pacing: every round of a wait is 25 us of simulated time, and
 // a wait with nothing to come passes its idle rounds at once, so a transfer with its time-outs
 // takes milliseconds and runs the same way every time. Bytes go out to the ECU at once; its
 // answers come back paced at the line's rate (ten bits a byte). Moments can be given actions
 // (an interruption), and the line can be made to close as an unplugged cable does.
-class SimulatedEcuLine : public SerialLine, public WaitPacing
+class SimulatedEcuLine : public MemorySerialLine, public WaitPacing
 {
     Q_OBJECT
 public:
@@ -28,7 +28,6 @@ public:
     ~SimulatedEcuLine() override;
 
     sim::EcuModel &ecu() { return m_ecu; }
-    qint64 bytesWaiting() const override { return m_input.size() - m_readAt; }
     QString devicePath() const override { return QStringLiteral("/dev/simulated"); }
 
     // WaitPacing
@@ -43,8 +42,7 @@ public:
     void unplug() { failLine(QStringLiteral("The device was unplugged")); }
     // The moments' actions not yet run are dropped.
     void clearActions() { m_actions.clear(); }
-    // Every byte the terminal sent, in order, and the simulated time of each.
-    const QByteArray &sent() const { return m_sent; }
+    // Every byte the terminal sent (written()), and the simulated time of each.
     const QList<qint64> &sentAt() const { return m_sentAt; }
     // When the ECU's map memory was last erased, and when the 193 before it went out.
     qint64 erasedAt() const { return m_erasedAt; }
@@ -54,11 +52,8 @@ public:
     int spokeOver() const { return m_spokeOver; }
 
 protected:
-    bool openDevice() override { return true; }
-    void closeDevice() override;
     bool configureDevice(const PortSettings &settings, int handshaking) override;
     bool writeDevice(const QByteArray &bytes) override;
-    qint64 readDevice(char *data, qint64 maxBytes) override;
 
 private:
     // The ECU's output due by simulated time `ns`, onto the line; the moments' actions.
@@ -70,9 +65,6 @@ private:
     qint64 m_byteNs = 20000; // ten bits at 500000 baud
     qint64 m_lineFreeAt = 0; // when the next byte from the ECU can have arrived
     bool m_ecuIdle = false;  // nothing to send until the terminal speaks
-    QByteArray m_input;
-    qint64 m_readAt = 0;
-    QByteArray m_sent;
     QList<qint64> m_sentAt;
     std::multimap<qint64, std::function<void()>> m_actions;
     long m_failAfter = -1;

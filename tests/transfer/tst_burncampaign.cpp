@@ -8,7 +8,7 @@
 // before it; no block read bad burned; the words and the exit code true to what the ECU holds;
 // after a cancel, the ECU out of transfer mode. A failing schedule prints its seed:
 // QUORVANTA_CAMPAIGN_SEED=N replays it alone; QUORVANTA_CAMPAIGN_SCHEDULES=N runs N of them
-// (from QUORVANTA_CAMPAIGN_FIRST, default 1).
+// (from QUORVANTA_CAMPAIGN_FIRST, default 1), in rows of 10.
 #include "support/BurnCampaign.h"
 
 #include <QtTest>
@@ -18,11 +18,19 @@ class BurnCampaignTest : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void everyRoadHoldsTheInvariants_data();
     void everyRoadHoldsTheInvariants();
+    void cleanupTestCase();
+
+private:
+    QMap<QString, int> m_outcomes;
+    int m_played = 0;
 };
 
 void BurnCampaignTest::initTestCase()
 {
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QDir::temp().filePath(QStringLiteral("quorvanta-campaign-settings")));
     // The offscreen platform's notes on every window shown say nothing of the burn.
     static const QtMessageHandler standard = qInstallMessageHandler(nullptr);
     qInstallMessageHandler(
@@ -30,28 +38,41 @@ void BurnCampaignTest::initTestCase()
             if (!text.startsWith(QLatin1String("This plugin does not support")))
                 standard(type, context, text);
         });
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                       QDir::temp().filePath(QStringLiteral("quorvanta-campaign-settings")));
+}
+
+void BurnCampaignTest::everyRoadHoldsTheInvariants_data()
+{
+    QTest::addColumn<quint64>("first");
+    QTest::addColumn<int>("count");
+    const QByteArray replay = qgetenv("QUORVANTA_CAMPAIGN_SEED");
+    if (!replay.isEmpty()) {
+        QTest::addRow("seed %s", replay.constData()) << replay.toULongLong() << 1;
+        return;
+    }
+    const int asked = qEnvironmentVariableIntValue("QUORVANTA_CAMPAIGN_SCHEDULES");
+    const int schedules = asked > 0 ? asked : 250;
+    const quint64 first = qEnvironmentVariableIsSet("QUORVANTA_CAMPAIGN_FIRST")
+                              ? qgetenv("QUORVANTA_CAMPAIGN_FIRST").toULongLong()
+                              : 1;
+    // Rows of ten schedules: each row is a test of its own, with its own time limit.
+    for (int i = 0; i < schedules; i += 10)
+        QTest::addRow("seeds %llu to %llu", first + i, first + qMin(schedules, i + 10) - 1)
+            << first + quint64(i) << qMin(10, schedules - i);
 }
 
 void BurnCampaignTest::everyRoadHoldsTheInvariants()
 {
-    const QByteArray replay = qgetenv("QUORVANTA_CAMPAIGN_SEED");
-    const int schedules =
-        replay.isEmpty() ? qEnvironmentVariableIntValue("QUORVANTA_CAMPAIGN_SCHEDULES") : 1;
-    const int count = schedules > 0 ? schedules : 250;
-    const quint64 first = !replay.isEmpty() ? replay.toULongLong()
-                          : qEnvironmentVariableIsSet("QUORVANTA_CAMPAIGN_FIRST")
-                              ? qgetenv("QUORVANTA_CAMPAIGN_FIRST").toULongLong()
-                              : 1;
+    QFETCH(quint64, first);
+    QFETCH(int, count);
+    const bool replay = qEnvironmentVariableIsSet("QUORVANTA_CAMPAIGN_SEED");
     QStringList failures;
-    QMap<QString, int> outcomes;
     for (int i = 0; i < count; ++i) {
         const quint64 seed = first + quint64(i);
         BurnCampaign run(seed);
         const QStringList problems = run.play();
-        outcomes[run.road() + QStringLiteral(": ") + run.outcome()] += 1;
-        if (!replay.isEmpty())
+        m_outcomes[run.road() + QStringLiteral(": ") + run.outcome()] += 1;
+        ++m_played;
+        if (replay)
             qInfo().noquote() << "schedule" << seed << run.description() << "->" << run.outcome()
                               << run.words() << "\n"
                               << run.trace();
@@ -60,11 +81,15 @@ void BurnCampaignTest::everyRoadHoldsTheInvariants()
                             .arg(seed)
                             .arg(run.description(), problems.join(QStringLiteral("; ")));
     }
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
+}
+
+void BurnCampaignTest::cleanupTestCase()
+{
     QStringList tally;
-    for (auto it = outcomes.begin(); it != outcomes.end(); ++it)
+    for (auto it = m_outcomes.begin(); it != m_outcomes.end(); ++it)
         tally << QStringLiteral("%1 x%2").arg(it.key()).arg(it.value());
-    qInfo().noquote() << count << "schedules from seed" << first << ":" << tally.join(u", ");
-    QVERIFY2(failures.isEmpty(), qPrintable(failures.mid(0, 20).join(u'\n')));
+    qInfo().noquote() << m_played << "schedules:" << tally.join(QStringLiteral(", "));
 }
 
 QTEST_MAIN(BurnCampaignTest)

@@ -91,7 +91,7 @@ struct Gate
             .run(SafeBurn::mapFileText(clock.now(), {}, changed()), tuner, backup);
     }
     // The requests of map block n the ECU received.
-    int asked(int n) const { return int(line.sent().count(char(224 + n))); }
+    int asked(int n) const { return int(line.written().count(char(224 + n))); }
 };
 
 } // namespace
@@ -158,7 +158,7 @@ void BurnGateTest::everyInterruptionBeforeTheEraseCancels()
     QCOMPARE(g.line.erasedAt() >= 0, burned);
     if (!burned) {
         QVERIFY(result.cancelled);
-        QVERIFY(!g.line.sent().contains(char(193)));
+        QVERIFY(!g.line.written().contains(char(193)));
     }
 }
 
@@ -191,7 +191,7 @@ void BurnGateTest::theEcuStandingIsTheGatesRule()
         tuner.answers = {personSays, true, true};
         if (known)
             tuner.answers.removeFirst(); // nobody is asked about the engine
-        const qsizetype sent = g.line.sent().size();
+        const qsizetype sent = g.line.written().size();
         const SafeBurn::Result result =
             erase ? SafeBurn(g.protocol, g.clock, g.dir.path()).erase(tuner) : g.burn(tuner);
         if (refusal.isEmpty()) {
@@ -202,7 +202,7 @@ void BurnGateTest::theEcuStandingIsTheGatesRule()
         QCOMPARE(int(result.outcome), int(SafeBurn::Result::Outcome::Refused));
         QVERIFY(result.ecuRefused);
         QVERIFY2(result.refusal.contains(refusal), qPrintable(result.refusal));
-        QCOMPARE(g.line.sent().size(), sent); // not a byte
+        QCOMPARE(g.line.written().size(), sent); // not a byte
         QCOMPARE(g.memory(), g.before);
     }
 }
@@ -301,7 +301,7 @@ void BurnGateTest::aLineLostOutsideAWaitIsNamed()
         tuner.afterYes = unplug;
     else
         tuner.onCommitted = unplug;
-    const qsizetype sent = g.line.sent().size();
+    const qsizetype sent = g.line.written().size();
     const SafeBurn::Result result = g.burn(tuner);
     QCOMPARE(int(result.outcome), int(SafeBurn::Result::Outcome::Failed));
     QCOMPARE(result.failure.kind, TransferFailure::Kind::LineClosed);
@@ -311,7 +311,7 @@ void BurnGateTest::aLineLostOutsideAWaitIsNamed()
     QVERIFY(!result.failureMessage().contains(u"do not start the engine with it"));
     QCOMPARE(g.line.erasedAt() >= 0, erased);
     if (!erased)
-        QVERIFY(!g.line.sent().mid(sent).contains(char(193)));
+        QVERIFY(!g.line.written().mid(sent).contains(char(193)));
 }
 
 void BurnGateTest::leavingWaitsForTheEcuToFinish()
@@ -332,8 +332,8 @@ void BurnGateTest::leavingWaitsForTheEcuToFinish()
     link.finish();
     QCOMPARE(line.spokeOver(), 0);
     QVERIFY(!line.ecu().transferMode());
-    QVERIFY(line.sent().endsWith(QByteArray("\xFC"
-                                            "Mq")));
+    QVERIFY(line.written().endsWith(QByteArray("\xFC"
+                                               "Mq")));
 }
 
 void BurnGateTest::theCommandLineSaysTheOutcomeFirst_data()
