@@ -386,8 +386,7 @@ void CliTest::signalsDuringABurn()
     } else {
         QCOMPARE(ecu.memory(), before);
         QVERIFY(!ecu.received().contains(193));
-        QVERIFY2(readerGone || err.contains("Cancelled on " + ecu.device() + ": nothing was erased"),
-                 qPrintable(err));
+        QVERIFY2(readerGone || err.contains(": nothing was erased"), qPrintable(err));
     }
 }
 

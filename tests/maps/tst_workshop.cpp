@@ -9,6 +9,7 @@
 #include "common/TextCodec.h"
 #include "console/MapLabels.h"
 #include "live/LiveDisplay.h"
+#include "maps/MapClipboard.h"
 #include "maps/ui/MapGrid.h"
 #include "maps/ui/MapWorkshop.h"
 #include "support/ProgrammerFixture.h"
@@ -436,15 +437,9 @@ void WorkshopTest::aBadBlockIsWholeOnlyWhenGivenAnew()
     QCOMPARE(w->status(), QStringLiteral("Undone: Pasted at row 1, column 1."));
     // The block's own values typed again in a spreadsheet and pasted: given anew, so the text no
     // longer says BAD although no value changed.
-    QStringList rows;
-    for (int r = 0; r < 16; ++r) {
-        QStringList cells;
-        for (int c = 0; c < 16; ++c)
-            cells << QString::number(w->document()->value(3, r * 16 + c));
-        rows << cells.join(u'\t');
-    }
     const QByteArray values = w->document()->block(3);
-    QApplication::clipboard()->setText(rows.join(u'\n'));
+    QApplication::clipboard()->setText(
+        MapClipboard::copy(values, MapOperations::Selection::whole()));
     f.keys(w, {Qt::Key_V}, Qt::ControlModifier);
     QCOMPARE(w->document()->block(3), values);
     QVERIFY(!w->document()->blockReadBad(3));
