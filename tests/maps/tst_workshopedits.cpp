@@ -222,7 +222,7 @@ void WorkshopEditsTest::givenCellsAreTheTunersOrAWholeSources()
         // Block 2 was whole: the bad read's values pasted into it are to give there.
         QCOMPARE(document.cellsToGive(2), toGive);
         QCOMPARE(MapDocument::readBadBlocks(document.text()),
-                 toGive > 0 ? QList<int>{2, 3} : QList<int>{3});
+                 toGive > 0 ? (QList<int>{2, 3}) : QList<int>{3});
         return;
     }
     QCOMPARE(document.cellsToGive(3), toGive);
