@@ -99,13 +99,13 @@ bool stoppedTheRead(const TransferFailure &failure)
 
 bool SafeBurn::backupIdentity(Result &result)
 {
-    QStringList tries;
-    for (int attempt = 0; attempt < EcuProtocol::readAttempts; ++attempt) {
+    int asked = 0;
+    while (asked < EcuProtocol::readAttempts) {
+        ++asked;
         if (m_protocol.readIdentity())
             return true;
         if (!m_protocol.line().isOpen() || m_protocol.state().cancelPending())
             break;
-        tries << QStringLiteral("no answer");
     }
     TransferFailure failure;
     failure.command = EcuCommand::identity;
@@ -114,9 +114,11 @@ bool SafeBurn::backupIdentity(Result &result)
                                                         : TransferFailure::Kind::NoAnswer;
     result.failure = failure;
     result.backupProblem =
-        failure.describe() + (tries.isEmpty()
-                                  ? QString()
-                                  : QStringLiteral(" (") + triesText(tries) + QStringLiteral(")"));
+        failure.describe() +
+        (failure.kind == TransferFailure::Kind::NoAnswer
+             ? QStringLiteral(" (asked %1)")
+                   .arg(asked == 3 ? QStringLiteral("three times") : QString::number(asked))
+             : QString());
     return false;
 }
 
