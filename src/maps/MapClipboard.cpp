@@ -1,5 +1,7 @@
 #include "MapClipboard.h"
 
+#include <QDataStream>
+#include <QIODevice>
 #include <QStringList>
 
 namespace MapClipboard {
@@ -29,6 +31,31 @@ Copied remember(const QByteArray &block, MapOperations::Selection s, const QBitA
             copied.whole.setBit(int(copied.values.size()), wholeCells.testBit(r * side + c));
             copied.values += block.at(r * side + c);
         }
+    return copied;
+}
+
+QByteArray originOf(const Copied &copied)
+{
+    QByteArray origin;
+    QDataStream stream(&origin, QIODevice::WriteOnly);
+    stream << qint32(copied.rows) << qint32(copied.columns) << copied.values << copied.whole;
+    return origin;
+}
+
+std::optional<Copied> copiedFrom(const QByteArray &origin)
+{
+    if (origin.isEmpty())
+        return std::nullopt;
+    QDataStream stream(origin);
+    qint32 rows = 0, columns = 0;
+    Copied copied;
+    stream >> rows >> columns >> copied.values >> copied.whole;
+    const qsizetype cells = qsizetype(rows) * columns;
+    if (stream.status() != QDataStream::Ok || rows < 1 || rows > side || columns < 1 ||
+        columns > side || copied.values.size() != cells || copied.whole.size() != cells)
+        return std::nullopt;
+    copied.rows = rows;
+    copied.columns = columns;
     return copied;
 }
 

@@ -23,6 +23,13 @@ struct Copied
 };
 Copied remember(const QByteArray &block, MapOperations::Selection selection,
                 const QBitArray &wholeCells);
+// The clipboard format that carries where copied cells came from beside their text, so that
+// a paste in a workshop opened since (or in another of the program's windows) knows it too.
+inline constexpr QLatin1StringView originFormat("application/x-quorvanta-cells-origin");
+QByteArray originOf(const Copied &copied);
+// The cells an origin describes; nothing when it is not one (empty, cut short, or cells and
+// values that do not agree).
+std::optional<Copied> copiedFrom(const QByteArray &origin);
 // The cells of a paste (the block after it, and where it went) that the tuner gives outright,
 // as a mask of the block: of the shape copied, the cells that were whole and those whose value
 // is not the one copied; of any other (from outside the program, a spreadsheet), every cell.

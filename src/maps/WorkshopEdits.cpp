@@ -205,7 +205,8 @@ WorkshopEdits::Outcome WorkshopEdits::typed(int block, int cell, const QString &
 }
 
 WorkshopEdits::Outcome WorkshopEdits::paste(int block, MapOperations::Selection s,
-                                            const QString &clipboard) const
+                                            const QString &clipboard,
+                                            const QByteArray &origin) const
 {
     QString error;
     MapOperations::Selection where;
@@ -215,7 +216,8 @@ WorkshopEdits::Outcome WorkshopEdits::paste(int block, MapOperations::Selection 
         return refusal(error + QStringLiteral(" Nothing was changed."));
     // Values of a block read bad pasted elsewhere are no more given than where they came from,
     // and make the block they land in one that holds values of a bad read.
-    const QBitArray given = MapClipboard::givenByPaste(m_copied, *pasted, where);
+    const QBitArray given = MapClipboard::givenByPaste(
+        MapClipboard::copiedFrom(origin).value_or(m_copied), *pasted, where);
     return judged(block, *pasted, given,
                   QStringLiteral("Pasted at row %1, column %2").arg(s.top + 1).arg(s.left + 1), 0,
                   cellsOf(where) & ~given);

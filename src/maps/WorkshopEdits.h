@@ -78,9 +78,14 @@ public:
                  const QString &what) const;
     // `beforeAction`: the value was left typed when the tuner went on to something else.
     Outcome typed(int block, int cell, const QString &text, bool beforeAction) const;
-    Outcome paste(int block, MapOperations::Selection s, const QString &clipboard) const;
+    // `origin`: where the clipboard's cells came from, as the copy put it there (without it,
+    // this workshop's own last copy tells).
+    Outcome paste(int block, MapOperations::Selection s, const QString &clipboard,
+                  const QByteArray &origin = {}) const;
     // The selection's values as text for the clipboard, remembered with where they came from.
     QString copy(int block, MapOperations::Selection s);
+    // Where the last copy's cells came from, for the clipboard to carry beside their text.
+    QByteArray copiedOrigin() const { return MapClipboard::originOf(m_copied); }
 
     // Making a change and taking it back; each gives the cells whose value changed.
     QList<int> make(const Change &change);

@@ -168,7 +168,9 @@ BlockAnswer EcuProtocol::readBlock(int code, int dataBytes, BlockPurpose purpose
     if (failed())
         return answer;
     if (!m_line.isOpen()) {
+        // Lost while nothing waited: a failure like one lost in a wait, said where.
         m_observer->blockPortClosed();
+        fail(TransferFailure::Kind::LineClosed, code);
         return answer;
     }
     discardInput();
@@ -292,7 +294,7 @@ EcuProtocol::readMap(const std::function<void()> &onIdentity,
 {
     MapRead read;
     read.identityReceived = readIdentity();
-    if (!read.identityReceived && m_line.isOpen() && !failed())
+    if (!read.identityReceived && !failed())
         fail(missingAnswer(m_line, m_state), EcuCommand::identity);
     if (onIdentity)
         onIdentity();
@@ -330,8 +332,6 @@ BlockAnswer EcuProtocol::readMapBlockChecked(int n, BlockPurpose purpose, int at
             settle();
         }
         m_block = n;
-        if (!m_line.isOpen())
-            fail(TransferFailure::Kind::LineClosed, code);
         const BlockAnswer answer = readBlock(code, blockSize, purpose);
         m_block = 0;
         if (answer.received) {

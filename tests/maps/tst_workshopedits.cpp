@@ -153,6 +153,13 @@ void WorkshopEditsTest::givenCellsAreTheTunersOrAWholeSources_data()
         << "copy 3 0 0 15 15; bump; paste" << 255;
     QTest::newRow("another map's bad block") << "copy 3 0 0 15 15; other; paste" << 256;
     QTest::newRow("a whole block's copy") << "copy 2 0 0 15 15; paste" << 0;
+    // The copy's origin goes with it on the clipboard: a workshop opened since knows it too.
+    QTest::newRow("its copy in a workshop opened since") << "copy 3 0 0 15 15; anew; paste" << 256;
+    QTest::newRow("a whole block's copy in a workshop opened since")
+        << "copy 2 0 0 15 15; anew; paste" << 0;
+    QTest::newRow("a spreadsheet's values in a workshop opened since")
+        << "copy 3 0 0 15 15; sheet 0 0 15 15; anew; paste" << 0;
+    QTest::newRow("an origin that is none") << "copy 3 0 0 15 15; anew; garbled; paste" << 0;
     QTest::newRow("given, then added to") << "set 0 0 15 15 100; add 0 0 1 1 5" << 4;
     QTest::newRow("given, then interpolated")
         << "set 0 0 15 15 100; type 0 3 130; interp 0 0 0 3" << 2;
@@ -175,6 +182,7 @@ void WorkshopEditsTest::givenCellsAreTheTunersOrAWholeSources()
     WorkshopEdits edits;
     edits.open(*MapDocument::parse(badMap(0)));
     QString clip;
+    QByteArray origin; // what the clipboard carries beside the text
     QList<WorkshopEdits::Change> made;
     for (const QString &step : script.split(u';', Qt::SkipEmptyParts)) {
         const QStringList w = step.split(u' ', Qt::SkipEmptyParts);
@@ -194,17 +202,24 @@ void WorkshopEditsTest::givenCellsAreTheTunersOrAWholeSources()
             change = edits.typed(w[0] == u"type" ? 3 : 2, n(1) * 16 + n(2), w[3], false).change;
         else if (w[0] == u"into")
             change = edits.paste(2, Selection::cell(0, 0), clip).change;
-        else if (w[0] == u"copy")
+        else if (w[0] == u"copy") {
             clip = edits.copy(n(1), {n(2), n(3), n(4), n(5)});
-        else if (w[0] == u"sheet")
+            origin = edits.copiedOrigin();
+        } else if (w[0] == u"sheet") {
             clip = MapClipboard::copy(edits.document()->block(3), region);
+            origin.clear();
+        } else if (w[0] == u"anew") {
+            edits = WorkshopEdits();
+            edits.open(*MapDocument::parse(badMap(0)));
+        } else if (w[0] == u"garbled")
+            origin.chop(3);
         else if (w[0] == u"bump") // one value changed in the spreadsheet
             clip.replace(0, clip.indexOf(u'\t'),
                          QString::number((clip.left(clip.indexOf(u'\t')).toInt() + 1) % 256));
         else if (w[0] == u"other")
             edits.open(*MapDocument::parse(badMap(50)));
         else if (w[0] == u"paste")
-            change = edits.paste(3, Selection::cell(0, 0), clip).change;
+            change = edits.paste(3, Selection::cell(0, 0), clip, origin).change;
         else if (w[0] == u"suggest") {
             QByteArray values = edits.document()->block(3);
             for (int c = region.left; c <= region.right; ++c)

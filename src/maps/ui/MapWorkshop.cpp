@@ -13,6 +13,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMimeData>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -366,14 +367,22 @@ void MapWorkshop::copyCells()
     const std::optional<MapOperations::Selection> s = selectionOrSay();
     if (!s)
         return;
-    QApplication::clipboard()->setText(m_edits.copy(m_block, *s));
+    // The cells' origin goes with their text: a paste after this window has closed, or in
+    // another of the program's windows, gives no more anew than one here.
+    auto *data = new QMimeData;
+    data->setText(m_edits.copy(m_block, *s));
+    data->setData(MapClipboard::originFormat, m_edits.copiedOrigin());
+    QApplication::clipboard()->setMimeData(data);
     say(QStringLiteral("Copied %1.").arg(WorkshopEdits::cellCount(s->cells())));
 }
 
 void MapWorkshop::pasteCells()
 {
-    if (const std::optional<MapOperations::Selection> s = selectionOrSay())
-        carryOut(m_edits.paste(m_block, *s, QApplication::clipboard()->text()));
+    if (const std::optional<MapOperations::Selection> s = selectionOrSay()) {
+        const QMimeData *data = QApplication::clipboard()->mimeData();
+        carryOut(m_edits.paste(m_block, *s, data ? data->text() : QString(),
+                               data ? data->data(MapClipboard::originFormat) : QByteArray()));
+    }
 }
 
 std::optional<double> MapWorkshop::askAmount(const QString &prompt)
