@@ -1,5 +1,7 @@
 #include "MapDocument.h"
 
+#include "common/TextCodec.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -171,6 +173,12 @@ QString MapDocument::text() const
             replacements.append(
                 {lineAt, lineLength,
                  MapText::editedChecksumLine(sum % 256, m_ecuSums[n - 1], blockReadBad(n))});
+        else if (blockReadBad(n))
+            // A block without a checksum line that now holds values of a bad read (pasted into
+            // it) gets one saying so, or the text read again would call it whole.
+            replacements.append(
+                {scan.endMarker + MapText::endMarker(n).size(), 0,
+                 TextCodec::lineBreak + MapText::editedChecksumLine(sum % 256, QString(), true)});
         // Whole again: no word of the bad read is left to say otherwise.
         if (!blockReadBad(n))
             for (const auto &[at, length] : m_otherMarks[n - 1])

@@ -108,6 +108,7 @@ private slots:
     void readsRetryWhatDidNotComeWhole();
     void aLineLostOutsideAWaitIsNamed_data();
     void aLineLostOutsideAWaitIsNamed();
+    void aMapReadSaysWhereTheLineWasLost();
     void leavingWaitsForTheEcuToFinish();
     void theCommandLineSaysTheOutcomeFirst_data();
     void theCommandLineSaysTheOutcomeFirst();
@@ -312,6 +313,21 @@ void BurnGateTest::aLineLostOutsideAWaitIsNamed()
     QCOMPARE(g.line.erasedAt() >= 0, erased);
     if (!erased)
         QVERIFY(!g.line.written().mid(sent).contains(char(193)));
+}
+
+void BurnGateTest::aMapReadSaysWhereTheLineWasLost()
+{
+    // Lost between two blocks of a read: the next block is not asked for, and the failure
+    // names it (the maps window's read and the command line's say it).
+    Gate g;
+    const EcuProtocol::MapRead read = g.protocol.readMap({}, [&g](int n, const BlockAnswer &) {
+        if (n == 2)
+            g.line.unplug();
+    });
+    QVERIFY(!read.complete());
+    QCOMPARE(g.protocol.failure().kind, TransferFailure::Kind::LineClosed);
+    QCOMPARE(g.protocol.failure().describe(),
+             QStringLiteral("reading block 3: the connection to the E.C.U. was lost"));
 }
 
 void BurnGateTest::leavingWaitsForTheEcuToFinish()
