@@ -36,9 +36,17 @@ struct Connected
         if (!sim.start(arguments + QStringList{"--memory", dir.filePath("ecu.bin")}))
             return false;
         qputenv("QUORVANTA_COM1", sim.device().toLocal8Bit());
+        sim.command(QStringLiteral("rpm 0")); // maps are burned with the engine stopped
         terminal.start();
         terminal.session().connectLink();
-        if (!waitUntil([this] { return terminal.session().receiver().screenReady(); }, 400000).met)
+        if (!waitUntil(
+                 [this] {
+                     return terminal.session().receiver().screenReady() &&
+                            terminal.transfer().standing.known &&
+                            terminal.transfer().standing.rpm == 0;
+                 },
+                 400000)
+                 .met)
             return false;
         terminal.session().enterTransferMode();
         maps = std::make_unique<ProgrammerModel>(ProgrammerModel::Kind::Maps, terminal.session(),

@@ -18,6 +18,7 @@ struct EcuMemory
     std::vector<uint8_t> map;
     std::vector<uint8_t> flash;
     bool changed = false;
+    int erases = 0; // times the map memory was erased (193 then 195)
 };
 
 } // namespace sim

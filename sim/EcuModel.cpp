@@ -7,7 +7,12 @@ namespace sim {
 void EcuModel::receive(uint8_t byte, double now)
 {
     if (m_transferMode) {
-        if (!m_transfer.receive(byte, m_queue)) {
+        if (m_options.faults.losesReceived(++m_transferReceived))
+            return;
+        std::string answer;
+        const bool stays = m_transfer.receive(byte, answer);
+        m_queue += m_options.faults.onTheWayOut(answer, m_transferSent);
+        if (!stays) {
             m_transferMode = false;
             m_screens.start();
         }

@@ -46,6 +46,11 @@ public:
     bool answerPending() const { return m_transferMode && !m_queue.empty(); }
     bool streaming() const { return m_screens.streaming(); }
     bool transferMode() const { return m_transferMode; }
+    // In transfer mode, the next byte received is taken as a command.
+    bool takesCommand() const { return m_transferMode && m_transfer.expectsCommand(); }
+    int erases() const { return m_memory.erases; }
+    // Nothing goes out before this time (a pause, a slow answer).
+    double pausedUntil() const { return m_pausedUntil; }
 
     // Script commands from standard input; false when unknown.
     bool command(const std::string &line, double now) { return m_console.command(line, now); }
@@ -65,6 +70,8 @@ private:
 
     bool m_transferMode = false;
     std::string m_queue;
+    long m_transferSent = 0;     // bytes sent in transfer mode, for the line's faults
+    long m_transferReceived = 0; // bytes received in transfer mode
 };
 
 } // namespace sim

@@ -36,6 +36,16 @@ bool addFault(Faults &f, const std::string &rule)
             f.delayMs = std::stoi(value);
         } else if (name == "hangup-after") {
             f.hangupAfter = std::stol(value);
+        } else if (name == "lose-sent") {
+            f.loseSent = std::stol(value);
+        } else if (name == "flip-sent") {
+            f.flipSent = std::stol(value);
+        } else if (name == "extra-after-sent") {
+            f.extraAfterSent = std::stol(value);
+        } else if (name == "lose-received") {
+            f.loseReceived = std::stol(value);
+        } else if (name == "mute-after-sent") {
+            f.muteAfterSent = std::stol(value);
         } else if (name == "bad-type") {
             f.badType = true;
         } else if (name == "noise") {
@@ -49,6 +59,22 @@ bool addFault(Faults &f, const std::string &rule)
         return false;
     }
     return true;
+}
+
+std::string Faults::onTheWayOut(const std::string &answer, long &sentSoFar) const
+{
+    std::string out;
+    for (const char byte : answer) {
+        const long n = ++sentSoFar;
+        if (muteAfterSent > 0 && n > muteAfterSent)
+            break;
+        if (n == loseSent)
+            continue;
+        out += n == flipSent ? char(~byte) : byte;
+        if (n == extraAfterSent)
+            out += char(0);
+    }
+    return out;
 }
 
 } // namespace sim

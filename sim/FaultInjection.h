@@ -22,6 +22,14 @@ struct Faults
     std::vector<int> extraByte;          // commands answered with one byte too many
     int delayMs = 0;
     long hangupAfter = -1; // received bytes before the line is closed
+    // Faults of the line at one byte of transfer mode, counted from 1 over the whole run: a
+    // byte the ECU sends that is lost, inverted, or followed by an extra zero; a byte the
+    // terminal sends that never reaches the ECU; the ECU falling silent after a byte it sent.
+    long loseSent = 0;
+    long flipSent = 0;
+    long extraAfterSent = 0;
+    long loseReceived = 0;
+    long muteAfterSent = 0;
     bool badType = false;
     double noise = 0.0;
     double savingSeconds = 0.0;
@@ -47,6 +55,11 @@ struct Faults
     {
         return wrongDataEcho && wrongDataEcho->first == block && wrongDataEcho->second == index;
     }
+    // An answer of transfer mode on its way out, with the line's faults at its bytes;
+    // `sentSoFar` counts the bytes sent in transfer mode before it.
+    std::string onTheWayOut(const std::string &answer, long &sentSoFar) const;
+    // The `received`-th byte received in transfer mode is lost on the way.
+    bool losesReceived(long received) const { return loseReceived > 0 && received == loseReceived; }
 
 private:
     static bool contains(const std::vector<int> &list, int value)

@@ -131,6 +131,7 @@ void TransferProtocol::command(int command, std::string &out)
         if (command == 195 && afterC1) {
             std::fill(m_memory.map.begin(), m_memory.map.end(), uint8_t(255));
             m_memory.changed = true;
+            ++m_memory.erases;
         }
         if (command == 194)
             m_memory.changed = true;

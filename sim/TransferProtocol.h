@@ -21,6 +21,8 @@ public:
 
     // Transfer mode begins: the next byte is a command.
     void begin() { m_expect = Expect::Command; }
+    // The next byte is taken as a command (not a block's data, a parameter or a raw byte).
+    bool expectsCommand() const { return m_expect == Expect::Command; }
     // One byte from the terminal; its answer, if any, is appended to `out`. False when the
     // byte ends transfer mode (252).
     bool receive(uint8_t byte, std::string &out);

@@ -36,6 +36,7 @@ Terminal::Terminal(SerialLine &line, Operator &op, Clock &clock, QObject *parent
         m_quickLog.stop();
         m_recorder.stop(); // the session's recording ends with it
         m_captures.clear();
+        m_transfer.standing = {}; // nothing is known of the next session's ECU yet
     });
 
     // Shown and hidden together by the Programmer label; visible at start.

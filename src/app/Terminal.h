@@ -97,6 +97,8 @@ public:
     void screenDecoded() override
     {
         m_recorder.record(m_live.values(), m_live.loadLabels().extendedScale());
+        // What the rules of map transfers go by once a programmer window has the line.
+        m_transfer.standing = {true, m_live.values().rpm, m_live.values().ecuType};
     }
 
     // ChartLoadLabels: the charts' LOAD readouts and axes.

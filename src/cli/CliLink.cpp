@@ -4,10 +4,19 @@
 #include "common/Wait.h"
 #include "link/EcuRules.h"
 #include "live/DataDecoder.h"
+#include "transfer/EcuStanding.h"
 
-CliLink::CliLink(const QString &device, int baud) : m_session(m_line, m_quiet)
+CliLink::CliLink(const QString &device, int baud)
+    : m_device(std::make_unique<QtSerialLine>()), m_line(*m_device), m_session(m_line, m_quiet)
 {
-    m_line.setDevicePath(device);
+    m_device->setDevicePath(device);
+    m_line.setSettings(QStringLiteral("%1,n,8,1").arg(baud));
+    m_session.setConsumer(this);
+    m_lastScreen.start();
+}
+
+CliLink::CliLink(SerialLine &line, int baud) : m_line(line), m_session(m_line, m_quiet)
+{
     m_line.setSettings(QStringLiteral("%1,n,8,1").arg(baud));
     m_session.setConsumer(this);
     m_lastScreen.start();
@@ -32,11 +41,10 @@ bool CliLink::connect(int waitMs)
     // The session reads one character per delivery for the windows' sake; here nothing waits
     // between characters, so each delivery takes all that arrived.
     m_line.setInputLength(0);
-    QElapsedTimer clock;
-    clock.start();
+    const qint64 deadline = waitClockNs() + qint64(waitMs) * 1000000;
     waitUntil(
         [&] {
-            return m_screens > 0 || !m_line.isOpen() || clock.elapsed() >= waitMs ||
+            return m_screens > 0 || !m_line.isOpen() || waitClockNs() >= deadline ||
                    Cli::interrupted;
         },
         0);
@@ -72,23 +80,9 @@ void CliLink::sayOpenFailure()
                              .arg(device(), LinkSession::whyNotOpen(m_line), m_line.errorString()));
 }
 
-bool CliLink::mapsAllowed(QString *why) const
-{
-    if (m_values.rpm != 0) {
-        *why = EcuRules::engineRunningForMaps();
-        return false;
-    }
-    const QString type = m_values.ecuType;
-    if (type.size() != 1 || !EcuRules::hasMapTransfer(type.at(0))) {
-        *why = QStringLiteral("The E.C.U. on %1 is of type \"%2\", which has no map transfer.")
-                   .arg(m_line.devicePath(), type);
-        return false;
-    }
-    return true;
-}
-
 void CliLink::enterTransfer()
 {
+    m_state.standing = standing();
     m_session.enterTransferMode();
 }
 
@@ -104,8 +98,11 @@ void CliLink::finish()
         m_session.dropLine();
         return;
     }
-    if (m_session.transferMode())
+    if (m_session.transferMode()) {
+        // 252 never speaks over the ECU (an answer given up by a cancel may still come).
+        m_protocol.settle();
         m_session.resumeStream(true);
+    }
     if (!m_streamEnded)
         m_session.endStream();
     m_line.close();

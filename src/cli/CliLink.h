@@ -9,6 +9,8 @@
 
 #include <QElapsedTimer>
 
+#include <memory>
+
 // The ECU on a device named on the command line, through the terminal's own session: "*"
 // starts the stream, every screen is framed and decoded as the terminal decodes it, the ECU
 // type is checked; the map commands take the line into transfer mode and speak the terminal's
@@ -18,7 +20,10 @@ class CliLink : public QObject, public ScreenConsumer
 {
     Q_OBJECT
 public:
+    // The serial device at `device`.
     CliLink(const QString &device, int baud);
+    // A line of the caller's (a test's simulated ECU), kept open and closed here.
+    CliLink(SerialLine &line, int baud);
 
     // Opens the device, starts the stream and waits for the first decoded screen (at most
     // `waitMs`, or until an interruption); false with the reason said when it did not come.
@@ -31,16 +36,17 @@ public:
     bool lost() const { return !m_line.isOpen(); }
     QString device() const { return m_line.devicePath(); }
 
-    // The session's rules for map transfers: the engine stopped, an ECU type that has them.
-    bool mapsAllowed(QString *why) const;
+    // What the screens say of the engine and the ECU's type, for the rules of map transfers.
+    EcuStanding standing() const { return {m_screens > 0, m_values.rpm, m_values.ecuType}; }
     EcuProtocol &protocol() { return m_protocol; }
     TransferState &state() { return m_state; }
+    // Into transfer mode, the ECU's standing kept for the burn gate.
     void enterTransfer();
     // "q" with the port left open: the screens already on their way are still taken.
     void endStream();
-    // Back to the stream (252 and "M") and the session ended ("q", unless endStream() sent
-    // it); when the ECU waits for the rest of a block, nothing at all is sent and the port
-    // just closes.
+    // Back to the stream (252 and "M", once the ECU has finished what it was saying) and the
+    // session ended ("q", unless endStream() sent it); when the ECU waits for the rest of a
+    // block, nothing at all is sent and the port just closes.
     void finish();
 
     // ScreenConsumer
@@ -62,7 +68,8 @@ private:
     void sayOpenFailure();
 
     Quiet m_quiet;
-    QtSerialLine m_line;
+    std::unique_ptr<QtSerialLine> m_device;
+    SerialLine &m_line;
     LinkSession m_session;
     bool m_badSettings = false;
     LiveValues m_values;

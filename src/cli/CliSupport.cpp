@@ -28,9 +28,11 @@ void onSignal(int)
 
 void catchInterrupts()
 {
-    // Without SA_RESTART: a question waiting on the terminal returns at once, unanswered.
+    // With SA_RESTART: a message on its way to a slow pipe or terminal is written whole, not
+    // cut off by the signal. (A question waits in poll(), which a signal ends all the same.)
     struct sigaction action = {};
     action.sa_handler = onSignal;
+    action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
     for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
         sigaction(signal, &action, nullptr);
@@ -39,17 +41,22 @@ void catchInterrupts()
     signal(SIGPIPE, SIG_IGN);
 }
 
+void readInterrupts(TransferState &state)
+{
+    state.outsideInterruption = [] { return interrupted != 0; };
+}
+
 InterruptWatch::InterruptWatch(TransferState &state)
 {
     catchInterrupts();
+    // The transfer reads the flag itself wherever it looks for a cancel, and at the point
+    // where a burn becomes started; this only says once that a burn holds it.
+    readInterrupts(state);
     QObject::connect(&m_timer, &QTimer::timeout, [this, &state] {
-        if (!interrupted || state.cancelRequested)
+        if (!interrupted || !state.burnWriting || m_said)
             return;
-        if (state.requestCancel())
-            return;
-        if (!m_said)
-            ConsoleOperator::say(QStringLiteral("quorvanta-cli: the burn must finish first: the "
-                                                "E.C.U. is being written. It ends by itself."));
+        ConsoleOperator::say(QStringLiteral("quorvanta-cli: the burn must finish first: the "
+                                            "E.C.U. is being written. It ends by itself."));
         m_said = true;
     });
     m_timer.start(10);
@@ -146,15 +153,16 @@ std::optional<MapDocument> mapDocument(const QString &path, int &exit)
     return document;
 }
 
-bool connectForMaps(CliLink &link, int &exit)
+bool connectForMaps(CliLink &link, int &exit, const QString &outcome)
 {
     if (!link.connect()) {
         exit = link.badSettings() || interrupted ? BadInput : NoEcu;
         return false;
     }
-    QString why;
-    if (!link.mapsAllowed(&why)) {
-        ConsoleOperator::say(why);
+    const QString why = MapTransferRules::refusal(link.standing());
+    if (!why.isEmpty()) {
+        ConsoleOperator::say(QStringLiteral("%1 on %2: %3 The E.C.U.'s map was not touched.")
+                                 .arg(outcome, link.device(), why));
         link.finish();
         exit = BadInput;
         return false;
@@ -172,7 +180,8 @@ std::optional<EcuProtocol::MapRead> readEcuMap(CliLink &link, int &exit)
     progress.done();
     exit = NoEcu;
     if (link.protocol().failure().kind == TransferFailure::Kind::Cancelled) {
-        ConsoleOperator::say(QStringLiteral("Cancelled: the E.C.U.'s map was not read whole."));
+        ConsoleOperator::say(QStringLiteral("Cancelled on %1: the E.C.U.'s map was not read whole.")
+                                 .arg(link.device()));
         exit = BadInput;
         return std::nullopt;
     }

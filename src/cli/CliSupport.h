@@ -25,6 +25,9 @@ QTextStream &out();
 // a write into a closed pipe fail rather than end the program.
 extern volatile std::sig_atomic_t interrupted;
 void catchInterrupts();
+// The transfers on `state` read that flag wherever they look for a cancel (a read, a burn
+// before the point where it becomes started).
+void readInterrupts(TransferState &state);
 
 // While it lives, an interruption cancels the transfer on the line (a read, a burn before its
 // erase), or, while a burn writes the ECU, is held until the burn ends, said in one line.
@@ -52,8 +55,9 @@ std::optional<int> parseDeviceCommand(QCommandLineParser &parser, const QString 
 // cannot be read or is not a map.
 std::optional<MapText::Blocks> mapFile(const QString &path, int &exit);
 std::optional<MapDocument> mapDocument(const QString &path, int &exit);
-// The ECU connected, allowed a map transfer and in transfer mode; false (`exit` set) when not.
-bool connectForMaps(CliLink &link, int &exit);
+// The ECU connected, allowed a map transfer and in transfer mode; false (`exit` set, the
+// refusal said beginning with `outcome` and the device) when not.
+bool connectForMaps(CliLink &link, int &exit, const QString &outcome);
 // The ECU's map read with a progress bar; nothing (the reason said, `exit` set) when it did
 // not come whole or was cancelled.
 std::optional<EcuProtocol::MapRead> readEcuMap(CliLink &link, int &exit);

@@ -50,9 +50,10 @@ QString usage()
         "file that cannot be read, parsed or burned (a block read bad), a refused, declined or\n"
         "cancelled burn (Ctrl+C), a device that refuses the speed, the engine running or an\n"
         "E.C.U. type without map transfer; 3 no E.C.U. (no device, no screens, an E.C.U. of a\n"
-        "type the terminal does not know), a time-out, a lost line, a backup that failed; 4 the\n"
-        "burn's verify failed; 5 a burn stopped inside a block (the E.C.U.'s map is incomplete:\n"
-        "switch it off and on, then burn again).\n");
+        "type the terminal does not know), a time-out, a lost line, a backup that could not be\n"
+        "made whole and no burn without it; 4 the burn's verify failed (a block read back\n"
+        "different, or not read back whole); 5 a burn stopped inside a block (the E.C.U.'s map\n"
+        "is incomplete: switch it off and on, then burn again).\n");
 }
 
 int ports(const QStringList &arguments)

@@ -1,6 +1,7 @@
 #include "ConsoleOperator.h"
 
 #include <cstdio>
+#include <poll.h>
 #include <unistd.h>
 
 bool ConsoleOperator::canAsk()
@@ -40,13 +41,17 @@ bool ConsoleOperator::confirm(const QString &text, const QString &acceptText,
     std::fprintf(stderr, "y: %s, n: %s [%s] ", qPrintable(acceptText), qPrintable(rejectText),
                  acceptIsDefault ? "y" : "n");
     std::fflush(stderr);
-    // End of input (Ctrl+D, a closed pipe) or a signal in the middle of the read is no answer,
-    // and no answer is never a yes; an empty line takes the default the prompt shows.
+    // End of input (Ctrl+D, a closed pipe) or a signal while waiting for the answer is no
+    // answer, and no answer is never a yes; an empty line takes the default the prompt shows.
+    // The wait is a poll(), which every signal ends (a read would go on after one).
+    pollfd input{STDIN_FILENO, POLLIN, 0};
     char line[256];
-    if (!std::fgets(line, sizeof line, stdin)) {
+    const ssize_t length =
+        ::poll(&input, 1, -1) == 1 ? ::read(STDIN_FILENO, line, sizeof line - 1) : -1;
+    if (length <= 0) {
         std::fputs("\n", stderr);
         return false;
     }
-    const QString answer = QString::fromLocal8Bit(line).trimmed().toLower();
+    const QString answer = QString::fromLocal8Bit(line, qsizetype(length)).trimmed().toLower();
     return answer.isEmpty() ? acceptIsDefault : answer.startsWith(u'y');
 }

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QThread>
 
 #ifdef Q_OS_LINUX
@@ -11,8 +12,7 @@
 
 namespace {
 
-// A round lasts about 25 us when nothing is ready, so 80000 rounds take about two seconds.
-constexpr qint64 roundNs = 25000;
+constexpr qint64 roundNs = WaitPacing::roundNs;
 
 #ifdef Q_OS_LINUX
 timespec monotonicNow()
@@ -42,7 +42,24 @@ void restUntil(const timespec &from, qint64 span)
 }
 #endif
 
+WaitPacing *pacing = nullptr;
+
 } // namespace
+
+void setWaitPacing(WaitPacing *newPacing)
+{
+    pacing = newPacing;
+}
+
+qint64 waitClockNs()
+{
+    if (pacing)
+        return pacing->nowNs();
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    return clock.nsecsElapsed();
+}
 
 WaitResult waitUntil(const std::function<bool()> &condition, int maxRounds)
 {
@@ -61,12 +78,21 @@ WaitResult waitUntil(const std::function<bool()> &condition, int maxRounds)
         }
         if (maxRounds > 0 && result.rounds >= maxRounds)
             return result;
-        if (!handled) {
-#ifdef Q_OS_LINUX
-            restUntil(roundStart, roundNs);
-#else
-            QThread::usleep(roundNs / 1000);
-#endif
+        if (pacing) {
+            // Simulated time passes in every round: one round's length after a busy one, and
+            // after an idle one of a wait with a limit as many rounds as pass before anything
+            // can happen (the last of them tests the condition again). A wait without a limit
+            // ends by the clock (a quiet line, a deadline): its rounds pass one at a time.
+            const int left = maxRounds > 0 && !handled ? maxRounds - result.rounds : 1;
+            result.rounds += qBound(1, pacing->idle(left), left) - 1;
+            continue;
         }
+        if (handled)
+            continue;
+#ifdef Q_OS_LINUX
+        restUntil(roundStart, roundNs);
+#else
+        QThread::usleep(roundNs / 1000);
+#endif
     }
 }

@@ -1,5 +1,7 @@
 #include "MapClipboard.h"
 
+#include <QDataStream>
+#include <QIODevice>
 #include <QStringList>
 
 namespace MapClipboard {
@@ -16,6 +18,63 @@ QString copy(const QByteArray &block, MapOperations::Selection s)
         rows << cells.join(u'\t');
     }
     return rows.join(u'\n') + u'\n';
+}
+
+Copied remember(const QByteArray &block, MapOperations::Selection s, const QBitArray &wholeCells)
+{
+    Copied copied;
+    copied.rows = s.bottom - s.top + 1;
+    copied.columns = s.right - s.left + 1;
+    copied.whole = QBitArray(copied.rows * copied.columns);
+    for (int r = s.top; r <= s.bottom; ++r)
+        for (int c = s.left; c <= s.right; ++c) {
+            copied.whole.setBit(int(copied.values.size()), wholeCells.testBit(r * side + c));
+            copied.values += block.at(r * side + c);
+        }
+    return copied;
+}
+
+QByteArray originOf(const Copied &copied)
+{
+    QByteArray origin;
+    QDataStream stream(&origin, QIODevice::WriteOnly);
+    stream << qint32(copied.rows) << qint32(copied.columns) << copied.values << copied.whole;
+    return origin;
+}
+
+std::optional<Copied> copiedFrom(const QByteArray &origin)
+{
+    if (origin.isEmpty())
+        return std::nullopt;
+    QDataStream stream(origin);
+    qint32 rows = 0, columns = 0;
+    Copied copied;
+    stream >> rows >> columns >> copied.values >> copied.whole;
+    const qsizetype cells = qsizetype(rows) * columns;
+    if (stream.status() != QDataStream::Ok || rows < 1 || rows > side || columns < 1 ||
+        columns > side || copied.values.size() != cells || copied.whole.size() != cells)
+        return std::nullopt;
+    copied.rows = rows;
+    copied.columns = columns;
+    return copied;
+}
+
+QBitArray givenByPaste(const Copied &copied, const QByteArray &pastedBlock,
+                       MapOperations::Selection pasted)
+{
+    QBitArray given(side * side);
+    // The shape copied: a cell that still holds the value copied there keeps where it came
+    // from (a round trip through a spreadsheet included); one changed on the way is the
+    // tuner's.
+    const bool ours = pasted.bottom - pasted.top + 1 == copied.rows &&
+                      pasted.right - pasted.left + 1 == copied.columns;
+    int i = 0;
+    for (int r = pasted.top; r <= pasted.bottom; ++r)
+        for (int c = pasted.left; c <= pasted.right; ++c, ++i) {
+            const bool asCopied = ours && pastedBlock.at(r * side + c) == copied.values.at(i);
+            given.setBit(r * side + c, !asCopied || copied.whole.testBit(i));
+        }
+    return given;
 }
 
 std::optional<QByteArray> paste(const QByteArray &block, int row, int column, const QString &text,

@@ -1,5 +1,7 @@
 #include "MapDocument.h"
 
+#include "common/TextCodec.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -17,10 +19,6 @@ std::optional<MapDocument> MapDocument::parse(const QString &text, QString *erro
 {
     MapDocument document;
     document.m_text = text;
-    // Blanks and empty lines may stand between the end marker and the checksum line.
-    static const QRegularExpression checksumLine(
-        QStringLiteral("\\G\\s*(CheckSum File=[^\\r\\n]*)"));
-    static const QRegularExpression ecuSum(QStringLiteral("CheckSum ECU=([^\\t\\r\\n]*)"));
     for (int n = 1; n <= blocks; ++n) {
         MapText::BlockScan scan = MapText::scanBlock(text, n);
         if (!scan.ok()) {
@@ -34,22 +32,57 @@ std::optional<MapDocument> MapDocument::parse(const QString &text, QString *erro
             }
             return std::nullopt;
         }
-        // The checksum line is the first text after the end marker (the burn's parser ends the
-        // block there).
-        const qsizetype afterEnd = scan.endMarker + MapText::endMarker(n).size();
-        const QRegularExpressionMatch line = checksumLine.match(text, afterEnd);
-        document.m_checksumLines[n - 1] =
-            line.hasMatch() ? std::pair(line.capturedStart(1), line.capturedLength(1))
-                            : std::pair<qsizetype, qsizetype>(-1, 0);
-        if (line.hasMatch()) {
-            document.m_ecuSums[n - 1] = ecuSum.match(line.captured(1)).captured(1);
-            document.m_readBad[n - 1] = line.captured(1).contains(MapText::badMark);
-        }
         document.m_values[n - 1] = scan.values;
         document.m_given[n - 1] = QBitArray(cells);
+        document.m_fromBadRead[n - 1] = QBitArray(cells);
         document.m_scans[n - 1] = std::move(scan);
     }
+    // What follows a block's end marker, up to the next block's start, belongs to it: its
+    // checksum line (the first line there that is one) and any BAD mark.
+    static const QRegularExpression checksumLine(
+        QStringLiteral("(?:^|\\n)[ \\t\\r]*(CheckSum File=[^\\r\\n]*)"));
+    static const QRegularExpression ecuSum(QStringLiteral("CheckSum ECU=([^\\t\\r\\n]*)"));
+    static const QRegularExpression badMark(QRegularExpression::escape(MapText::badMark) +
+                                            QStringLiteral("[^>\\r\\n]*>?"));
+    for (int n = 1; n <= blocks; ++n) {
+        const qsizetype from = document.m_scans[n - 1].endMarker + MapText::endMarker(n).size();
+        qsizetype to = text.size();
+        for (const MapText::BlockScan &other : document.m_scans)
+            if (other.startMarker > from)
+                to = qMin(to, other.startMarker);
+        const QString region = text.mid(from, to - from);
+        // The end marker's own line break counts as the start of a line.
+        const QRegularExpressionMatch line = checksumLine.match(QStringLiteral("\n") + region);
+        auto &[lineAt, lineLength] = document.m_checksumLines[n - 1];
+        lineAt = -1;
+        lineLength = 0;
+        if (line.hasMatch()) {
+            lineAt = from + line.capturedStart(1) - 1;
+            lineLength = line.capturedLength(1);
+            document.m_ecuSums[n - 1] = ecuSum.match(line.captured(1)).captured(1);
+        }
+        for (auto mark = badMark.globalMatch(region); mark.hasNext();) {
+            const QRegularExpressionMatch found = mark.next();
+            document.m_readBad[n - 1] = true;
+            document.m_fromBadRead[n - 1].fill(true);
+            const qsizetype at = from + found.capturedStart();
+            if (at < lineAt || at >= lineAt + lineLength)
+                document.m_otherMarks[n - 1].append({at, found.capturedLength()});
+        }
+    }
     return document;
+}
+
+std::optional<QList<int>> MapDocument::readBadBlocks(const QString &text)
+{
+    const std::optional<MapDocument> document = parse(text);
+    if (!document)
+        return std::nullopt;
+    QList<int> bad;
+    for (int n = 1; n <= blocks; ++n)
+        if (document->blockReadBad(n))
+            bad << n;
+    return bad;
 }
 
 void MapDocument::setValue(int block, int cell, int value)
@@ -58,11 +91,26 @@ void MapDocument::setValue(int block, int cell, int value)
     m_given[block - 1].setBit(cell);
 }
 
-void MapDocument::setBlock(int block, const QByteArray &values, const QBitArray &given)
+void MapDocument::setBlock(int block, const QByteArray &values, const QBitArray &given,
+                           const QBitArray &fromBadRead)
 {
+    const QByteArray before = m_values[block - 1];
     m_values[block - 1] = values.left(cells);
-    if (given.size() == cells)
-        m_given[block - 1] |= given;
+    if (given.size() == cells) {
+        m_given[block - 1] = given;
+        if (fromBadRead.size() == cells)
+            m_fromBadRead[block - 1] = fromBadRead;
+        return;
+    }
+    // Worked out: a value computed is not one the tuner gave, and may be worked out from one
+    // of a bad read when the block holds any.
+    const bool fromBad = m_readBad[block - 1] || badCells(block).count(true) > 0;
+    for (int i = 0; i < cells && i < values.size(); ++i)
+        if (values.at(i) != before.at(i)) {
+            m_given[block - 1].clearBit(i);
+            if (fromBad)
+                m_fromBadRead[block - 1].setBit(i);
+        }
 }
 
 MapText::Blocks MapDocument::blocksOf() const
@@ -72,9 +120,20 @@ MapText::Blocks MapDocument::blocksOf() const
     return blocks;
 }
 
+int MapDocument::cellsToGive(int block) const
+{
+    return int(badCells(block).count(true));
+}
+
 bool MapDocument::blockReadBad(int block) const
 {
-    return m_readBad[block - 1] && m_given[block - 1].count(true) < cells;
+    return cellsToGive(block) > 0;
+}
+
+bool MapDocument::blockEdited(int block) const
+{
+    return m_values[block - 1] != m_scans[block - 1].values ||
+           (m_readBad[block - 1] && !blockReadBad(block));
 }
 
 bool MapDocument::modified() const
@@ -114,6 +173,16 @@ QString MapDocument::text() const
             replacements.append(
                 {lineAt, lineLength,
                  MapText::editedChecksumLine(sum % 256, m_ecuSums[n - 1], blockReadBad(n))});
+        else if (blockReadBad(n))
+            // A block without a checksum line that now holds values of a bad read (pasted into
+            // it) gets one saying so, or the text read again would call it whole.
+            replacements.append(
+                {scan.endMarker + MapText::endMarker(n).size(), 0,
+                 TextCodec::lineBreak + MapText::editedChecksumLine(sum % 256, QString(), true)});
+        // Whole again: no word of the bad read is left to say otherwise.
+        if (!blockReadBad(n))
+            for (const auto &[at, length] : m_otherMarks[n - 1])
+                replacements.append({at, length, QString()});
     }
     std::sort(replacements.begin(), replacements.end(),
               [](const Replacement &a, const Replacement &b) { return a.at > b.at; });

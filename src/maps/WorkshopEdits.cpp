@@ -1,6 +1,5 @@
 #include "WorkshopEdits.h"
 
-#include "maps/MapClipboard.h"
 #include "transfer/MapDifference.h"
 
 using MapOperations::side;
@@ -67,11 +66,50 @@ QStringList WorkshopEdits::tabTexts() const
         difference = MapDifference::between(m_other->blocksOf(), m_document->blocksOf());
     QStringList texts;
     for (int n = 1; n <= MapDocument::blocks; ++n) {
-        const int changed = m_other ? difference.blocks[n - 1].changed : 0;
-        texts << (changed ? QStringLiteral("Block %1 (%2)").arg(n).arg(changed)
-                          : QStringLiteral("Block %1").arg(n));
+        QStringList notes;
+        if (const int changed = m_other ? difference.blocks[n - 1].changed : 0)
+            notes << QString::number(changed);
+        if (const int toGive = m_document ? m_document->cellsToGive(n) : 0)
+            notes << QStringLiteral("BAD: %1 to give").arg(toGive);
+        texts << QStringLiteral("Block %1").arg(n) +
+                     (notes.isEmpty()
+                          ? QString()
+                          : QStringLiteral(" (%1)").arg(notes.join(QStringLiteral(", "))));
     }
     return texts;
+}
+
+QString WorkshopEdits::badBlocksNote(int block) const
+{
+    if (!m_document)
+        return QString();
+    if (block > 0) {
+        if (const int toGive = m_document->cellsToGive(block))
+            return QStringLiteral("Block %1 holds values of a read with a bad checksum: %2 still "
+                                  "to give anew (type or Set them) before it can be burned.")
+                .arg(block)
+                .arg(cellCount(toGive));
+        if (m_document->blockMarkedBad(block))
+            return QStringLiteral("Block %1 is whole again: every value was given anew.")
+                .arg(block);
+        return QString();
+    }
+    QStringList bad;
+    for (int n = 1; n <= MapDocument::blocks; ++n)
+        if (const int toGive = m_document->cellsToGive(n))
+            bad << QStringLiteral("block %1 (%2 to give)").arg(n).arg(cellCount(toGive));
+    if (bad.isEmpty())
+        return QString();
+    return QStringLiteral("Read with a bad checksum: %1. Such a block is burned only once every "
+                          "value of it has been given anew (typed, Set, or pasted from a whole "
+                          "block).")
+        .arg(bad.join(QStringLiteral(", ")));
+}
+
+QString WorkshopEdits::copy(int block, MapOperations::Selection s)
+{
+    m_copied = MapClipboard::remember(m_document->block(block), s, ~m_document->badCells(block));
+    return MapClipboard::copy(m_document->block(block), s);
 }
 
 WorkshopEdits::Outcome WorkshopEdits::operate(int blockNumber, MapOperations::Selection s,
@@ -121,12 +159,14 @@ WorkshopEdits::Outcome WorkshopEdits::operate(int blockNumber, MapOperations::Se
     }
     if (!result.refused.isEmpty())
         return {std::nullopt, result.refused, true};
-    // Set and the other map's values give the selection's values outright (unless the other
-    // map's block was read bad too); the rest work them out from the block's own.
-    const bool given = operation == Operation::Set ||
-                       (operation == Operation::TakeOther && !m_other->blockReadBad(blockNumber));
-    return judged(blockNumber, result.values, given ? cellsOf(s) : QBitArray(), what,
-                  result.clamped);
+    // Set and the other map's values give the selection's values outright (but not the other
+    // map's values of a bad read); the rest work them out from the block's own.
+    if (operation == Operation::TakeOther) {
+        const QBitArray bad = m_other->badCells(blockNumber) & cellsOf(s);
+        return judged(blockNumber, result.values, cellsOf(s) & ~bad, what, result.clamped, bad);
+    }
+    return judged(blockNumber, result.values,
+                  operation == Operation::Set ? cellsOf(s) : QBitArray(), what, result.clamped);
 }
 
 WorkshopEdits::Outcome WorkshopEdits::take(int block, MapOperations::Selection s,
@@ -165,7 +205,8 @@ WorkshopEdits::Outcome WorkshopEdits::typed(int block, int cell, const QString &
 }
 
 WorkshopEdits::Outcome WorkshopEdits::paste(int block, MapOperations::Selection s,
-                                            const QString &clipboard) const
+                                            const QString &clipboard,
+                                            const QByteArray &origin) const
 {
     QString error;
     MapOperations::Selection where;
@@ -173,19 +214,42 @@ WorkshopEdits::Outcome WorkshopEdits::paste(int block, MapOperations::Selection 
         MapClipboard::paste(m_document->block(block), s.top, s.left, clipboard, &error, &where);
     if (!pasted)
         return refusal(error + QStringLiteral(" Nothing was changed."));
-    return judged(block, *pasted, cellsOf(where),
-                  QStringLiteral("Pasted at row %1, column %2").arg(s.top + 1).arg(s.left + 1), 0);
+    // Values of a block read bad pasted elsewhere are no more given than where they came from,
+    // and make the block they land in one that holds values of a bad read.
+    const QBitArray given = MapClipboard::givenByPaste(
+        MapClipboard::copiedFrom(origin).value_or(m_copied), *pasted, where);
+    return judged(block, *pasted, given,
+                  QStringLiteral("Pasted at row %1, column %2").arg(s.top + 1).arg(s.left + 1), 0,
+                  cellsOf(where) & ~given);
 }
 
 WorkshopEdits::Outcome WorkshopEdits::judged(int block, const QByteArray &values,
                                              const QBitArray &given, const QString &what,
-                                             int clamped) const
+                                             int clamped, const QBitArray &fromBad) const
 {
     const QByteArray &before = m_document->block(block);
-    // Values given anew to a block read bad count even where they equal the old ones.
-    const bool newlyGiven = m_document->blockReadBad(block) && given.size() == MapDocument::cells &&
-                            (given & ~m_document->givenCells(block)).count(true) > 0;
-    if (values == before && !newlyGiven) {
+    const QBitArray none(MapDocument::cells);
+    const QBitArray &gives = given.size() == MapDocument::cells ? given : none;
+    const QBitArray &bad = fromBad.size() == MapDocument::cells ? fromBad : none;
+    // A value worked out is given no more, and comes from a bad read when its block holds any;
+    // a value given counts even where it equals the old.
+    const bool workedOut = gives.count(true) == 0 && bad.count(true) == 0;
+    const bool blockHoldsBad =
+        m_document->blockMarkedBad(block) || m_document->badCells(block).count(true) > 0;
+    const QBitArray givenBefore = m_document->givenCells(block);
+    const QBitArray fromBadBefore = m_document->fromBadReadCells(block);
+    QBitArray givenAfter = givenBefore, fromBadAfter = fromBadBefore;
+    for (int i = 0; i < MapDocument::cells; ++i) {
+        if (values.at(i) == before.at(i))
+            continue;
+        givenAfter.clearBit(i);
+        if (bad.testBit(i) || (workedOut && blockHoldsBad))
+            fromBadAfter.setBit(i);
+    }
+    givenAfter |= gives;
+    // Only what is still to give makes a change of a value given again.
+    const bool regiven = (fromBadAfter & ~givenAfter) != m_document->badCells(block);
+    if (values == before && !regiven) {
         // "+" on 255: the clamp is why nothing changed.
         if (clamped)
             return {std::nullopt,
@@ -195,7 +259,8 @@ WorkshopEdits::Outcome WorkshopEdits::judged(int block, const QByteArray &values
         return {std::nullopt, what + QStringLiteral(": nothing changed.")};
     }
     return {
-        Change{block, before, values, given, m_document->givenCells(block), what},
+        Change{block, before, values, gives, givenBefore, givenAfter, fromBadBefore, fromBadAfter,
+               what},
         clamped
             ? QStringLiteral("%1; %2 had to be kept within 0..255.").arg(what, cellCount(clamped))
             : what + u'.'};
@@ -203,21 +268,21 @@ WorkshopEdits::Outcome WorkshopEdits::judged(int block, const QByteArray &values
 
 QList<int> WorkshopEdits::make(const Change &change)
 {
-    return setBlock(change.block, change.after, change.given);
+    return setBlock(change.block, change.after, change.givenAfter, change.fromBadAfter);
 }
 
 QList<int> WorkshopEdits::takeBack(const Change &change)
 {
-    m_document->setGivenCells(change.block, change.givenBefore);
-    return setBlock(change.block, change.before, {});
+    return setBlock(change.block, change.before, change.givenBefore, change.fromBadBefore);
 }
 
-QList<int> WorkshopEdits::setBlock(int block, const QByteArray &values, const QBitArray &given)
+QList<int> WorkshopEdits::setBlock(int block, const QByteArray &values, const QBitArray &given,
+                                   const QBitArray &fromBad)
 {
     QList<int> changed;
     for (int i = 0; i < MapDocument::cells; ++i)
         if (uchar(values.at(i)) != m_document->value(block, i))
             changed << i;
-    m_document->setBlock(block, values, given);
+    m_document->setBlock(block, values, given, fromBad);
     return changed;
 }

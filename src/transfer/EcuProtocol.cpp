@@ -3,8 +3,6 @@
 #include "common/Wait.h"
 #include "link/SerialLine.h"
 
-#include <QElapsedTimer>
-
 EcuProtocol::EcuProtocol(SerialLine &line, TransferState &state, ProtocolObserver *observer)
     : m_line(line), m_state(state), m_observer(observer ? observer : &m_silent)
 {
@@ -21,46 +19,74 @@ void EcuProtocol::failChecksum(int code, int block)
         m_failure = {TransferFailure::Kind::BadChecksum, code, block, -1, false};
 }
 
-void EcuProtocol::fail(TransferFailure::Kind kind, int code, int byte)
+void EcuProtocol::fail(TransferFailure::Kind kind, int code, int byte, int expected)
 {
-    if (!m_failure)
+    if (!m_failure) {
         m_failure = {kind, code, m_block, byte, m_insideBlock};
+        if (expected > 0 && m_line.isOpen()) {
+            m_failure.received = int(m_line.bytesWaiting());
+            m_failure.expected = expected;
+        }
+    }
     if (m_insideBlock && m_line.isOpen())
         m_line.holdWrites();
 }
 
-QString TransferFailure::describe() const
+bool TransferFailure::whileReading() const
 {
-    QString where;
+    return command == EcuCommand::identity ||
+           (command >= EcuCommand::readMapBlock(1) && command <= EcuCommand::readMapBlock(8));
+}
+
+QString TransferFailure::where() const
+{
     if (command == EcuCommand::identity)
-        where = QStringLiteral("asking for the E.C.U.'s identity");
-    else if (command >= EcuCommand::readMapBlock(1) && command <= EcuCommand::readMapBlock(8))
-        where = QStringLiteral("reading block %1").arg(block);
-    else if (insideBlock || (command == 0 && block > 0))
-        where = byte >= 0
-                    ? QStringLiteral("writing block %1 at byte %2 of 256").arg(block).arg(byte + 1)
-                    : QStringLiteral("starting to write block %1").arg(block);
-    else if (block > 0)
-        where = QStringLiteral("keeping block %1 (after its 256 bytes)").arg(block);
-    else if (command == EcuCommand::armEeprom || command == EcuCommand::eraseMaps)
-        where = QStringLiteral("erasing the map memory");
-    else
-        where = QStringLiteral("command %1").arg(command);
+        return QStringLiteral("asking for the E.C.U.'s identity");
+    if (whileReading())
+        return QStringLiteral("reading block %1").arg(block);
+    if (insideBlock || (command == 0 && block > 0))
+        return byte >= 0
+                   ? QStringLiteral("inside block %1 at byte %2 of 256").arg(block).arg(byte + 1)
+                   : QStringLiteral("at the start of block %1").arg(block);
+    if (command >= EcuCommand::writeMapBlock(1) && command <= EcuCommand::writeMapBlock(8))
+        return QStringLiteral("before writing block %1").arg(block);
+    if (block > 0)
+        return QStringLiteral("keeping block %1 (after its 256 bytes)").arg(block);
+    if (command == EcuCommand::armEeprom || command == EcuCommand::eraseMaps)
+        return QStringLiteral("erasing the map memory");
+    return QStringLiteral("command %1").arg(command);
+}
+
+QString TransferFailure::what() const
+{
     switch (kind) {
     case Kind::NoAnswer:
-        return where + QStringLiteral(": the E.C.U. did not answer");
+        if (received > 0 && received < expected)
+            return QStringLiteral("only %1 of the %2 bytes of the answer came")
+                .arg(received)
+                .arg(expected);
+        if (received > expected && expected > 0)
+            return QStringLiteral("%1 bytes came where the answer has %2")
+                .arg(received)
+                .arg(expected);
+        return QStringLiteral("the E.C.U. did not answer");
     case Kind::WrongEcho:
-        return where + QStringLiteral(": the E.C.U. echoed a different byte");
+        return QStringLiteral("the E.C.U. echoed a different byte");
     case Kind::LineClosed:
-        return where + QStringLiteral(": the connection to the E.C.U. was lost");
+        return QStringLiteral("the connection to the E.C.U. was lost");
     case Kind::Cancelled:
-        return where + QStringLiteral(": cancelled");
+        return QStringLiteral("cancelled");
     case Kind::BadChecksum:
-        return where + QStringLiteral(": the checksum did not match the data");
+        return QStringLiteral("the checksum did not match the data");
     case Kind::None:
         break;
     }
     return QString();
+}
+
+QString TransferFailure::describe() const
+{
+    return *this ? where() + QStringLiteral(": ") + what() : QString();
 }
 
 void EcuProtocol::discardInput()
@@ -79,23 +105,23 @@ bool EcuProtocol::waitFor(int count, int *polls)
 {
     const WaitResult result = waitUntil(
         [&] {
-            return m_line.bytesWaiting() == count || !m_line.isOpen() || m_state.cancelRequested;
+            return m_line.bytesWaiting() == count || !m_line.isOpen() || m_state.cancelPending();
         },
         pollBudget);
     if (polls)
         *polls = result.rounds;
     return result.met && result.rounds < pollBudget && m_line.isOpen() &&
-           !m_state.cancelRequested && m_line.bytesWaiting() == count;
+           !m_state.cancelPending() && m_line.bytesWaiting() == count;
 }
 
 namespace {
 
 // Why a wait that ended without its answer ended.
-TransferFailure::Kind missingAnswer(const SerialLine &line, const TransferState &state)
+TransferFailure::Kind missingAnswer(const SerialLine &line, TransferState &state)
 {
     if (!line.isOpen())
         return TransferFailure::Kind::LineClosed;
-    return state.cancelRequested ? TransferFailure::Kind::Cancelled
+    return state.cancelPending() ? TransferFailure::Kind::Cancelled
                                  : TransferFailure::Kind::NoAnswer;
 }
 
@@ -106,18 +132,24 @@ bool EcuProtocol::sendRaw(const QByteArray &bytes)
     return m_line.isOpen() && m_line.write(bytes);
 }
 
-bool EcuProtocol::command(int code)
+bool EcuProtocol::command(int code, bool opensBlock)
 {
     if (m_line.isOpen())
         discardInput();
     expectBytes(1);
-    if (!m_line.isOpen() || failed())
+    if (failed())
         return false;
-    m_line.write(QByteArray(1, char(code)));
+    // A line lost while nothing waited is a failure like one lost in a wait, said where.
+    if (!m_line.isOpen() || !m_line.write(QByteArray(1, char(code)))) {
+        fail(TransferFailure::Kind::LineClosed, code);
+        return false;
+    }
+    if (opensBlock)
+        m_insideBlock = true;
     int polls = 0;
     if (!waitFor(1, &polls)) {
         m_observer->commandTimedOut(code, m_line.bytesWaiting());
-        fail(missingAnswer(m_line, m_state), code);
+        fail(missingAnswer(m_line, m_state), code, -1, 1);
         return false;
     }
     const QByteArray taken = m_line.read();
@@ -136,7 +168,9 @@ BlockAnswer EcuProtocol::readBlock(int code, int dataBytes, BlockPurpose purpose
     if (failed())
         return answer;
     if (!m_line.isOpen()) {
+        // Lost while nothing waited: a failure like one lost in a wait, said where.
         m_observer->blockPortClosed();
+        fail(TransferFailure::Kind::LineClosed, code);
         return answer;
     }
     discardInput();
@@ -144,7 +178,7 @@ BlockAnswer EcuProtocol::readBlock(int code, int dataBytes, BlockPurpose purpose
     m_line.write(QByteArray(1, char(code)));
     if (!waitFor(dataBytes + 2)) {
         m_observer->blockTimedOut(purpose, code, m_line.bytesWaiting());
-        fail(missingAnswer(m_line, m_state), code);
+        fail(missingAnswer(m_line, m_state), code, -1, dataBytes + 2);
         return answer;
     }
     const QByteArray bytes = m_line.read();
@@ -181,7 +215,7 @@ bool EcuProtocol::writeBlock(const QByteArray &data)
         int polls = 0;
         if (!waitFor(1, &polls)) {
             m_observer->dataByteTimedOut(a, m_line.bytesWaiting());
-            fail(missingAnswer(m_line, m_state), 0, a);
+            fail(missingAnswer(m_line, m_state), 0, a, 1);
             return false;
         }
         mostPolls = qMax(mostPolls, polls);
@@ -201,19 +235,18 @@ bool EcuProtocol::writeBlock(const QByteArray &data)
 void EcuProtocol::settle()
 {
     const qint64 quietNs = qMax<qint64>(2000000, 200LL * 1000000000 / qMax(1, m_line.speed()));
-    QElapsedTimer quiet;
-    quiet.start();
-    QElapsedTimer total;
-    total.start();
+    const qint64 start = waitClockNs();
+    qint64 lastByte = start;
     waitUntil(
         [&] {
-            if (!m_line.isOpen() || m_state.cancelRequested)
+            if (!m_line.isOpen())
                 return true;
+            const qint64 now = waitClockNs();
             if (m_line.bytesWaiting() > 0) {
                 discardInput();
-                quiet.restart();
+                lastByte = now;
             }
-            return quiet.nsecsElapsed() >= quietNs || total.elapsed() >= 1000;
+            return now - lastByte >= quietNs || now - start >= 1000000000;
         },
         0);
 }
@@ -261,7 +294,7 @@ EcuProtocol::readMap(const std::function<void()> &onIdentity,
 {
     MapRead read;
     read.identityReceived = readIdentity();
-    if (!read.identityReceived && m_line.isOpen() && !failed())
+    if (!read.identityReceived && !failed())
         fail(missingAnswer(m_line, m_state), EcuCommand::identity);
     if (onIdentity)
         onIdentity();
@@ -285,6 +318,39 @@ BlockAnswer EcuProtocol::readMapBlock(int n)
     return answer;
 }
 
+BlockAnswer EcuProtocol::readMapBlockChecked(int n, BlockPurpose purpose, int attempts,
+                                             QStringList *problems)
+{
+    const int code = EcuCommand::readMapBlock(n);
+    BlockAnswer last;
+    if (failed())
+        return last;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        if (attempt > 0) {
+            // The rest of an answer given up must not be taken as the start of the next.
+            clearFailure();
+            settle();
+        }
+        m_block = n;
+        const BlockAnswer answer = readBlock(code, blockSize, purpose);
+        m_block = 0;
+        if (answer.received) {
+            last = answer;
+            if (answer.checksumGood)
+                return answer;
+            failChecksum(code, n);
+        }
+        const TransferFailure::Kind kind = m_failure.kind;
+        if (kind == TransferFailure::Kind::LineClosed || kind == TransferFailure::Kind::Cancelled)
+            break;
+        if (problems)
+            *problems << (kind == TransferFailure::Kind::BadChecksum
+                              ? QStringLiteral("a bad checksum")
+                              : m_failure.what());
+    }
+    return last;
+}
+
 bool EcuProtocol::burnMap(const MapBlocks &source,
                           const std::function<void(int block, BurnStage)> &progress)
 {
@@ -299,9 +365,8 @@ bool EcuProtocol::burnMap(const MapBlocks &source,
         m_state.ioMemBuf.replace(0, blockSize, block);
         report(n, BurnStage::Loaded);
         m_block = n;
-        // From the write command on, the ECU may be waiting for this block's data.
-        m_insideBlock = !failed();
-        command(EcuCommand::writeMapBlock(n));
+        // From the write command's byte on, the ECU may be waiting for this block's data.
+        command(EcuCommand::writeMapBlock(n), true);
         writeBlock(block);
         m_insideBlock = false;
         report(n, BurnStage::Written);
@@ -319,20 +384,21 @@ EcuProtocol::verifyMap(const MapBlocks &source,
 {
     Verify verify;
     verify.firstDifference.fill(-1);
-    for (int n = 1; n <= blocks; ++n) {
-        m_block = n;
+    for (int n = 1; n <= blocks && !failed(); ++n) {
+        QStringList problems;
+        // A bit of noise on the read-back is no reason to burn again: asked for again.
         const BlockAnswer answer =
-            readBlock(EcuCommand::readMapBlock(n), blockSize, BlockPurpose::VerifyRead);
-        if (!answer.received) {
+            readMapBlockChecked(n, BlockPurpose::VerifyRead, readAttempts, &problems);
+        if (answer.received && onBlock)
+            onBlock(n, answer);
+        if (!answer.received || !answer.checksumGood) {
             verify.allGood = false;
-            continue;
+            verify.unread = n;
+            verify.unreadProblems = problems;
+            break;
         }
         verify.readBack[n - 1] = answer.data;
-        if (onBlock)
-            onBlock(n, answer);
-        verify.allGood = verify.allGood && answer.checksumGood;
     }
-    m_block = 0;
     for (int n = 1; n <= blocks && !failed(); ++n) {
         const QByteArray &burned = source[n - 1];
         const QByteArray &ecu = verify.readBack[n - 1];

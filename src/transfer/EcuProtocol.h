@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <functional>
@@ -37,10 +38,19 @@ struct TransferFailure
     int block = 0;
     int byte = -1;
     bool insideBlock = false;
+    int received = 0; // an answer that did not come whole: the bytes that came of `expected`
+    int expected = 0;
 
     explicit operator bool() const { return kind != Kind::None; }
-    // "writing block 3 at byte 11: the E.C.U. did not answer" and the like.
+    // "inside block 3 at byte 11 of 256: the E.C.U. did not answer" and the like.
     QString describe() const;
+    // Where it happened: "inside block 3 at byte 11 of 256", "before writing block 4", ...
+    QString where() const;
+    // What went wrong: "the E.C.U. did not answer", "257 of the 258 bytes of the answer
+    // came", ...
+    QString what() const;
+    // The command belongs to reading a map block (a backup, a map read, a verify).
+    bool whileReading() const;
 };
 
 // What the protocol tells the transfer log as it goes. Every hook has an empty default: a
@@ -100,8 +110,10 @@ public:
     // port.
     bool sendRaw(const QByteArray &bytes);
     // One command byte and its echo; true when the echo came and matched. A wrong echo fails
-    // the operation too: the ECU did not take the command it was sent.
-    bool command(int code);
+    // the operation too: the ECU did not take the command it was sent. A closed line fails it
+    // before anything is sent. `opensBlock`: once the byte is out, the ECU takes what follows
+    // as a block's data.
+    bool command(int code, bool opensBlock = false);
     // One block request of `dataBytes` data bytes.
     BlockAnswer readBlock(int code, int dataBytes, BlockPurpose purpose);
     // Burns 256 bytes, each awaited as its echo; false (and the operation failed) on a
@@ -116,7 +128,9 @@ public:
     // Waits for exactly `count` bytes; true when they came within the poll budget.
     bool waitFor(int count, int *polls = nullptr);
     // Discards what still arrives (the tail of a screen the ECU was sending when it was told
-    // to listen) until the line has been quiet for twenty byte times, at most a second.
+    // to listen, the rest of an answer given up) until the line has been quiet for twenty byte
+    // times, at most a second. The PC speaks only after the ECU has: before 193, before 252,
+    // before a request asked again. An interruption does not cut it short.
     void settle();
 
     // --- Operations ---
@@ -133,6 +147,14 @@ public:
                     const std::function<void(int block, const BlockAnswer &)> &onBlock);
     // Map block n (1..8) asked for once (a failure names the block).
     BlockAnswer readMapBlock(int n);
+    // Map block n asked for until it comes whole with a good checksum, `attempts` times at
+    // most; the line is settled before each request asked again. `problems` gets what went
+    // wrong each time ("a bad checksum", "no answer", ...). A closed line or a cancel ends the
+    // asking; a block that never came whole leaves its last failure recorded (a bad checksum
+    // too). The answer is the last one that came, whole or not.
+    BlockAnswer readMapBlockChecked(int n, BlockPurpose purpose, int attempts,
+                                    QStringList *problems = nullptr);
+    static constexpr int readAttempts = 3; // a block is asked for again twice at most
 
     // Where a burn has got to: block n's data loaded, sent, committed.
     enum class BurnStage { Loaded, Written, Committed };
@@ -146,10 +168,13 @@ public:
     {
         MapBlocks readBack;
         std::array<int, blocks> firstDifference{}; // -1 when the block is equal
-        bool allGood = true; // every block came, with a good checksum, and equals the source
+        bool allGood = true;        // every block came, with a good checksum, and equals the source
+        int unread = 0;             // the block that could not be read back whole (0: none)
+        QStringList unreadProblems; // what went wrong each time it was asked for
     };
-    // Reads the eight blocks back and compares them with `source` (a block that did not come
-    // or after a failure is not compared: its difference is -1 and allGood false).
+    // Reads the eight blocks back (each asked for again twice at most) and compares them with
+    // `source`. A block that could not be read back whole ends the reading (failure() names
+    // it) and nothing is compared.
     Verify verifyMap(const MapBlocks &source,
                      const std::function<void(int block, const BlockAnswer &)> &onBlock);
 
@@ -157,7 +182,7 @@ public:
     BlockAnswer readFlashPage(int page);
 
 private:
-    void fail(TransferFailure::Kind kind, int code, int byte = -1);
+    void fail(TransferFailure::Kind kind, int code, int byte = -1, int expected = 0);
     void discardInput();
     void expectBytes(int count);
 

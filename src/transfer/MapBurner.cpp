@@ -54,6 +54,23 @@ public:
                         MapText::header(MapText::title(m_c.firmware()), m_c.clock.now(), true));
         }
     }
+    bool confirmEngineStopped(const QString &why) override
+    {
+        m_c.op.beep();
+        return m_c.op.confirm(why + QStringLiteral("\r\n\r\nMaps are burned only with the engine "
+                                                   "stopped. Is the engine stopped?"),
+                              QStringLiteral("Engine stopped"), QStringLiteral("Cancel"), false);
+    }
+    bool confirmErase() override
+    {
+        m_c.op.beep();
+        return m_c.op.confirm(QStringLiteral("MASS Erase erases the E.C.U.'s whole map memory: all "
+                                             "eight blocks become 255 and the engine cannot run "
+                                             "on it until a map is burned.\r\n\r\nErase the "
+                                             "map memory?"),
+                              QStringLiteral("Erase"), QStringLiteral("Cancel"), false,
+                              QStringLiteral("MASS Erase"));
+    }
     bool burnWithoutBackup(const QString &reason) override
     {
         m_c.op.beep();
@@ -74,7 +91,7 @@ public:
     bool confirmDifference(const MapDifference &difference) override
     {
         return m_c.op.confirm(difference.report(), QStringLiteral("Burn"), QStringLiteral("Cancel"),
-                              !difference.large(), QStringLiteral("Burn to E.C.U."));
+                              difference.burnIsDefault(), QStringLiteral("Burn to E.C.U."));
     }
     void burnProgress(int block, EcuProtocol::BurnStage stage) override
     {
@@ -141,17 +158,23 @@ void burn(TransferContext &c)
         c.state.lastReadMap = *result.ecuMapText;
     c.setEnabled(readMapButton, true);
     if (!result.backupPath.isEmpty())
-        c.log.append(QStringLiteral("Backup of the E.C.U.'s map: ") +
+        c.log.append((result.backupMissing.isEmpty()
+                          ? QStringLiteral("Backup of the E.C.U.'s map: ")
+                          : QStringLiteral("Partial backup of the E.C.U.'s map (not burnable): ")) +
                      QDir::toNativeSeparators(result.backupPath) + TextCodec::lineBreak);
 
     switch (result.outcome) {
     case SafeBurn::Result::Outcome::Refused:
         c.op.beep();
-        c.op.message(SafeBurn::refusedMessage(result.refusal), Operator::Icon::Error);
+        c.op.message(result.ecuRefused ? result.refusal + QStringLiteral("\r\nNothing was sent to "
+                                                                         "the E.C.U.")
+                                       : SafeBurn::refusedMessage(result.refusal),
+                     Operator::Icon::Error);
         c.status(QStringLiteral("<- MAP not burned: ") + result.refusal + QStringLiteral(" ->"),
                  true);
         c.setProgress(0);
         break;
+    case SafeBurn::Result::Outcome::Erased:
     case SafeBurn::Result::Outcome::NotBurned:
         c.status(QStringLiteral("<- MAP not burned: the E.C.U. is unchanged ->"), false);
         c.setProgress(0);
@@ -173,6 +196,46 @@ void burn(TransferContext &c)
         break;
     }
     c.setEnabled(burnButton, !c.line().writesHeld());
+}
+
+void massErase(TransferContext &c)
+{
+    c.log.set(QString());
+    c.protocol.clearFailure();
+    if (!c.line().isOpen()) {
+        c.noConnection();
+        return;
+    }
+    WindowBurn window(c);
+    const SafeBurn::Result result = SafeBurn(c.protocol, c.clock).erase(window);
+    if (result.ecuMapText)
+        c.state.lastReadMap = *result.ecuMapText;
+    switch (result.outcome) {
+    case SafeBurn::Result::Outcome::Erased:
+        c.status(QStringLiteral("<- MAP memory erased: burn a map before starting the engine ->"),
+                 false);
+        break;
+    case SafeBurn::Result::Outcome::Refused:
+        c.op.beep();
+        c.op.message(result.refusal + QStringLiteral("\r\nNothing was sent to the E.C.U."),
+                     Operator::Icon::Error);
+        c.status(QStringLiteral("<- Not erased: ") + result.refusal + QStringLiteral(" ->"), true);
+        break;
+    case SafeBurn::Result::Outcome::Failed:
+        c.op.beep();
+        c.op.message(QStringLiteral("MASS Erase FAIL: %1.\r\n%2")
+                         .arg(result.failure.describe(),
+                              result.ecuChanged
+                                  ? QStringLiteral("The E.C.U.'s map may have been erased: burn a "
+                                                   "map before starting the engine.")
+                                  : QStringLiteral("Nothing was erased.")),
+                     Operator::Icon::Error);
+        c.status(QStringLiteral("<- MASS Erase FAIL ->"), true);
+        break;
+    default:
+        c.status(QStringLiteral("<- Not erased: the E.C.U. is unchanged ->"), false);
+        break;
+    }
 }
 
 } // namespace MapBurner

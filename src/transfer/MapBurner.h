@@ -12,4 +12,7 @@ struct TransferContext;
 // failure nothing more is written, and after a stop inside a block nothing at all.
 namespace MapBurner {
 void burn(TransferContext &c);
-}
+// The firmware window's "MASS Erase" through the same gate: the ECU's standing, a question
+// (default Cancel) naming what it erases, the line settled; the map as last read forgotten.
+void massErase(TransferContext &c);
+} // namespace MapBurner

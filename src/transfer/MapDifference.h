@@ -29,15 +29,24 @@ struct MapDifference
     static constexpr int cellsShown = 4;
 
     std::array<Block, MapText::blocks> blocks;
+    // Blocks whose old values are not known (they did not come whole from the ECU): nothing
+    // is counted for them.
+    std::array<bool, MapText::blocks> unknown{};
 
-    static MapDifference between(const MapText::Blocks &oldMap, const MapText::Blocks &newMap);
+    // `unknownBlocks`: the indexes (0..7) of the blocks whose old values are not known.
+    static MapDifference between(const MapText::Blocks &oldMap, const MapText::Blocks &newMap,
+                                 const QList<int> &unknownBlocks = {});
     int changed() const;
-    bool none() const { return changed() == 0; }
+    bool anyUnknown() const;
+    bool none() const { return changed() == 0 && !anyUnknown(); }
     // More than a quarter of all values change: the burn asks with Cancel as its default.
     bool large() const { return changed() * 4 > MapText::blocks * MapText::blockSize; }
+    // What Enter answers to the burn's question: Cancel for a large change or one not known
+    // whole.
+    bool burnIsDefault() const { return !large() && !anyUnknown(); }
     // The report in a tuner's words: a summary, a line a block, and a warning for a large one.
     QString report() const;
     // A line a block: "Block 2: 3 of 256 values, largest change 9 (row 1 column 1: 5 -> 14;
-    // ...)" or "Block 3: unchanged".
+    // ...)", "Block 3: unchanged" or "Block 4: not known (...)".
     QStringList blockLines() const;
 };

@@ -2,6 +2,7 @@
 
 #include "common/Operator.h"
 #include "common/TextCodec.h"
+#include "maps/MapDocument.h"
 #include "MapText.h"
 #include "TransferContext.h"
 
@@ -129,14 +130,18 @@ Opened showTextMap(TransferContext &c, const QString &text, const QString &path)
     c.setEnabled(saveButton, true);
     c.log.set(*found);
     c.setText(description, *found);
-    if (text.contains(MapText::badMark)) {
+    const QList<int> bad = MapDocument::readBadBlocks(text).value_or(QList<int>());
+    if (!bad.isEmpty()) {
         // A map read with a bad block: it may hold bytes the ECU never had.
+        QStringList blocks;
+        for (const int n : bad)
+            blocks << QString::number(n);
         c.op.beep();
         c.op.message(QStringLiteral("This map file holds a block whose checksum was bad when it "
-                                    "was read:\r\n%1\r\n\r\nIt cannot be burned as it is: "
-                                    "read the E.C.U. again, or set every value of that block "
-                                    "in the map workshop.")
-                         .arg(QDir::toNativeSeparators(path)),
+                                    "was read (block %2):\r\n%1\r\n\r\nIt cannot be burned as "
+                                    "it is: read the E.C.U. again, or set every value of that "
+                                    "block in the map workshop.")
+                         .arg(QDir::toNativeSeparators(path), blocks.join(QStringLiteral(", "))),
                      Operator::Icon::Warning);
         c.status(QStringLiteral("<- MAP File has a BAD CheckSum: not burned as it is ->"), true);
         return Opened::BadChecksum;

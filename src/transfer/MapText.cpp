@@ -64,7 +64,7 @@ QString valueLines(const QByteArray &bytes, int perLine)
 QString checksumLine(int pcSum, int ecuSum, bool good)
 {
     return QStringLiteral("CheckSum File=") + three(pcSum) + QStringLiteral("\tCheckSum ECU=") +
-           three(ecuSum) +
+           (ecuSum < 0 ? QStringLiteral("---") : three(ecuSum)) +
            (good ? QStringLiteral("\t<CheckSum GOOD>") : QStringLiteral("\t<CheckSum BAD !!!!!>")) +
            TextCodec::lineBreak;
 }

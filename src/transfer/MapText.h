@@ -35,6 +35,7 @@ QString startMarker(int n);
 QString endMarker(int n);
 // Block (or flash page) n's section up to and including its checksum line.
 QString blockSection(int n, const QByteArray &data, int checksum, bool good);
+// The ECU's sum as received; -1 when no answer came whole ("---").
 QString checksumLine(int pcSum, int ecuSum, bool good);
 // What a checksum line of a block read bad holds, edited or not.
 inline constexpr QLatin1StringView badMark("<CheckSum BAD");

@@ -277,12 +277,7 @@ void ProgrammerModel::runTestCommand(ProgrammerCommand command)
         runExclusive([&protocol] { protocol.sendRaw(QByteArray(1, char(readFlashBlock))); });
         break;
     case Command::MassErase:
-        runExclusive([this, &protocol] {
-            m_log.set(QString());
-            protocol.clearFailure();
-            protocol.command(armEeprom);
-            protocol.command(eraseMaps);
-        });
+        runExclusive([this] { MapBurner::massErase(m_context); });
         break;
     case Command::ResetIncN:
         m_state.incN = 254;
@@ -380,6 +375,9 @@ void ProgrammerModel::leave()
     }
     switch (m_kind) {
     case Kind::Maps:
+        // 252 goes out after the ECU has finished what it was saying (an answer given up by
+        // a cancel), never over it.
+        m_protocol.settle();
         m_session.resumeStream(true);
         break;
     case Kind::Firmware:

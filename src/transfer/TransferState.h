@@ -1,7 +1,11 @@
 #pragma once
 
+#include "EcuStanding.h"
+
 #include <QByteArray>
 #include <QString>
+
+#include <functional>
 
 // The ECU's identity as its identity answer gives it.
 struct EcuIdentity
@@ -30,12 +34,19 @@ struct TransferState
     QString lastReadMap;
     int incN = 0;
 
+    // What the ECU's screens said before the line went to transfer mode, for the rules of map
+    // transfers.
+    EcuStanding standing;
+
     // One operation owns the line at a time; the window's other buttons stay live meanwhile
     // but start nothing on the line. A cancel (the window closing) ends the running one.
     bool busy = false;
     bool cancelRequested = false;
     // A burn is erasing, writing or verifying the ECU: it is not cancelled, it ends.
     bool burnWriting = false;
+    // An interruption that arrives outside the event loop (the command line's signals), asked
+    // whenever a cancel is looked for.
+    std::function<bool()> outsideInterruption;
 
     // An interruption (a window closing, a signal): it cancels a read, or a burn before its
     // erase; while the burn writes it is held (false) and the burn ends.
@@ -44,6 +55,23 @@ struct TransferState
         if (burnWriting)
             return false;
         cancelRequested = true;
+        return true;
+    }
+    // Whether an interruption cancels what runs now: every kind is read there and then; none
+    // does while a burn writes.
+    bool cancelPending()
+    {
+        if (!cancelRequested && outsideInterruption && outsideInterruption())
+            requestCancel();
+        return cancelRequested && !burnWriting;
+    }
+    // The one point where a burn becomes started, right before its erase: any interruption
+    // that came before it cancels the burn (false); from here on they wait for its end.
+    bool startBurn()
+    {
+        if (cancelPending())
+            return false;
+        burnWriting = true;
         return true;
     }
 };

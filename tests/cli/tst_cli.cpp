@@ -192,9 +192,9 @@ void CliTest::burnFaults_data()
         << "do not start the engine";
     QTest::newRow("no echo of 193 after block 1")
         << QStringList{"drop=193:2"} << QStringList{"--yes"} << 3 << 193 << 0 << true
-        << "may not hold the whole map";
+        << "may be incomplete from block 1 on";
     QTest::newRow("silence: no backup") << QStringList{"silence"} << QStringList{"--yes"} << 3
-                                        << 254 << 0 << true << "Nothing was written";
+                                        << 254 << 0 << true << "no whole backup";
     QTest::newRow("silence without a backup")
         << QStringList{"silence"} << QStringList{"--yes", "--no-backup"} << 3 << 193 << 0 << true
         << "Nothing was erased";
@@ -386,7 +386,7 @@ void CliTest::signalsDuringABurn()
     } else {
         QCOMPARE(ecu.memory(), before);
         QVERIFY(!ecu.received().contains(193));
-        QVERIFY2(readerGone || err.contains("Cancelled: nothing was erased"), qPrintable(err));
+        QVERIFY2(readerGone || err.contains(": nothing was erased"), qPrintable(err));
     }
 }
 

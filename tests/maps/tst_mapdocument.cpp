@@ -137,8 +137,8 @@ void MapDocumentTest::anEditedBadBlockStaysBadUntilWhole()
     QByteArray image;
     for (int n = 1; n <= 8; ++n)
         image += ramp(n);
-    const QString bad =
-        SafeBurn::mapFileText(QDateTime(QDate(2026, 12, 13), QTime(14, 5, 22)), {}, image, {2});
+    const QString bad = SafeBurn::mapFileText(QDateTime(QDate(2026, 12, 13), QTime(14, 5, 22)), {},
+                                              image, {{2, 7}});
     std::optional<MapDocument> document = MapDocument::parse(bad);
     QVERIFY(document);
     QVERIFY(document->blockReadBad(3));
@@ -172,6 +172,16 @@ void MapDocumentTest::anEditedBadBlockStaysBadUntilWhole()
     QVERIFY(document->text().contains("\t<Block EDITED>"));
     QVERIFY(!document->text().contains("BAD"));
     QVERIFY(SafeBurn::burnable(document->text()));
+
+    // Values of the bad read pasted into a block whose checksum line was taken out by hand:
+    // the text gains one that says BAD.
+    const qsizetype line = bad.indexOf(QStringLiteral("CheckSum File="), bad.indexOf("END~2"));
+    QString noLine = bad;
+    noLine.remove(line, noLine.indexOf(u'\n', line) + 1 - line);
+    document = MapDocument::parse(noLine);
+    QVERIFY(document && !document->blockReadBad(2));
+    document->setBlock(2, document->block(3), QBitArray(256), QBitArray(256, true));
+    QCOMPARE(MapDocument::readBadBlocks(document->text()), (QList<int>{2, 3}));
 }
 
 void MapDocumentTest::aChecksumLineAfterBlanksIsFound_data()

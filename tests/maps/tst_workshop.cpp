@@ -2,111 +2,16 @@
 // Workshop, a cell typed from the keyboard, undo and redo, a region scaled, a paste that does
 // not fit, saved and opened again; a value typed and not confirmed taken before every action;
 // each block's own selection; amounts and clamps said as they are; two files compared with
-// their counts per block; the fuel map's sites; the desktop's keys; "Edit as Grid" and "Burn to
-// E.C.U." through the maps window over the virtual ECU.
-#include "app/ui/MainWindow.h"
-#include "common/MainControls.h"
-#include "common/TextCodec.h"
+// their counts per block; the fuel map's sites; the desktop's keys. (Pastes, blocks read bad
+// and burns: tst_workshopburn.)
 #include "console/MapLabels.h"
 #include "live/LiveDisplay.h"
-#include "maps/ui/MapGrid.h"
-#include "maps/ui/MapWorkshop.h"
-#include "support/ProgrammerFixture.h"
-#include "support/TerminalFixture.h"
-#include "transfer/SafeBurn.h"
+#include "support/WorkshopFixture.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
-#include <QTabBar>
-#include <QTemporaryDir>
-#include <QtTest>
-
-namespace {
-
-QByteArray image(int offset)
-{
-    QByteArray bytes;
-    for (int i = 0; i < 2048; ++i)
-        bytes += char((i * 7 + offset) % 200);
-    return bytes;
-}
-
-QString mapFile(const QTemporaryDir &dir, const QString &name, const QByteArray &values)
-{
-    const QString path = dir.filePath(name);
-    TextCodec::writeFile(path, SafeBurn::mapFileText(QDateTime(QDate(2026, 12, 13), QTime(9, 0)),
-                                                     {"Quorvanta ECU A ", "Setup 01 ", "Prog 001",
-                                                      "QV-0001-SIM-0042"},
-                                                     values));
-    return path;
-}
-
-struct Workshop : TerminalFixture
-{
-    QTemporaryDir dir;
-    MainWindow window{terminal, sound};
-
-    MapWorkshop *open()
-    {
-        terminal.start();
-        window.show();
-        window.action(QStringLiteral("MapWorkshopEntry"))->trigger();
-        auto *workshop = qobject_cast<MapWorkshop *>(window.workshop());
-        if (!workshop)
-            return nullptr;
-        workshop->activateWindow();
-        return QTest::qWaitForWindowActive(workshop) ? workshop : nullptr;
-    }
-    MapGridView *grid(MapWorkshop *w) { return w->findChild<MapGridView *>("MapGrid"); }
-    void click(MapWorkshop *w, const char *button)
-    {
-        QTest::mouseClick(w->findChild<QPushButton *>(QLatin1String(button)), Qt::LeftButton);
-    }
-    void keys(MapWorkshop *w, std::initializer_list<Qt::Key> keys,
-              Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        for (Qt::Key key : keys)
-            QTest::keyClick(w->windowHandle(), key, modifiers);
-    }
-    // A map file opened with Ctrl+O.
-    MapWorkshop *openWith(const QByteArray &values, const QString &name = "car.QVM")
-    {
-        MapWorkshop *w = open();
-        if (!w)
-            return nullptr;
-        op.fileAnswers << mapFile(dir, name, values);
-        keys(w, {Qt::Key_O}, Qt::ControlModifier);
-        return w->document() ? w : nullptr;
-    }
-    // The cell selected, then digits typed into it and not confirmed.
-    void typeInto(MapWorkshop *w, int row, int column, const QString &digits)
-    {
-        grid(w)->setFocus();
-        grid(w)->setCurrentIndex(grid(w)->model()->index(row, column));
-        for (QChar digit : digits)
-            QTest::keyClick(w->windowHandle(), Qt::Key(digit.unicode()));
-    }
-    void clickTab(MapWorkshop *w, int index)
-    {
-        auto *tabs = w->findChild<QTabBar *>("BlockTabs");
-        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
-    }
-    QString header(MapWorkshop *w, Qt::Orientation orientation, int section)
-    {
-        return grid(w)->model()->headerData(section, orientation, Qt::DisplayRole).toString();
-    }
-};
-
-QString fileText(const QString &path)
-{
-    QString text;
-    TextCodec::readFile(path, text);
-    return text;
-}
-
-} // namespace
 
 class WorkshopTest : public QObject
 {
@@ -117,15 +22,11 @@ private slots:
     void aTypedValueIsTakenFirst();
     void aTypedValueThatIsNoCellValueHoldsTheAction();
     void eachBlockKeepsItsSelection();
-    void pastesRowsOfEqualLength();
     void amountsAndClampsAreSaidAsTheyAre();
-    void aBadBlockIsWholeOnlyWhenGivenAnew();
     void aValueTypedStaysInItsBlock();
     void compareTwoFiles();
     void theFuelBlockShowsItsSites();
     void desktopKeysAndTheEmptyWorkshop();
-    void burnSaysWhyItDidNothing();
-    void editAsGridAndBurn();
 };
 
 void WorkshopTest::editUndoRedoSaveReopen()
@@ -328,37 +229,6 @@ void WorkshopTest::eachBlockKeepsItsSelection()
     QVERIFY(!grid->selection());
 }
 
-void WorkshopTest::pastesRowsOfEqualLength()
-{
-    Workshop f;
-    MapWorkshop *w = f.openWith(image(0));
-    QVERIFY(w);
-    MapGridView *grid = f.grid(w);
-    grid->setFocus();
-    grid->setCurrentIndex(grid->model()->index(0, 0));
-    const QString before = w->document()->text();
-    QApplication::clipboard()->setText(QStringLiteral("1\t2\t3\n4\t5\n7\t8\t9\n"));
-    f.keys(w, {Qt::Key_V}, Qt::ControlModifier);
-    QVERIFY2(w->status().startsWith(QStringLiteral("Row 2 of the paste has 2 values")),
-             qPrintable(w->status()));
-    QCOMPARE(w->document()->text(), before);
-
-    // Two lines as a map file holds them, each ending in a TAB.
-    QApplication::clipboard()->setText(QStringLiteral("001\t002\t003\t\r\n004\t005\t006\t\r\n"));
-    f.keys(w, {Qt::Key_V}, Qt::ControlModifier);
-    QCOMPARE(w->document()->block(1).left(3), QByteArray("\x01\x02\x03"));
-    QCOMPARE(w->document()->block(1).mid(16, 4), QByteArray("\x04\x05\x06") + image(0).at(19));
-
-    // Copied with Ctrl+C and pasted elsewhere.
-    f.keys(w, {Qt::Key_Right, Qt::Key_Down}, Qt::ShiftModifier);
-    f.keys(w, {Qt::Key_C}, Qt::ControlModifier);
-    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("1\t2\n4\t5\n"));
-    grid->setCurrentIndex(grid->model()->index(10, 10));
-    f.keys(w, {Qt::Key_V}, Qt::ControlModifier);
-    QCOMPARE(w->document()->value(1, 10 * 16 + 10), 1);
-    QCOMPARE(w->document()->value(1, 11 * 16 + 11), 5);
-}
-
 void WorkshopTest::amountsAndClampsAreSaidAsTheyAre()
 {
     Workshop f;
@@ -387,44 +257,6 @@ void WorkshopTest::amountsAndClampsAreSaidAsTheyAre()
     // The value set is the one reported.
     QCOMPARE(ask("SetCells", "12.5"), QStringLiteral("Set 1 cell to 13."));
     QCOMPARE(w->document()->value(1, 1), 13);
-}
-
-void WorkshopTest::aBadBlockIsWholeOnlyWhenGivenAnew()
-{
-    Workshop f;
-    MapWorkshop *w = f.open();
-    QVERIFY(w);
-    QVERIFY(w->openText(
-        SafeBurn::mapFileText(QDateTime(QDate(2026, 12, 13), QTime(9, 0)), {}, image(0), {2}),
-        QStringLiteral("bad read")));
-    w->showBlock(3);
-    f.grid(w)->selectAll();
-    // Every value changed, but worked out from the bad read: still bad.
-    w->apply(MapWorkshop::Operation::Add, 1);
-    w->apply(MapWorkshop::Operation::Smooth);
-    QVERIFY(w->document()->blockReadBad(3));
-    // Every value given anew: whole; undone, bad again.
-    w->apply(MapWorkshop::Operation::Set, 100);
-    QVERIFY(!w->document()->blockReadBad(3));
-    w->undoStack().undo();
-    QVERIFY(w->document()->blockReadBad(3));
-    // Another map's block read bad as well gives nothing anew.
-    QByteArray other = image(1);
-    QVERIFY(w->compareWith(
-        SafeBurn::mapFileText(QDateTime(QDate(2026, 12, 13), QTime(9, 0)), {}, other, {2}),
-        QStringLiteral("other bad read")));
-    w->apply(MapWorkshop::Operation::TakeOther);
-    QVERIFY(w->document()->blockReadBad(3));
-    // A good copy pasted over it gives every cell, even those whose value it already held.
-    const QByteArray pasted = w->document()->block(3);
-    f.keys(w, {Qt::Key_C}, Qt::ControlModifier);
-    f.keys(w, {Qt::Key_V}, Qt::ControlModifier);
-    QCOMPARE(w->document()->block(3), pasted);
-    QVERIFY(!w->document()->blockReadBad(3));
-    QCOMPARE(w->status(), QStringLiteral("Pasted at row 1, column 1."));
-    f.keys(w, {Qt::Key_Z}, Qt::ControlModifier);
-    QVERIFY(w->document()->blockReadBad(3));
-    QCOMPARE(w->status(), QStringLiteral("Undone: Pasted at row 1, column 1."));
 }
 
 void WorkshopTest::aValueTypedStaysInItsBlock()
@@ -586,74 +418,6 @@ void WorkshopTest::desktopKeysAndTheEmptyWorkshop()
     f.keys(w, {Qt::Key_S}, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(fileText(other), fileText(path));
     QVERIFY(w->windowTitle().contains("other.QVM"));
-}
-
-void WorkshopTest::burnSaysWhyItDidNothing()
-{
-    // The firmware window is the programmer window open: the workshop's burn says so.
-    Workshop f;
-    f.terminal.start();
-    f.window.show();
-    f.window.findChild<QPushButton *>(MainControls::firmwareButton)->click();
-    QVERIFY(f.window.programmerWindow());
-    f.window.action(QStringLiteral("MapWorkshopEntry"))->trigger();
-    auto *w = qobject_cast<MapWorkshop *>(f.window.workshop());
-    QVERIFY(w);
-    QVERIFY(w->openFile(mapFile(f.dir, QStringLiteral("car.QVM"), image(0))));
-    f.click(w, "BurnMap");
-    QVERIFY2(w->status().startsWith(QStringLiteral("The firmware window is open")),
-             qPrintable(w->status()));
-}
-
-void WorkshopTest::editAsGridAndBurn()
-{
-    // From the maps window's read to the workshop, a change and a value typed but not
-    // confirmed, and back through the burn with its backup and difference report; the maps
-    // window busy; "Edit as Grid" again over the unsaved work.
-    Programmer p;
-    QVERIFY(p.open("Save_Maps"));
-    p.click("READecu_EEPROM");
-    p.click("EditGrid");
-    auto *w = qobject_cast<MapWorkshop *>(p.window.workshop());
-    QVERIFY(w);
-    QVERIFY(w->document());
-    QCOMPARE(w->document()->text(), p.panel().text(QStringLiteral("LogText")));
-    w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w));
-    w->showBlock(4);
-    auto *grid = w->findChild<MapGridView *>("MapGrid");
-    grid->setFocus();
-    grid->setCurrentIndex(grid->model()->index(0, 0));
-    const int old = w->document()->value(4, 0);
-    w->apply(MapWorkshop::Operation::Set, old == 9 ? 10 : 9);
-    const int typed = w->document()->value(4, 1) == 7 ? 8 : 7;
-    grid->setCurrentIndex(grid->model()->index(0, 1));
-    QTest::keyClick(w->windowHandle(), Qt::Key(Qt::Key_0 + typed));
-    QVERIFY(grid->typing());
-    p.op.questionAnswers << true;
-    QTest::mouseClick(w->findChild<QPushButton *>("BurnMap"), Qt::LeftButton);
-    QTRY_COMPARE(p.status(), QStringLiteral("<- Programming O.K. ->"));
-    QVERIFY(p.op.asked().join(u'\n').contains("Block 4: 2 of 256 values"));
-    const QList<QByteArray> burned = burnedBlocks(p.received());
-    QCOMPARE(uchar(burned[3].at(0)), old == 9 ? 10 : 9);
-    QCOMPARE(uchar(burned[3].at(1)), typed);
-
-    // A burn asked for while the maps window reads says why nothing was burned.
-    QTimer::singleShot(
-        0, w, [w] { QTest::mouseClick(w->findChild<QPushButton *>("BurnMap"), Qt::LeftButton); });
-    p.click("READecu_EEPROM");
-    QVERIFY2(w->status().startsWith(QStringLiteral("The maps window is busy")),
-             qPrintable(w->status()));
-
-    // "Edit as Grid" over the unsaved work asks as Open asks; No keeps the work.
-    p.click("EditGrid");
-    QVERIFY(p.op.asked().last().contains("not saved"));
-    QCOMPARE(w->document()->value(4, 1), typed);
-    QCOMPARE(w->undoStack().count(), 2);
-    p.op.questionAnswers << true;
-    p.click("EditGrid");
-    QCOMPARE(w->undoStack().count(), 0);
-    QCOMPARE(w->document()->text(), p.panel().text(QStringLiteral("LogText")));
 }
 
 QTEST_MAIN(WorkshopTest)

@@ -1,9 +1,20 @@
-// The map workshop's edits on the core: a request judged into one change with the words the
-// status line says, the change made and taken back (values and given cells), requests that
-// change nothing or are refused, and a comparison's counts on the blocks' tabs.
+// The map workshop's edits on the core: which blocks are read bad (one notion for the document,
+// the gate, the maps window and the workshop), which cells the tuner has given anew, a request
+// judged into one change with the words the status line says, the change made and taken back
+// (values and given cells), requests that change nothing or are refused, and a comparison's
+// counts on the blocks' tabs.
+#include "common/Clock.h"
+#include "common/MainControls.h"
+#include "common/ScriptedOperator.h"
+#include "common/TextCodec.h"
+#include "link/MemorySerialLine.h"
+#include "maps/MapClipboard.h"
 #include "maps/WorkshopEdits.h"
+#include "transfer/MapFiles.h"
 #include "transfer/SafeBurn.h"
+#include "transfer/TransferContext.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -25,6 +36,25 @@ QString mapText(const QByteArray &values)
                                  values);
 }
 
+// What the maps window's "&Open File MAP" makes of a map file.
+MapFiles::Opened openedInWindow(const QString &text)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("map.QVM"));
+    TextCodec::writeFile(path, text);
+    MemorySerialLine line;
+    TransferState state;
+    ControlPanel window{ProgrammerControls::names()};
+    ControlPanel main{MainControls::names()};
+    TransferLog log(window, TransferLog::Dialect::Maps, main);
+    EcuProtocol protocol(line, state, &log);
+    ManualClock clock;
+    ScriptedOperator op;
+    op.fileAnswers << path;
+    TransferContext c{protocol, log, state, window, clock, op, ProgrammerControls::mapsWindow};
+    return MapFiles::openTextMap(c, dir.path());
+}
+
 WorkshopEdits opened(const QByteArray &values = image())
 {
     WorkshopEdits edits;
@@ -38,10 +68,187 @@ class WorkshopEditsTest : public QObject
 {
     Q_OBJECT
 private slots:
+    void oneNotionOfABadBlock_data();
+    void oneNotionOfABadBlock();
+    void givenCellsAreTheTunersOrAWholeSources_data();
+    void givenCellsAreTheTunersOrAWholeSources();
     void aSetIsMadeAndTakenBack();
     void requestsThatChangeNothingOrAreRefused();
     void aComparisonCountsOnTheTabs();
 };
+
+void WorkshopEditsTest::oneNotionOfABadBlock_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<int>>("bad");
+    const auto read = [](const QMap<int, int> &bad) {
+        return SafeBurn::mapFileText(QDateTime(QDate(2026, 12, 13), QTime(14, 5, 22)), {}, image(),
+                                     bad);
+    };
+    const QString good = read({});
+    const QString bad3 = read({{2, 7}});
+    const qsizetype end3 = bad3.indexOf(QStringLiteral("END~3\r\n")) + 7;
+    const qsizetype sum3 = good.indexOf(QStringLiteral("\r\n"), good.indexOf("END~3") + 7) + 2;
+    QTest::newRow("a good read") << good << QList<int>{};
+    QTest::newRow("a read with a bad checksum") << bad3 << QList<int>{3};
+    QTest::newRow("two blocks read bad") << read({{2, -1}, {5, 9}}) << QList<int>{3, 6};
+    QTest::newRow("a line typed before the sum")
+        << QString(bad3).insert(end3, QStringLiteral("checked\r\n")) << QList<int>{3};
+    QTest::newRow("the mark on a line of its own")
+        << QString(good).insert(sum3, QStringLiteral("<CheckSum BAD !!!!!>\r\n")) << QList<int>{3};
+    QTest::newRow("the mark without a sum line")
+        << QString(good).replace(good.indexOf("CheckSum File=", good.indexOf("END~3")), 50,
+                                 QStringLiteral("<CheckSum BAD !!!!!>"))
+        << QList<int>{3};
+    QTest::newRow("the mark in the notes")
+        << QStringLiteral("NOTES: no <CheckSum BAD here\r\n\r\n") + good << QList<int>{};
+    QTest::newRow("the mark after the last block")
+        << good + QStringLiteral("<CheckSum BAD !!!!!>\r\n") << QList<int>{8};
+}
+
+void WorkshopEditsTest::oneNotionOfABadBlock()
+{
+    // The document, the gate, the maps window's file reader and the workshop all say the same,
+    // and a block given anew loses every mark of the bad read.
+    QFETCH(QString, text);
+    QFETCH(QList<int>, bad);
+    QCOMPARE(MapDocument::readBadBlocks(text), std::optional(bad));
+    QString refusal;
+    QCOMPARE(bool(SafeBurn::burnable(text, &refusal)), bad.isEmpty());
+    if (!bad.isEmpty())
+        QVERIFY2(refusal.startsWith(QStringLiteral("block %1 was read").arg(bad.first())),
+                 qPrintable(refusal));
+    QCOMPARE(openedInWindow(text),
+             bad.isEmpty() ? MapFiles::Opened::Ok : MapFiles::Opened::BadChecksum);
+    WorkshopEdits edits;
+    edits.open(*MapDocument::parse(text));
+    for (int n = 1; n <= 8; ++n)
+        QCOMPARE(edits.tabTexts().value(n - 1).contains(u"BAD"), bad.contains(n));
+    MapDocument document = *edits.document();
+    for (const int n : bad)
+        document.setBlock(n, document.block(n), QBitArray(256, true));
+    const QString whole = document.text();
+    QCOMPARE(MapDocument::readBadBlocks(whole), std::optional(QList<int>{}));
+    QCOMPARE(MapText::parseAll(whole)->at(2), document.block(3));
+    if (!bad.isEmpty())
+        QCOMPARE(whole.count(QStringLiteral("<CheckSum BAD")), text.count("NOTES: no <CheckSum"));
+}
+
+void WorkshopEditsTest::givenCellsAreTheTunersOrAWholeSources_data()
+{
+    QTest::addColumn<QString>("script"); // edits of block 3, read bad (see the test)
+    QTest::addColumn<int>("toGive");     // its cells still to give anew (of block 2 for "into")
+    QTest::newRow("nothing") << "" << 256;
+    QTest::newRow("its copy pasted into a whole block") << "copy 3 0 0 1 1; into" << 4;
+    QTest::newRow("its copy pasted into a whole block, then typed over")
+        << "copy 3 0 0 1 1; into; type2 0 0 7; type2 0 1 7; type2 1 0 7; type2 1 1 7" << 0;
+    QTest::newRow("a whole block's copy pasted into another") << "copy 1 0 0 1 1; into" << 0;
+    QTest::newRow("every cell set") << "set 0 0 15 15 100" << 0;
+    QTest::newRow("its own values from a spreadsheet") << "sheet 0 0 15 15; paste" << 0;
+    QTest::newRow("other values from a spreadsheet") << "sheet 0 0 1 1; bump; paste" << 252;
+    QTest::newRow("its own copy pasted back") << "copy 3 0 0 15 15; paste" << 256;
+    QTest::newRow("its own copy, one cell typed after")
+        << "copy 3 0 0 15 15; paste; type 0 0 9" << 255;
+    QTest::newRow("its copy through a spreadsheet, one value changed there")
+        << "copy 3 0 0 15 15; bump; paste" << 255;
+    QTest::newRow("another map's bad block") << "copy 3 0 0 15 15; other; paste" << 256;
+    QTest::newRow("a whole block's copy") << "copy 2 0 0 15 15; paste" << 0;
+    // The copy's origin goes with it on the clipboard: a workshop opened since knows it too.
+    QTest::newRow("its copy in a workshop opened since") << "copy 3 0 0 15 15; anew; paste" << 256;
+    QTest::newRow("a whole block's copy in a workshop opened since")
+        << "copy 2 0 0 15 15; anew; paste" << 0;
+    QTest::newRow("a spreadsheet's values in a workshop opened since")
+        << "copy 3 0 0 15 15; sheet 0 0 15 15; anew; paste" << 0;
+    QTest::newRow("an origin that is none") << "copy 3 0 0 15 15; anew; garbled; paste" << 0;
+    QTest::newRow("given, then added to") << "set 0 0 15 15 100; add 0 0 1 1 5" << 4;
+    QTest::newRow("given, then interpolated")
+        << "set 0 0 15 15 100; type 0 3 130; interp 0 0 0 3" << 2;
+    QTest::newRow("given, then smoothed") << "set 0 0 15 15 100; type 5 5 200; smooth 5 5 5 6" << 2;
+    QTest::newRow("given, then suggestions") << "set 0 0 15 15 100; suggest 0 0 0 3" << 4;
+    QTest::newRow("given, worked out, undone") << "set 0 0 15 15 100; add 0 0 0 0 1; undo" << 0;
+}
+
+void WorkshopEditsTest::givenCellsAreTheTunersOrAWholeSources()
+{
+    QFETCH(QString, script);
+    QFETCH(int, toGive);
+    const auto badMap = [](int offset) {
+        QByteArray values = image();
+        for (char &v : values)
+            v = char((uchar(v) + offset) % 251);
+        return SafeBurn::mapFileText(QDateTime(QDate(2026, 12, 13), QTime(9, 0)), {}, values,
+                                     {{2, 7}});
+    };
+    WorkshopEdits edits;
+    edits.open(*MapDocument::parse(badMap(0)));
+    QString clip;
+    QByteArray origin; // what the clipboard carries beside the text
+    QList<WorkshopEdits::Change> made;
+    for (const QString &step : script.split(u';', Qt::SkipEmptyParts)) {
+        const QStringList w = step.split(u' ', Qt::SkipEmptyParts);
+        const auto n = [&w](int i) { return w.value(i).toInt(); };
+        const Selection region{n(1), n(2), n(3), n(4)};
+        std::optional<WorkshopEdits::Change> change;
+        if (w[0] == u"set" || w[0] == u"add" || w[0] == u"smooth" || w[0] == u"interp")
+            change = edits
+                         .operate(3, region,
+                                  w[0] == u"set"      ? WorkshopEdits::Operation::Set
+                                  : w[0] == u"add"    ? WorkshopEdits::Operation::Add
+                                  : w[0] == u"smooth" ? WorkshopEdits::Operation::Smooth
+                                                      : WorkshopEdits::Operation::InterpolateAcross,
+                                  n(5))
+                         .change;
+        else if (w[0] == u"type" || w[0] == u"type2")
+            change = edits.typed(w[0] == u"type" ? 3 : 2, n(1) * 16 + n(2), w[3], false).change;
+        else if (w[0] == u"into")
+            change = edits.paste(2, Selection::cell(0, 0), clip).change;
+        else if (w[0] == u"copy") {
+            clip = edits.copy(n(1), {n(2), n(3), n(4), n(5)});
+            origin = edits.copiedOrigin();
+        } else if (w[0] == u"sheet") {
+            clip = MapClipboard::copy(edits.document()->block(3), region);
+            origin.clear();
+        } else if (w[0] == u"anew") {
+            edits = WorkshopEdits();
+            edits.open(*MapDocument::parse(badMap(0)));
+        } else if (w[0] == u"garbled")
+            origin.chop(3);
+        else if (w[0] == u"bump") // one value changed in the spreadsheet
+            clip.replace(0, clip.indexOf(u'\t'),
+                         QString::number((clip.left(clip.indexOf(u'\t')).toInt() + 1) % 256));
+        else if (w[0] == u"other")
+            edits.open(*MapDocument::parse(badMap(50)));
+        else if (w[0] == u"paste")
+            change = edits.paste(3, Selection::cell(0, 0), clip, origin).change;
+        else if (w[0] == u"suggest") {
+            QByteArray values = edits.document()->block(3);
+            for (int c = region.left; c <= region.right; ++c)
+                values[region.top * 16 + c] = char(uchar(values.at(region.top * 16 + c)) + 9);
+            change = edits.take(3, region, values, false, QStringLiteral("Applied")).change;
+        } else if (w[0] == u"undo")
+            edits.takeBack(made.takeLast());
+        if (change) {
+            edits.make(*change);
+            made << *change;
+        }
+    }
+    const MapDocument &document = *edits.document();
+    if (script.contains(u"into")) {
+        // Block 2 was whole: the bad read's values pasted into it are to give there.
+        QCOMPARE(document.cellsToGive(2), toGive);
+        QCOMPARE(MapDocument::readBadBlocks(document.text()),
+                 toGive > 0 ? (QList<int>{2, 3}) : QList<int>{3});
+        return;
+    }
+    QCOMPARE(document.cellsToGive(3), toGive);
+    QCOMPARE(document.blockReadBad(3), toGive > 0);
+    // The text says so, and says nothing else: read again it is the same.
+    const QString text = document.text();
+    QCOMPARE(MapDocument::readBadBlocks(text), toGive > 0 ? QList<int>{3} : QList<int>{});
+    QCOMPARE(bool(SafeBurn::burnable(text)), toGive == 0);
+    QCOMPARE(edits.tabTexts().value(2).contains(QStringLiteral("BAD: %1 to give").arg(toGive)),
+             toGive > 0);
+}
 
 void WorkshopEditsTest::aSetIsMadeAndTakenBack()
 {

@@ -252,14 +252,19 @@ void SafeBurnTest::aFailedBackupReadAsks_data()
 void SafeBurnTest::aFailedBackupReadAsks()
 {
     QFETCH(bool, goOn);
-    Programmer p({"drop=225:2"}); // the backup read's first block does not come
+    Programmer p;
     QVERIFY(openAndRead(p));
+    // The identity no longer comes, asked three times: no backup. (One block that does not
+    // come once is asked for again, and the backup is whole.)
+    p.sim.command(QStringLiteral("fault drop=254"));
     const qsizetype sent = p.received().size();
     p.op.questionAnswers << goOn;
     p.click(ProgrammerControls::burnButton);
     QVERIFY(p.op.asked().last().contains("Burn without a whole backup?"));
+    QVERIFY(p.op.asked().last().contains("did not answer (asked three times)"));
     QCOMPARE(p.op.confirmDefaults.last(), false);
     QVERIFY(backups().isEmpty());
+    QCOMPARE(p.received().mid(sent).count(254), 3);
     QCOMPARE(p.received().mid(sent).contains(195), goOn);
     QCOMPARE(p.status(), goOn ? QStringLiteral("<- Programming O.K. ->")
                               : QStringLiteral("<- MAP not burned: the E.C.U. is unchanged ->"));
@@ -450,7 +455,7 @@ void SafeBurnTest::everyRoadPassesTheGate()
     // A map whose block 3 was read with a bad checksum (the workshop then edits one cell).
     const QString text =
         SafeBurn::mapFileText(QDateTime::currentDateTime(), p.terminal.transfer().identity, image,
-                              bad ? QList<int>{2} : QList<int>{});
+                              bad ? QMap<int, int>{{2, 7}} : QMap<int, int>{});
     qsizetype sent = p.received().size();
     int exit = -1;
     QString said;

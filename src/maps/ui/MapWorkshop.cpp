@@ -3,7 +3,6 @@
 #include "common/Operator.h"
 #include "console/ui/MapChartView.h"
 #include "MapGrid.h"
-#include "maps/MapClipboard.h"
 #include "maps/WorkshopSources.h"
 #include "tuning/ui/WorkshopSuggestions.h"
 #include "WorkshopButtons.h"
@@ -14,6 +13,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMimeData>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -202,7 +202,8 @@ bool MapWorkshop::openText(const QString &text, const QString &name)
     m_files.opened(name);
     showBlock(1);
     updateCaption();
-    say(QStringLiteral("%1 opened.").arg(name));
+    const QString bad = m_edits.badBlocksNote();
+    say(QStringLiteral("%1 opened.").arg(name) + (bad.isEmpty() ? QString() : u' ' + bad));
     return true;
 }
 
@@ -315,7 +316,9 @@ bool MapWorkshop::carryOut(const WorkshopEdits::Outcome &outcome)
 {
     if (outcome.change)
         m_undo.push(new CellsCommand(*this, *outcome.change));
-    say(outcome.said, outcome.problem);
+    // A change in a block read bad says how many of its cells are still to give.
+    const QString bad = outcome.change ? m_edits.badBlocksNote(outcome.change->block) : QString();
+    say(outcome.said + (bad.isEmpty() ? QString() : u' ' + bad), outcome.problem);
     return !outcome.refused;
 }
 
@@ -367,14 +370,22 @@ void MapWorkshop::copyCells()
     const std::optional<MapOperations::Selection> s = selectionOrSay();
     if (!s)
         return;
-    QApplication::clipboard()->setText(MapClipboard::copy(document()->block(m_block), *s));
+    // The cells' origin goes with their text: a paste after this window has closed, or in
+    // another of the program's windows, gives no more anew than one here.
+    auto *data = new QMimeData;
+    data->setText(m_edits.copy(m_block, *s));
+    data->setData(MapClipboard::originFormat, m_edits.copiedOrigin());
+    QApplication::clipboard()->setMimeData(data);
     say(QStringLiteral("Copied %1.").arg(WorkshopEdits::cellCount(s->cells())));
 }
 
 void MapWorkshop::pasteCells()
 {
-    if (const std::optional<MapOperations::Selection> s = selectionOrSay())
-        carryOut(m_edits.paste(m_block, *s, QApplication::clipboard()->text()));
+    if (const std::optional<MapOperations::Selection> s = selectionOrSay()) {
+        const QMimeData *data = QApplication::clipboard()->mimeData();
+        carryOut(m_edits.paste(m_block, *s, data ? data->text() : QString(),
+                               data ? data->data(MapClipboard::originFormat) : QByteArray()));
+    }
 }
 
 std::optional<double> MapWorkshop::askAmount(const QString &prompt)
