@@ -25,6 +25,7 @@ int byteOr(double value, int otherwise)
 // Column roles of a recording's header.
 enum class Role {
     Time,
+    Record, // the data log's CSV counts its rows instead
     Number,
     LoadUnit,
     Status,
@@ -34,6 +35,7 @@ enum class Role {
     EcuType,
     ConfigByte,
     LoadScale,
+    Start, // names the wall-clock time of time 0; its cells are empty
     Other
 };
 
@@ -52,8 +54,15 @@ Role roleOf(const QString &name)
         {QLatin1String(Column::configByte), Role::ConfigByte},
         {QLatin1String(Column::loadScale), Role::LoadScale},
     };
+    if (name == QLatin1String(RecordingFormat::recordColumn))
+        return Role::Record;
+    if (name.startsWith(QLatin1String(RecordingFormat::startPrefix)))
+        return Role::Start;
     return name.isEmpty() ? Role::Other : roles.value(name, Role::Number);
 }
+
+// How a row splits: whole, with a quote still open at its end, or with a quote out of place.
+enum class Split { Whole, OpenQuote, Bad };
 
 } // namespace
 
@@ -69,16 +78,23 @@ public:
         split(line, m_fields);
         for (const std::string_view field : m_fields)
             names.push_back(QString::fromUtf8(field.data(), qsizetype(field.size())).trimmed());
-        bool time = false;
+        const bool time = std::any_of(names.begin(), names.end(),
+                                      [](const QString &n) { return roleOf(n) == Role::Time; });
+        bool counted = false;
         for (const QString &name : names) {
-            const Role role = roleOf(name);
+            Role role = roleOf(name);
+            // Beside a time, a record count is a channel like any other.
+            if (role == Role::Record && time)
+                role = Role::Number;
             int channel = -1;
-            if (role == Role::Time) {
-                time = true;
+            if (role == Role::Record) {
+                counted = true;
             } else if (role == Role::Number) {
                 channel = int(m_data.channels.size());
                 const RecordingFormat::ColumnLabel label = RecordingFormat::labelOf(name);
                 m_data.channels.push_back({name, label.name, label.unit, {}, {}});
+            } else if (role == Role::Start) {
+                m_data.start = RecordingFormat::startOf(name);
             }
             m_roles.push_back({role, channel});
         }
@@ -86,11 +102,13 @@ public:
                                  [](const auto &r) { return r.first == Role::RpmSite; });
         m_hasSetup = std::any_of(m_roles.begin(), m_roles.end(),
                                  [](const auto &r) { return r.first == Role::ConfigByte; });
-        if (!time) {
+        if (!time && !counted) {
             m_data.error = QStringLiteral("it has no %1 column: it is not a recording")
                                .arg(QLatin1String(Channels::Column::timeMs));
             return false;
         }
+        // The data log's CSV: its rows are counted, its timing not known.
+        m_data.dataLog = m_data.timeInRecords = m_counted = !time;
         m_numbers.resize(m_data.channels.size());
         // Room for the records the size allows (a recording's row is 50 to 70 bytes, never
         // shorter than its commas), so the columns never grow by copying; the room not used
@@ -105,18 +123,23 @@ public:
         return true;
     }
 
-    void line(std::string_view text, qsizetype lineNumber)
+    // Takes one row; false (and nothing taken) when a quote is still open at its end and
+    // `mayJoin`: the row goes on over the next line.
+    bool line(std::string_view text, qsizetype lineNumber, bool mayJoin)
     {
-        if (!split(text, m_fields)) {
+        const Split split = this->split(text, m_fields);
+        if (split == Split::OpenQuote && mayJoin)
+            return false;
+        if (split != Split::Whole) {
             skip(QStringLiteral("with quotes out of place"), lineNumber);
-            return;
+            return true;
         }
         if (m_fields.size() != m_roles.size()) {
             skip(QStringLiteral("with %1 fields instead of %2")
                      .arg(m_fields.size())
                      .arg(m_roles.size()),
                  lineNumber);
-            return;
+            return true;
         }
         double time = 0;
         quint16 words[3] = {0, 0, 0};
@@ -128,6 +151,7 @@ public:
             const auto [role, channel] = m_roles[i];
             switch (role) {
             case Role::Time:
+            case Role::Record:
             case Role::Number:
             case Role::RpmSite:
             case Role::LoadSite:
@@ -139,18 +163,20 @@ public:
                     if (ec != std::errc() || end != field.data() + field.size() ||
                         !std::isfinite(value)) {
                         skip(QStringLiteral("with a value that is not a number"), lineNumber);
-                        return;
+                        return true;
                     }
                     if (role == Role::Number && std::abs(value) > RecordingData::valueLimit) {
                         skip(QStringLiteral("with a value out of range"), lineNumber);
-                        return;
+                        return true;
                     }
-                } else if (role == Role::Time) {
+                } else if (role == Role::Time || role == Role::Record) {
                     skip(QStringLiteral("without a time"), lineNumber);
-                    return;
+                    return true;
                 }
                 if (role == Role::Time)
                     time = value;
+                else if (role == Role::Record)
+                    time = (value - 1) * RecordingData::countedStepMs;
                 else if (role == Role::Number)
                     m_numbers[size_t(channel)] = float(value);
                 else if (role == Role::ConfigByte)
@@ -166,7 +192,7 @@ public:
                 const std::optional<quint16> id = word(slot, field);
                 if (!id) {
                     skip(QStringLiteral("with bytes that are not UTF-8"), lineNumber);
-                    return;
+                    return true;
                 }
                 words[slot] = *id;
                 break;
@@ -175,13 +201,21 @@ public:
             case Role::LoadScale:
                 setup[role == Role::EcuType ? 0 : 1] = field;
                 break;
+            case Role::Start:
             case Role::Other:
                 break;
             }
         }
+        // Nothing drawn or played may rest on a time no recording can have.
+        if (!(time >= 0 && time <= RecordingData::timeLimitMs)) {
+            skip(m_counted ? QStringLiteral("with a record number below 1 or beyond a year's")
+                           : QStringLiteral("with a time below 0 or beyond a year"),
+                 lineNumber);
+            return true;
+        }
         if (!m_data.timeMs.empty() && time < m_data.timeMs.back()) {
             skip(QStringLiteral("with a time before the line above"), lineNumber);
-            return;
+            return true;
         }
         m_data.timeMs.push_back(time);
         for (size_t c = 0; c < m_numbers.size(); ++c)
@@ -195,6 +229,7 @@ public:
         }
         if (m_hasSetup)
             takeSetup(setup, config);
+        return true;
     }
 
     void skip(const QString &reason, qsizetype lineNumber)
@@ -217,9 +252,8 @@ public:
     }
 
 private:
-    // Splits a CSV row into fields (quoted fields with their quotes undone into m_unquoted);
-    // false when a quote does not close or something follows a closing quote.
-    bool split(std::string_view line, std::vector<std::string_view> &fields)
+    // Splits a CSV row into fields (quoted fields with their quotes undone into m_unquoted).
+    Split split(std::string_view line, std::vector<std::string_view> &fields)
     {
         fields.clear();
         m_unquoted.clear();
@@ -231,7 +265,7 @@ private:
                 ++at;
                 for (;;) {
                     if (at >= line.size())
-                        return false;
+                        return Split::OpenQuote;
                     if (line[at] == '"') {
                         if (at + 1 < line.size() && line[at + 1] == '"') {
                             m_unquoted += '"';
@@ -246,16 +280,16 @@ private:
                 // Views into m_unquoted stay valid: it was reserved for the whole line.
                 fields.emplace_back(m_unquoted.data() + start, m_unquoted.size() - start);
                 if (at == line.size())
-                    return true;
+                    return Split::Whole;
                 if (line[at] != ',')
-                    return false; // something after the closing quote
+                    return Split::Bad; // something after the closing quote
                 ++at;
                 continue;
             }
             const size_t comma = line.find(',', at);
             if (comma == std::string_view::npos) {
                 fields.push_back(line.substr(at));
-                return true;
+                return Split::Whole;
             }
             fields.push_back(line.substr(at, comma - at));
             at = comma + 1;
@@ -285,9 +319,11 @@ private:
         auto found = m_wordIds.constFind(key);
         if (found == m_wordIds.constEnd()) {
             QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            const QString text = utf8(key);
+            QString text = utf8(key);
             if (utf8.hasError())
                 return std::nullopt;
+            // A line break kept inside quotes by an older recording: a blank, as a row is a line.
+            text.replace(u'\r', u' ').replace(u'\n', u' ');
             if (m_data.words.size() >= 65535)
                 return quint16(0);
             m_data.words << text;
@@ -306,6 +342,7 @@ private:
     std::vector<float> m_numbers;
     bool m_hasSites = false;
     bool m_hasSetup = false;
+    bool m_counted = false; // the rows are counted in a record column
     std::string m_lastSetup[2];
     QHash<QByteArray, quint16> m_wordIds;
     std::string m_lastWord[3];
@@ -323,15 +360,39 @@ RecordingCsvParser::~RecordingCsvParser() = default;
 bool RecordingCsvParser::feed(const char *bytes, qint64 size, bool last)
 {
     m_pending.append(bytes, size_t(size));
+    const auto lineOf = [this](size_t start, size_t end) {
+        const size_t stop = end > start && m_pending[end - 1] == '\r' ? end - 1 : end;
+        return std::string_view(m_pending).substr(start, stop - start);
+    };
     size_t start = 0;
     for (;;) {
-        const size_t end = m_pending.find('\n', start);
-        if (end == std::string::npos)
+        const size_t firstEnd = m_pending.find('\n', start);
+        if (firstEnd == std::string::npos)
             break;
-        size_t stop = end;
-        if (stop > start && m_pending[stop - 1] == '\r')
-            --stop;
-        if (!take(std::string_view(m_pending).substr(start, stop - start)))
+        size_t end = firstEnd;
+        int lines = 1;
+        Taken taken = take(lineOf(start, end), lines, true);
+        // A quote open at the line end: the row goes on over the next lines, a few at most;
+        // else the first line alone is damaged and the next ones are rows of their own.
+        bool waiting = false;
+        while (taken == Taken::OpenQuote) {
+            const size_t next =
+                lines <= joinedLines ? m_pending.find('\n', end + 1) : std::string::npos;
+            if (next == std::string::npos && !last && lines <= joinedLines) {
+                waiting = true; // the next piece of the file may close it
+                break;
+            }
+            if (next == std::string::npos) {
+                end = firstEnd;
+                taken = take(lineOf(start, end), 1, false);
+                break;
+            }
+            end = next;
+            taken = take(lineOf(start, end), ++lines, true);
+        }
+        if (waiting)
+            break;
+        if (taken == Taken::NotRecording)
             return false;
         start = end + 1;
     }
@@ -351,17 +412,21 @@ void RecordingCsvParser::finish()
     m_rows->summarise();
 }
 
-bool RecordingCsvParser::take(std::string_view line)
+RecordingCsvParser::Taken RecordingCsvParser::take(std::string_view line, int lines, bool mayJoin)
 {
-    ++m_lineNumber;
     if (!m_headerSeen) {
+        ++m_lineNumber;
         if (line.starts_with("\xEF\xBB\xBF"))
             line.remove_prefix(3);
         m_headerSeen = true;
-        return m_rows->header(line);
+        return m_rows->header(line) ? Taken::Row : Taken::NotRecording;
     }
-    if (line.empty())
-        return true;
-    m_rows->line(line, m_lineNumber);
-    return true;
+    if (line.empty()) {
+        ++m_lineNumber;
+        return Taken::Row;
+    }
+    if (!m_rows->line(line, m_lineNumber + 1, mayJoin))
+        return Taken::OpenQuote;
+    m_lineNumber += lines;
+    return Taken::Row;
 }

@@ -7,6 +7,7 @@
 #include "RecordingFormat.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 
 #include <algorithm>
@@ -52,7 +53,8 @@ void readDataLog(const QString &text, RecordingData &data)
     LogFormat::Reader reader(text);
     while (const std::optional<LogFormat::Record> record = reader.next()) {
         const QStringList values = LogFormat::csvValues(*record);
-        data.timeMs.push_back(double(data.timeMs.size()) * spacing.value_or(LogFormat::tickMs));
+        data.timeMs.push_back(double(data.timeMs.size()) *
+                              spacing.value_or(RecordingData::countedStepMs));
         for (size_t c = 0; c < numeric.size(); ++c) {
             // No value where there is none, or where it is beyond what a float holds.
             bool ok = false;
@@ -74,10 +76,21 @@ void fromDataLogText(const QString &text, RecordingData &data)
     data.finish();
 }
 
+// A recording, or the data log's CSV (its rows counted), rather than a data log's text.
 bool looksLikeRecording(const QByteArray &start)
 {
     const QByteArray head = start.startsWith("\xEF\xBB\xBF") ? start.mid(3) : start;
-    return head.startsWith(Channels::Column::timeMs);
+    return head.startsWith(Channels::Column::timeMs) ||
+           head.startsWith(QByteArray(RecordingFormat::recordColumn) + ',');
+}
+
+// The wall-clock start of a recording that does not say it: the name the terminal gave it.
+void startFromName(RecordingData &data)
+{
+    if (data.start.isValid() || data.dataLog)
+        return;
+    data.start = RecordingFormat::startOfFileName(QFileInfo(data.path).fileName());
+    data.startFromName = data.start.isValid();
 }
 
 } // namespace
@@ -130,6 +143,7 @@ RecordingData read(const QString &path, Progress *progress)
     }
     parser.finish();
     data.finish();
+    startFromName(data);
     return data;
 }
 
@@ -149,6 +163,7 @@ RecordingData readBytes(const QByteArray &bytes, const QString &name)
     if (parser.feed(bytes.constData(), bytes.size(), true)) {
         parser.finish();
         data.finish();
+        startFromName(data);
     }
     return data;
 }
