@@ -123,23 +123,25 @@ public:
         return true;
     }
 
-    // Takes one row; false (and nothing taken) when a quote is still open at its end and
-    // `mayJoin`: the row goes on over the next line.
-    bool line(std::string_view text, qsizetype lineNumber, bool mayJoin)
+    // Takes one row (lines joined at a quote left open, in `mode`), or says why it does not:
+    // its quote is still open at its end, or lines joined make no whole row.
+    Taken line(std::string_view text, qsizetype lineNumber, Mode mode)
     {
         const Split split = this->split(text, m_fields);
-        if (split == Split::OpenQuote && mayJoin)
-            return false;
+        if (split == Split::OpenQuote && mode != Mode::Alone)
+            return Taken::OpenQuote;
+        if (mode == Mode::Joined && (split != Split::Whole || m_fields.size() != m_roles.size()))
+            return Taken::NotWhole;
         if (split != Split::Whole) {
             skip(QStringLiteral("with quotes out of place"), lineNumber);
-            return true;
+            return Taken::Row;
         }
         if (m_fields.size() != m_roles.size()) {
             skip(QStringLiteral("with %1 fields instead of %2")
                      .arg(m_fields.size())
                      .arg(m_roles.size()),
                  lineNumber);
-            return true;
+            return Taken::Row;
         }
         double time = 0;
         quint16 words[3] = {0, 0, 0};
@@ -163,15 +165,15 @@ public:
                     if (ec != std::errc() || end != field.data() + field.size() ||
                         !std::isfinite(value)) {
                         skip(QStringLiteral("with a value that is not a number"), lineNumber);
-                        return true;
+                        return Taken::Row;
                     }
                     if (role == Role::Number && std::abs(value) > RecordingData::valueLimit) {
                         skip(QStringLiteral("with a value out of range"), lineNumber);
-                        return true;
+                        return Taken::Row;
                     }
                 } else if (role == Role::Time || role == Role::Record) {
                     skip(QStringLiteral("without a time"), lineNumber);
-                    return true;
+                    return Taken::Row;
                 }
                 if (role == Role::Time)
                     time = value;
@@ -192,7 +194,7 @@ public:
                 const std::optional<quint16> id = word(slot, field);
                 if (!id) {
                     skip(QStringLiteral("with bytes that are not UTF-8"), lineNumber);
-                    return true;
+                    return Taken::Row;
                 }
                 words[slot] = *id;
                 break;
@@ -211,11 +213,11 @@ public:
             skip(m_counted ? QStringLiteral("with a record number below 1 or beyond a year's")
                            : QStringLiteral("with a time below 0 or beyond a year"),
                  lineNumber);
-            return true;
+            return Taken::Row;
         }
         if (!m_data.timeMs.empty() && time < m_data.timeMs.back()) {
             skip(QStringLiteral("with a time before the line above"), lineNumber);
-            return true;
+            return Taken::Row;
         }
         m_data.timeMs.push_back(time);
         for (size_t c = 0; c < m_numbers.size(); ++c)
@@ -229,7 +231,7 @@ public:
         }
         if (m_hasSetup)
             takeSetup(setup, config);
-        return true;
+        return Taken::Row;
     }
 
     void skip(const QString &reason, qsizetype lineNumber)
@@ -371,9 +373,10 @@ bool RecordingCsvParser::feed(const char *bytes, qint64 size, bool last)
             break;
         size_t end = firstEnd;
         int lines = 1;
-        Taken taken = take(lineOf(start, end), lines, true);
+        Taken taken = take(lineOf(start, end), lines, Mode::First);
         // A quote open at the line end: the row goes on over the next lines, a few at most;
-        // else the first line alone is damaged and the next ones are rows of their own.
+        // when that makes no whole row, the first line alone is damaged and the next ones are
+        // rows of their own.
         bool waiting = false;
         while (taken == Taken::OpenQuote) {
             const size_t next =
@@ -382,13 +385,16 @@ bool RecordingCsvParser::feed(const char *bytes, qint64 size, bool last)
                 waiting = true; // the next piece of the file may close it
                 break;
             }
-            if (next == std::string::npos) {
-                end = firstEnd;
-                taken = take(lineOf(start, end), 1, false);
-                break;
+            if (next != std::string::npos) {
+                taken = take(lineOf(start, next), lines + 1, Mode::Joined);
+                if (taken != Taken::NotWhole) {
+                    end = next;
+                    ++lines;
+                    continue;
+                }
             }
-            end = next;
-            taken = take(lineOf(start, end), ++lines, true);
+            end = firstEnd;
+            taken = take(lineOf(start, end), 1, Mode::Alone);
         }
         if (waiting)
             break;
@@ -412,7 +418,7 @@ void RecordingCsvParser::finish()
     m_rows->summarise();
 }
 
-RecordingCsvParser::Taken RecordingCsvParser::take(std::string_view line, int lines, bool mayJoin)
+RecordingCsvParser::Taken RecordingCsvParser::take(std::string_view line, int lines, Mode mode)
 {
     if (!m_headerSeen) {
         ++m_lineNumber;
@@ -425,8 +431,8 @@ RecordingCsvParser::Taken RecordingCsvParser::take(std::string_view line, int li
         ++m_lineNumber;
         return Taken::Row;
     }
-    if (!m_rows->line(line, m_lineNumber + 1, mayJoin))
-        return Taken::OpenQuote;
-    m_lineNumber += lines;
-    return Taken::Row;
+    const Taken taken = m_rows->line(line, m_lineNumber + 1, mode);
+    if (taken == Taken::Row)
+        m_lineNumber += lines;
+    return taken;
 }

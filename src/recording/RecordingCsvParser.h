@@ -29,8 +29,13 @@ public:
 
 private:
     class Rows;
-    enum class Taken { Row, OpenQuote, NotRecording };
-    Taken take(std::string_view line, int lines, bool mayJoin);
+    // What became of a line: a row taken (or left out and counted), a quote still open at its
+    // end, lines joined that make no whole row, or a header that is not a recording's.
+    enum class Taken { Row, OpenQuote, NotWhole, NotRecording };
+    // A row's first line (it may go on), lines joined (they must make a whole row), or a line
+    // that is a row on its own whatever its quotes.
+    enum class Mode { First, Joined, Alone };
+    Taken take(std::string_view line, int lines, Mode mode);
 
     std::unique_ptr<Rows> m_rows;
     std::string m_pending;

@@ -106,15 +106,23 @@ void RecordingData::findPauses()
     usualStepMs = 0;
     if (n < 2)
         return;
-    // The usual step: the median of a few thousand stretches of sixteen steps spread over the
-    // recording (a clock in whole ms gives many steps of 0, but a stretch of them moves on).
+    // The usual step: the median step, or where that is 0 (a clock in whole ms on a fast
+    // line: most records share their time with the one before) the median of stretches of
+    // sixteen steps, which move on; each from a few thousand spread over the recording.
     const qsizetype span = std::min<qsizetype>(16, n - 1);
     const qsizetype stride = std::max<qsizetype>(n / 4096, 1);
-    std::vector<double> steps;
-    for (qsizetype i = 0; i + span < n; i += stride)
-        steps.push_back((timeMs[size_t(i + span)] - timeMs[size_t(i)]) / double(span));
-    std::nth_element(steps.begin(), steps.begin() + qsizetype(steps.size() / 2), steps.end());
-    usualStepMs = steps[steps.size() / 2];
+    std::vector<double> steps, stretches;
+    for (qsizetype i = 0; i + span < n; i += stride) {
+        steps.push_back(timeMs[size_t(i + 1)] - timeMs[size_t(i)]);
+        stretches.push_back((timeMs[size_t(i + span)] - timeMs[size_t(i)]) / double(span));
+    }
+    const auto median = [](std::vector<double> &values) {
+        std::nth_element(values.begin(), values.begin() + qsizetype(values.size() / 2),
+                         values.end());
+        return values[values.size() / 2];
+    };
+    const double single = median(steps), stretch = median(stretches);
+    usualStepMs = single > 0 ? std::min(single, stretch) : stretch;
     if (!(usualStepMs > 0))
         return;
     // A step ten times the usual one is a pause, unless the records after it catch up: half

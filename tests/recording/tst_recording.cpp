@@ -17,6 +17,8 @@
 #include "recording/RecordingSink.h"
 #include "recording/RecordingWriter.h"
 #include "recording/SessionRecorder.h"
+#include "RecordingFixtures.h"
+#include "RecordingTests.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -29,93 +31,6 @@
 #include <cmath>
 #include <mutex>
 #include <thread>
-
-namespace {
-
-// The header of recordings made before the site labels' sources were recorded: such files
-// open as they always did.
-const QByteArray header = "time_ms,rpm,load,load_unit,tps_pct,timing_deg,injector_ms,water_c,"
-                          "air_c,battery_v,afr,aux1_ms,status,errors,rpm_site,load_site\r\n";
-
-// A recording row: time, rpm, afr, status and the running cell; the other values fixed.
-QByteArray row(double ms, int rpm, double afr = 14.7, const QByteArray &status = "",
-               int rpmSite = 1, int loadSite = 1)
-{
-    // time_ms, rpm, load, load_unit, tps_pct, timing_deg, injector_ms, water_c, air_c,
-    // battery_v, afr, aux1_ms, status, errors, rpm_site, load_site
-    return QByteArray::number(ms) + ',' + QByteArray::number(rpm) +
-           ",8,psi,12,20,3.45,95,30,13.8," + QByteArray::number(afr) + ",,\"" + status +
-           "\",\"\"," + QByteArray::number(rpmSite) + ',' + QByteArray::number(loadSite) + "\r\n";
-}
-
-// A disk for the writer that can hold each write until the test releases it, and can be full.
-struct TestDisk
-{
-    std::mutex lock;
-    QByteArray kept; // what was written and synced
-    int writes = 0;
-    bool closed = false;
-    bool full = false;
-    bool slow = false;
-    QSemaphore writing, released;
-};
-
-class TestSink : public RecordingSink
-{
-public:
-    explicit TestSink(std::shared_ptr<TestDisk> disk) : m_disk(std::move(disk)) {}
-    bool write(const QByteArray &bytes, QString *error) override
-    {
-        if (m_disk->slow) {
-            m_disk->writing.release();
-            m_disk->released.acquire();
-        }
-        const std::lock_guard lock(m_disk->lock);
-        ++m_disk->writes;
-        if (m_disk->full) {
-            *error = QStringLiteral("No space left on device");
-            return false;
-        }
-        m_disk->kept += bytes;
-        return true;
-    }
-    bool close(QString *) override
-    {
-        const std::lock_guard lock(m_disk->lock);
-        m_disk->closed = true;
-        return true;
-    }
-
-private:
-    std::shared_ptr<TestDisk> m_disk;
-};
-
-// A recorder that writes to `disk`, as a file in `folder` would be named.
-void writeTo(SessionRecorder &recorder, const std::shared_ptr<TestDisk> &disk)
-{
-    recorder.setSinkMaker([disk](const QString &base, const QString &extension, QString *path,
-                                 QString *) -> std::unique_ptr<RecordingSink> {
-        *path = base + extension;
-        return std::make_unique<TestSink>(disk);
-    });
-}
-
-LiveValues screen(int rpm, const QString &status = {})
-{
-    LiveValues values;
-    values.rpmText = QString::number(rpm);
-    values.statusText = status;
-    values.runningPage = 3;
-    values.runningRefPoint = 4;
-    return values;
-}
-
-float value(const RecordingData &data, const char *column, qsizetype record)
-{
-    return data.channels[size_t(data.channelIndex(QLatin1String(column)))].values[size_t(record)];
-}
-
-} // namespace
 
 class RecordingTest : public QObject
 {
@@ -162,9 +77,10 @@ void RecordingTest::readsWholeRecordings()
     QCOMPARE(data.words.value(data.loadUnit[3]), QStringLiteral("psi"));
     QCOMPARE(data.rpmSite.size(), size_t(50));
     // The status word's change is a marker.
-    QCOMPARE(data.markers.size(), size_t(1));
-    QCOMPARE(data.markers[0].record, 25);
-    QCOMPARE(data.markers[0].text, QStringLiteral("Status: WOT"));
+    const std::vector<RecordingData::Marker> markers = data.markersIn(0, data.size(), 10);
+    QCOMPARE(markers.size(), size_t(1));
+    QCOMPARE(markers[0].record, 25);
+    QCOMPARE(data.markerText(markers[0]), QStringLiteral("Status: WOT"));
     const QStringList fields = data.loggerFields(49);
     QCOMPARE(fields.size(), LogFormat::fieldCount);
     QCOMPARE(LogFormat::recordOf(fields).number(LogFormat::Rpm), 1290.0);
@@ -211,6 +127,19 @@ void RecordingTest::damagedInputs_data()
         << setupHeader + setupRows + withSetup(row(10, 930), ",\"A\",300,") << 3 << "";
     QTest::newRow("configuration byte without the ECU type")
         << withSetup(header, ",config_byte") + withSetup(row(0, 900), ",5") << 1 << "";
+    // Older recordings wrote a status word's line break inside its quotes: the row goes on
+    // over the next line, and the break reads as a blank. A quote that never closes takes
+    // only its own line.
+    const QByteArray broken = "10,930,8,psi,12,20,3.45,95,30,13.8,14.7,,\"W\r\nOT\",\"\",1,1\r\n";
+    QTest::newRow("status across a line break") << header + good + broken + row(20, 940) << 4 << "";
+    QTest::newRow("a quote that never closes")
+        << header + good + "10,930,8,psi,12,20,3.45,95,30,13.8,14.7,,\"WOT,\"\",1,1\r\n" +
+               row(20, 940) + row(30, 950) + row(40, 960) + row(50, 970) + row(60, 980)
+        << 7 << "1 line with quotes out of place (first: line 4)";
+    QTest::newRow("a status cut off before a whole row")
+        << header + good + "10,930,8,psi,12,20,3.45,95,30,13.8,14.7,,\"WO\r\n" +
+               row(20, 940, 14.7, "WOT")
+        << 3 << "1 line with quotes out of place (first: line 4)";
     QTest::newRow("line feeds only, no BOM trouble")
         << "\xEF\xBB\xBF" + QByteArray(header).replace("\r\n", "\n") +
                "0,900,8,psi,1,2,3,4,5,6,7,,\"\",\"\",1,1\n"
@@ -253,7 +182,8 @@ void RecordingTest::readsDataLogs()
     QCOMPARE(value(data, "rpm", 1), 3400.f);
     QCOMPARE(value(data, "water_c", 0), 95.f);
     QVERIFY(data.rpmSite.empty()); // a data log has no running cell
-    QCOMPARE(data.markers.front().text, QStringLiteral("Status: WOT"));
+    QCOMPARE(data.markerText(data.markersIn(0, data.size(), 1).front()),
+             QStringLiteral("Status: WOT"));
 }
 
 void RecordingTest::dataLogTiming_data()
@@ -463,6 +393,9 @@ void RecordingTest::engineCells()
     QCOMPARE(cells.meanAfr(16, 16), 12.5);
     QVERIFY(cells.visited(1, 1)); // the last record: visited, for no time
     QCOMPARE(cells.timeMs(1, 1), 0.0);
+    // The last record of a stretch counts up to the next one, past the stretch.
+    QCOMPARE(EngineCells::of(data, 0, 0).timeMs(3, 5), 10.0);
+    QCOMPARE(EngineCells::of(data, 4, 5).timeMs(16, 16), 20.0 + EngineCells::longestStepMs);
     QVERIFY(!cells.visited(2, 2));
     QVERIFY(std::isnan(cells.meanAfr(2, 2)));
     QCOMPARE(cells.totalMs(), 40.0 + 20 + EngineCells::longestStepMs);
@@ -948,5 +881,14 @@ void RecordingTest::everyChannelsColumnAndUnits()
     QCOMPARE(fromLog.loggerFields(0).at(field - 1), readBack);
 }
 
-QTEST_GUILESS_MAIN(RecordingTest)
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    RecordingTest reading;
+    int failed = QTest::qExec(&reading, argc, argv);
+    for (const std::unique_ptr<QObject> &more : {recordingTimesTest(), recordingExitTest()})
+        failed += QTest::qExec(more.get(), argc, argv);
+    return failed;
+}
+
 #include "tst_recording.moc"
