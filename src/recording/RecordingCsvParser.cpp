@@ -314,9 +314,12 @@ private:
 
     std::optional<quint16> word(int slot, std::string_view bytes)
     {
-        // Words change seldom: the last one of each column is kept at hand.
-        if (m_lastWordId[slot] >= 0 && bytes == m_lastWord[slot])
-            return quint16(m_lastWordId[slot]);
+        // Words change seldom, or flicker between a few (an intermittent fault): the last few
+        // of each column are kept at hand.
+        Recent &recent = m_recent[slot];
+        for (int k = 0; k < recentWords; ++k)
+            if (recent.ids[k] >= 0 && bytes == recent.words[k])
+                return quint16(recent.ids[k]);
         const QByteArray key(bytes.data(), qsizetype(bytes.size()));
         auto found = m_wordIds.constFind(key);
         if (found == m_wordIds.constEnd()) {
@@ -331,8 +334,9 @@ private:
             m_data.words << text;
             found = m_wordIds.insert(key, quint16(m_data.words.size() - 1));
         }
-        m_lastWord[slot] = std::string(bytes);
-        m_lastWordId[slot] = *found;
+        recent.next = (recent.next + 1) % recentWords;
+        recent.words[recent.next] = std::string(bytes);
+        recent.ids[recent.next] = *found;
         return *found;
     }
 
@@ -347,8 +351,13 @@ private:
     bool m_counted = false; // the rows are counted in a record column
     std::string m_lastSetup[2];
     QHash<QByteArray, quint16> m_wordIds;
-    std::string m_lastWord[3];
-    int m_lastWordId[3] = {-1, -1, -1};
+    static constexpr int recentWords = 4;
+    struct Recent
+    {
+        std::string words[recentWords];
+        int ids[recentWords] = {-1, -1, -1, -1};
+        int next = 0;
+    } m_recent[3];
     std::map<QString, std::pair<qsizetype, qsizetype>> m_skipped; // count, first line
 };
 

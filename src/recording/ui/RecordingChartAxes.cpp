@@ -162,24 +162,38 @@ void drawMarkers(QPainter &painter, const RecordingChart &chart, const QRect &pl
     const QColor colours[] = {QColor(230, 140, 0), QColor(220, 0, 0)};
     constexpr int band = 5; // rows a kind along the top where changes crowd
     const int near = std::max(1, int(std::lround(4 * ratio)));
+    const auto crowded = [&](int x) {
+        for (int n = std::max(0, x - near); n <= std::min(width - 1, x + near); ++n)
+            if (n != x && kinds[size_t(n)] != 0)
+                return true;
+        return false;
+    };
+    // Crowded changes: a run of columns is one stretch of the band.
+    int runStart[2] = {-1, -1};
+    const auto endRun = [&](int kind, int x) {
+        if (runStart[kind] < 0)
+            return;
+        painter.fillRect(QRectF(plot.left() + runStart[kind] / ratio, plot.top() + kind * band,
+                                (x - runStart[kind]) / ratio, band),
+                         colours[kind]);
+        runStart[kind] = -1;
+    };
     const QFontMetrics metrics(chart.font());
     int lastLabelX = -1000;
     for (int x = 0; x < width; ++x) {
-        if (kinds[size_t(x)] == 0)
-            continue;
-        bool crowded = false;
-        for (int n = std::max(0, x - near); n <= std::min(width - 1, x + near) && !crowded; ++n)
-            crowded = n != x && kinds[size_t(n)] != 0;
-        const double at = plot.left() + x / ratio;
+        const bool dense = kinds[size_t(x)] != 0 && crowded(x);
         for (int kind = 0; kind < 2; ++kind) {
-            if (!(kinds[size_t(x)] >> kind & 1))
-                continue;
-            if (crowded) {
-                painter.fillRect(QRectF(at, plot.top() + kind * band, 1 / ratio, band),
-                                 colours[kind]);
+            const bool here = kinds[size_t(x)] >> kind & 1;
+            if (here && dense) {
+                if (runStart[kind] < 0)
+                    runStart[kind] = x;
                 continue;
             }
-            const int lx = int(std::lround(at));
+            endRun(kind, x);
+            if (!here)
+                continue;
+            // A change alone: a dashed line across the plot, with its word where there is room.
+            const int lx = int(std::lround(plot.left() + x / ratio));
             painter.setPen(QPen(colours[kind], 0, Qt::DashLine));
             painter.drawLine(lx, plot.top(), lx, plot.bottom());
             const std::vector<RecordingData::Marker> first =
@@ -199,6 +213,8 @@ void drawMarkers(QPainter &painter, const RecordingChart &chart, const QRect &pl
             }
         }
     }
+    endRun(0, width);
+    endRun(1, width);
 }
 
 void drawCursors(QPainter &painter, const RecordingChart &chart, const QRect &plot)
