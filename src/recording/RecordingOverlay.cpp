@@ -1,5 +1,7 @@
 #include "RecordingOverlay.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 RecordingOverlay::RecordingOverlay(const RecordingData &base,
@@ -8,8 +10,12 @@ RecordingOverlay::RecordingOverlay(const RecordingData &base,
 {
     if (!m_data)
         return;
+    // By a table of the overlay's columns: a file may have very many.
+    QHash<QString, int> columns;
+    for (int c = int(m_data->channels.size()) - 1; c >= 0; --c)
+        columns.insert(m_data->channels[size_t(c)].column, c);
     for (const RecordingData::Channel &channel : base.channels)
-        m_channels.push_back(m_data->channelIndex(channel.column));
+        m_channels.push_back(columns.value(channel.column, -1));
     if (base.size() > 0 && m_data->size() > 0)
         m_shiftMs = base.timeMs.front() - m_data->timeMs.front();
 }

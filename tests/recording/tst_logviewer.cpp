@@ -381,10 +381,8 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     LogViewerTest windows;
-    int failed = QTest::qExec(&windows, argc, argv);
     const std::unique_ptr<QObject> tools = viewerToolsTest();
-    failed += QTest::qExec(tools.get(), argc, argv);
-    return failed;
+    return runTests({&windows, tools.get()}, argc, argv);
 }
 
 #include "tst_logviewer.moc"

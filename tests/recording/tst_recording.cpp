@@ -885,10 +885,8 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     RecordingTest reading;
-    int failed = QTest::qExec(&reading, argc, argv);
-    for (const std::unique_ptr<QObject> &more : {recordingTimesTest(), recordingExitTest()})
-        failed += QTest::qExec(more.get(), argc, argv);
-    return failed;
+    const std::unique_ptr<QObject> times = recordingTimesTest(), exit = recordingExitTest();
+    return runTests({&reading, times.get(), exit.get()}, argc, argv);
 }
 
 #include "tst_recording.moc"

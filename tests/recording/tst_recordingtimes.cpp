@@ -84,9 +84,13 @@ QString pausesOf(const RecordingData &data)
 QByteArray statusRecording(int n, bool flicker)
 {
     QByteArray bytes = header;
-    bytes.reserve(n * 64);
-    for (int i = 0; i < n; ++i)
-        bytes += row(i * 3.4, 2500 + i % 1000, 14.7, flicker && i % 2 ? "WARM" : "IDLE");
+    bytes.reserve(qsizetype(n) * 72);
+    for (int i = 0; i < n; ++i) {
+        bytes += QByteArray::number(i * 3);
+        bytes += ",2500,8,psi,12,20,3.45,95,30,13.8,14.7,,\"";
+        bytes += flicker && i % 2 ? "WARM" : "IDLE";
+        bytes += "\",\"\",1,1\r\n";
+    }
     return bytes;
 }
 
@@ -304,6 +308,7 @@ void RecordingTimesTest::aFlickeringStatusCostsWhatASteadyOneDoes()
         QCOMPARE(data.size(), n);
         QCOMPARE(data.markersIn(0, n, n).size(), size_t(flicker ? n : 1));
     }
+    qInfo("heap held: steady %lld kB, flickering %lld kB", held[0] >> 10, held[1] >> 10);
     QVERIFY2(held[1] <= held[0] + 4 * 1024 * 1024,
              qPrintable(QStringLiteral("steady %1 MB, flickering %2 MB")
                             .arg(held[0] >> 20)
