@@ -4,12 +4,14 @@
 // chart, against awk summing its RPM column in the same run; the longest the window's event
 // loop waited while the file loaded; the memory with it open (peak); the redraw after a zoom
 // or a pan with four channels shown at 1280 x 800, from the whole recording down to a few
-// hundred records visible (median and worst of 40). Each case runs in a process of its own,
-// so its memory is its own.
+// hundred records visible (median and worst of 40), by the clock and by the window thread's
+// CPU (the machine may be busy with other work). Each case runs in a process of its own, so
+// its memory and CPU are its own.
 //
 //   quorvanta_bench_recording [RECORDS[:flicker]...]
 //   (default 1000000 1000000:flicker 4000000 4000000:flicker)
 #include "common/ScriptedOperator.h"
+#include "CpuTime.h"
 #include "recording/RecordingFormat.h"
 #include "recording/ui/LogViewer.h"
 #include "recording/ui/RecordingChart.h"
@@ -27,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -73,6 +76,15 @@ void writeRecording(const QString &path, int records, bool flicker)
     file.write(chunk);
 }
 
+// The CPU time of the calling thread (the window's), in ms: what a redraw costs, whatever
+// else the machine runs.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 double seconds(const QElapsedTimer &t)
 {
     return double(t.nsecsElapsed()) / 1e9;
@@ -95,6 +107,7 @@ void measure(int records, bool flicker)
               {QStringLiteral("-F,"), QStringLiteral("NR > 1 { s += $2 } END { print s }"), path});
     awk.waitForFinished(-1);
     const double awkSeconds = seconds(clock);
+    const double awkCpu = cpuSeconds(RUSAGE_CHILDREN);
 
     ScriptedOperator op;
     LogViewer viewer(op, {dir.path(), dir.path()}, nullptr);
@@ -110,6 +123,7 @@ void measure(int records, bool flicker)
     QObject::connect(&heart, &QTimer::timeout,
                      [&] { longestBeatMs = std::max(longestBeatMs, beat.restart()); });
     QSignalSpy opened(&viewer, &LogViewer::opened);
+    const double cpuBefore = cpuSeconds();
     clock.start();
     beat.start();
     heart.start();
@@ -118,15 +132,18 @@ void measure(int records, bool flicker)
     heart.stop();
     viewer.chart().repaint();
     const double openSeconds = seconds(clock);
+    const double openCpu = cpuSeconds() - cpuBefore;
     const auto [rss, peak] = memoryMb();
     if (viewer.data()->size() != records) {
         std::printf("| %d | read %lld records |\n", records,
                     static_cast<long long>(viewer.data()->size()));
         return;
     }
-    std::printf("| %d | %s | %.2f s (%.2f x awk %.2f s) | %.0f MB (%.0f peak) | %lld ms |", records,
-                flicker ? "flickers" : "steady", openSeconds, openSeconds / awkSeconds, awkSeconds,
-                rss, peak, static_cast<long long>(longestBeatMs));
+    std::printf("| %d | %s | %.2f s (%.2f x awk %.2f s) | %.2f s (%.2f x awk %.2f s) | %.0f MB "
+                "(%.0f peak) | %lld ms |",
+                records, flicker ? "flickers" : "steady", openSeconds, openSeconds / awkSeconds,
+                awkSeconds, openCpu, openCpu / awkCpu, awkCpu, rss, peak,
+                static_cast<long long>(longestBeatMs));
 
     // Redraws after a zoom or a pan at each zoom level.
     RecordingChart &chart = viewer.chart();
@@ -134,8 +151,9 @@ void measure(int records, bool flicker)
     for (const double fraction : zoomLevels) {
         chart.setView(whole * 0.3, whole * 0.3 + whole * fraction);
         constexpr int steps = 40;
-        std::vector<double> times;
+        std::vector<double> times, cpu;
         for (int i = 0; i < steps; ++i) {
+            const double threadBefore = threadCpuMs();
             clock.start();
             if (i % 2)
                 chart.pan(0.05);
@@ -143,9 +161,12 @@ void measure(int records, bool flicker)
                 chart.zoom(i % 4 ? 1.1 : 1 / 1.1, (chart.fromMs() + chart.toMs()) / 2);
             chart.repaint();
             times.push_back(double(clock.nsecsElapsed()) / 1e6);
+            cpu.push_back(threadCpuMs() - threadBefore);
         }
         std::sort(times.begin(), times.end());
-        std::printf(" %.1f (%.1f) |", times[times.size() / 2], times.back());
+        std::sort(cpu.begin(), cpu.end());
+        std::printf(" %.1f (%.1f); CPU %.1f (%.1f) |", times[times.size() / 2], times.back(),
+                    cpu[cpu.size() / 2], cpu.back());
     }
     std::printf("\n");
 }
@@ -169,12 +190,15 @@ int main(int argc, char *argv[])
     QFile load(QStringLiteral("/proc/loadavg"));
     load.open(QIODevice::ReadOnly);
     std::printf("log viewer, redraw in ms as median (worst) of 40 zooms or pans, four channels, "
-                "1280 x 800; load average %s\n",
+                "1280 x 800, wall clock and the window thread's CPU; the open's CPU is the "
+                "process's (the reading thread's and the window's) against awk's; load average "
+                "%s\n",
                 load.readAll().split(' ').mid(0, 3).join(' ').constData());
-    std::printf("| records | status | open to a drawn chart | memory | event loop waited |");
+    std::printf("| records | status | open to a drawn chart | its CPU | memory | event loop "
+                "waited |");
     for (const double fraction : zoomLevels)
         std::printf(" redraw, %g visible |", fraction);
-    std::printf("\n|---|---|---|---|---|---|---|---|---|---|\n");
+    std::printf("\n|---|---|---|---|---|---|---|---|---|---|---|\n");
     std::fflush(stdout);
     for (const QString &count : arguments) {
         QProcess row;

@@ -1,5 +1,6 @@
 #include "RecordingCsvParser.h"
 
+#include "CsvCells.h"
 #include "live/Channels.h"
 #include "RecordingData.h"
 #include "RecordingFormat.h"
@@ -8,8 +9,8 @@
 #include <QStringDecoder>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <optional>
 #include <vector>
@@ -61,9 +62,6 @@ Role roleOf(const QString &name)
     return name.isEmpty() ? Role::Other : roles.value(name, Role::Number);
 }
 
-// How a row splits: whole, with a quote still open at its end, or with a quote out of place.
-enum class Split { Whole, OpenQuote, Bad };
-
 } // namespace
 
 class RecordingCsvParser::Rows
@@ -75,8 +73,8 @@ public:
     bool header(std::string_view line)
     {
         std::vector<QString> names;
-        split(line, m_fields);
-        for (const std::string_view field : m_fields)
+        m_cells.split(line);
+        for (const std::string_view field : m_cells.cells())
             names.push_back(QString::fromUtf8(field.data(), qsizetype(field.size())).trimmed());
         const bool time = std::any_of(names.begin(), names.end(),
                                       [](const QString &n) { return roleOf(n) == Role::Time; });
@@ -127,18 +125,20 @@ public:
     // its quote is still open at its end, or lines joined make no whole row.
     Taken line(std::string_view text, qsizetype lineNumber, Mode mode)
     {
-        const Split split = this->split(text, m_fields);
+        using Split = CsvCells::Split;
+        const Split split = m_cells.split(text);
+        const std::vector<std::string_view> &fields = m_cells.cells();
         if (split == Split::OpenQuote && mode != Mode::Alone)
             return Taken::OpenQuote;
-        if (mode == Mode::Joined && (split != Split::Whole || m_fields.size() != m_roles.size()))
+        if (mode == Mode::Joined && (split != Split::Whole || fields.size() != m_roles.size()))
             return Taken::NotWhole;
         if (split != Split::Whole) {
             skip(QStringLiteral("with quotes out of place"), lineNumber);
             return Taken::Row;
         }
-        if (m_fields.size() != m_roles.size()) {
+        if (fields.size() != m_roles.size()) {
             skip(QStringLiteral("with %1 fields instead of %2")
-                     .arg(m_fields.size())
+                     .arg(fields.size())
                      .arg(m_roles.size()),
                  lineNumber);
             return Taken::Row;
@@ -148,27 +148,33 @@ public:
         int sites[2] = {0, 0};
         int config = -1;           // unknown
         std::string_view setup[2]; // ECU type, load scale
-        for (size_t i = 0; i < m_fields.size(); ++i) {
-            const std::string_view field = m_fields[i];
+        for (size_t i = 0; i < fields.size(); ++i) {
+            const std::string_view field = fields[i];
             const auto [role, channel] = m_roles[i];
             switch (role) {
+            case Role::Number: {
+                // Most cells: a channel's value, none when blank.
+                double value = std::numeric_limits<double>::quiet_NaN();
+                if (!field.empty() && !CsvCells::number(field, value)) {
+                    skip(QStringLiteral("with a value that is not a number"), lineNumber);
+                    return Taken::Row;
+                }
+                if (std::abs(value) > RecordingData::valueLimit) {
+                    skip(QStringLiteral("with a value out of range"), lineNumber);
+                    return Taken::Row;
+                }
+                m_numbers[size_t(channel)] = float(value);
+                break;
+            }
             case Role::Time:
             case Role::Record:
-            case Role::Number:
             case Role::RpmSite:
             case Role::LoadSite:
             case Role::ConfigByte: {
-                double value = std::nan("");
+                double value = std::numeric_limits<double>::quiet_NaN();
                 if (!field.empty()) {
-                    const auto [end, ec] =
-                        std::from_chars(field.data(), field.data() + field.size(), value);
-                    if (ec != std::errc() || end != field.data() + field.size() ||
-                        !std::isfinite(value)) {
+                    if (!CsvCells::number(field, value)) {
                         skip(QStringLiteral("with a value that is not a number"), lineNumber);
-                        return Taken::Row;
-                    }
-                    if (role == Role::Number && std::abs(value) > RecordingData::valueLimit) {
-                        skip(QStringLiteral("with a value out of range"), lineNumber);
                         return Taken::Row;
                     }
                 } else if (role == Role::Time || role == Role::Record) {
@@ -179,8 +185,6 @@ public:
                     time = value;
                 else if (role == Role::Record)
                     time = (value - 1) * RecordingData::countedStepMs;
-                else if (role == Role::Number)
-                    m_numbers[size_t(channel)] = float(value);
                 else if (role == Role::ConfigByte)
                     config = byteOr(value, -1);
                 else
@@ -254,50 +258,6 @@ public:
     }
 
 private:
-    // Splits a CSV row into fields (quoted fields with their quotes undone into m_unquoted).
-    Split split(std::string_view line, std::vector<std::string_view> &fields)
-    {
-        fields.clear();
-        m_unquoted.clear();
-        m_unquoted.reserve(line.size());
-        size_t at = 0;
-        for (;;) {
-            if (at < line.size() && line[at] == '"') {
-                const size_t start = m_unquoted.size();
-                ++at;
-                for (;;) {
-                    if (at >= line.size())
-                        return Split::OpenQuote;
-                    if (line[at] == '"') {
-                        if (at + 1 < line.size() && line[at + 1] == '"') {
-                            m_unquoted += '"';
-                            at += 2;
-                            continue;
-                        }
-                        ++at;
-                        break;
-                    }
-                    m_unquoted += line[at++];
-                }
-                // Views into m_unquoted stay valid: it was reserved for the whole line.
-                fields.emplace_back(m_unquoted.data() + start, m_unquoted.size() - start);
-                if (at == line.size())
-                    return Split::Whole;
-                if (line[at] != ',')
-                    return Split::Bad; // something after the closing quote
-                ++at;
-                continue;
-            }
-            const size_t comma = line.find(',', at);
-            if (comma == std::string_view::npos) {
-                fields.push_back(line.substr(at));
-                return Split::Whole;
-            }
-            fields.push_back(line.substr(at, comma - at));
-            at = comma + 1;
-        }
-    }
-
     // The site labels' sources of the record just taken: kept only where they change.
     void takeSetup(const std::string_view (&texts)[2], int config)
     {
@@ -343,8 +303,7 @@ private:
     RecordingData &m_data;
     qint64 m_fileBytes;
     std::vector<std::pair<Role, int>> m_roles;
-    std::vector<std::string_view> m_fields;
-    std::string m_unquoted;
+    CsvCells m_cells;
     std::vector<float> m_numbers;
     bool m_hasSites = false;
     bool m_hasSetup = false;

@@ -171,7 +171,8 @@ void LogViewerTest::viewerZoomsPansAndExports()
 void LogViewerTest::playsOntoTheGaugesAndShowsTheCells()
 {
     Viewer w;
-    const QString path = write(w.dir, "drive.csv", recording(3000));
+    // Long enough that a loaded machine sees the gauges follow before the playback ends.
+    const QString path = write(w.dir, "drive.csv", recording(20000));
     QVERIFY(w.open(path));
 
     // Where the engine ran: RPM sites 4 and 5, load site 4, labelled as the recording's ECU
