@@ -122,7 +122,7 @@ void measure(int records, bool flicker)
     heart.setInterval(5);
     QObject::connect(&heart, &QTimer::timeout,
                      [&] { longestBeatMs = std::max(longestBeatMs, beat.restart()); });
-    QSignalSpy opened(&viewer, &LogViewer::opened);
+    QSignalSpy opened(&viewer, &LogViewer::fileOpened);
     const double cpuBefore = cpuSeconds();
     clock.start();
     beat.start();

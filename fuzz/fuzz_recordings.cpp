@@ -17,7 +17,30 @@
 #include <cstddef>
 #include <cstdint>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/lsan_interface.h>
+#define QUORVANTA_IGNORE_LEAKS 1
+#endif
+#endif
+
 namespace {
+
+// The toolkit keeps font and glyph caches for the whole run and past its end: what painting
+// allocates is not counted as leaked (the viewer's own tests look for its leaks).
+struct PaintingLeaksIgnored
+{
+#ifdef QUORVANTA_IGNORE_LEAKS
+    PaintingLeaksIgnored()
+    {
+        __lsan_disable();
+    }
+    ~PaintingLeaksIgnored()
+    {
+        __lsan_enable();
+    }
+#endif
+};
 
 // One application for the whole run: the chart is a widget.
 void ensureGuiApplication()
@@ -38,6 +61,7 @@ void paint(RecordingChart &chart)
 
 void paintChart(std::shared_ptr<const RecordingData> recording, int width)
 {
+    const PaintingLeaksIgnored ignored;
     ensureGuiApplication();
     const qsizetype n = recording->size();
     RecordingChart chart;

@@ -1,14 +1,5 @@
 #include "CsvCells.h"
 
-#include <charconv>
-#include <cmath>
-
-bool CsvCells::otherNumber(std::string_view cell, double &value)
-{
-    const auto [end, ec] = std::from_chars(cell.data(), cell.data() + cell.size(), value);
-    return ec == std::errc() && end == cell.data() + cell.size() && std::isfinite(value);
-}
-
 CsvCells::Split CsvCells::split(std::string_view row)
 {
     m_cells.clear();

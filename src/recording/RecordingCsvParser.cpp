@@ -1,5 +1,6 @@
 #include "RecordingCsvParser.h"
 
+#include "common/TextNumber.h"
 #include "CsvCells.h"
 #include "live/Channels.h"
 #include "RecordingData.h"
@@ -155,7 +156,7 @@ public:
             case Role::Number: {
                 // Most cells: a channel's value, none when blank.
                 double value = std::numeric_limits<double>::quiet_NaN();
-                if (!field.empty() && !CsvCells::number(field, value)) {
+                if (!field.empty() && !numberOfWholeText(field, value)) {
                     skip(QStringLiteral("with a value that is not a number"), lineNumber);
                     return Taken::Row;
                 }
@@ -173,7 +174,7 @@ public:
             case Role::ConfigByte: {
                 double value = std::numeric_limits<double>::quiet_NaN();
                 if (!field.empty()) {
-                    if (!CsvCells::number(field, value)) {
+                    if (!numberOfWholeText(field, value)) {
                         skip(QStringLiteral("with a value that is not a number"), lineNumber);
                         return Taken::Row;
                     }

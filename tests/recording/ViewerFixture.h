@@ -51,7 +51,7 @@ struct Viewer : LiveTerminal
         viewer = qobject_cast<LogViewer *>(window.satellites().logViewer());
         if (!viewer || !QTest::qWaitForWindowExposed(viewer))
             return false;
-        QSignalSpy opened(viewer, &LogViewer::opened);
+        QSignalSpy opened(viewer, &LogViewer::fileOpened);
         op.fileAnswers.enqueue(path);
         click("ViewerOpen");
         return opened.wait(20000);

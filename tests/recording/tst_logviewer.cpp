@@ -355,7 +355,7 @@ void LogViewerTest::damagedFilesOpenWhatIsWhole()
     QVERIFY2(w.viewer->status().contains("Left out 1 damaged line: 1 line cut off at the end"),
              qPrintable(w.viewer->status()));
 
-    QSignalSpy opened(w.viewer, &LogViewer::opened);
+    QSignalSpy opened(w.viewer, &LogViewer::fileOpened);
     w.op.fileAnswers.enqueue(write(w.dir, "noise.bin", QByteArray("\x00\x01\xff garbage", 12)));
     w.click("ViewerOpen");
     QVERIFY(opened.wait(5000));

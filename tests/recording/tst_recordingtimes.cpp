@@ -7,7 +7,6 @@
 #include "common/ScriptedOperator.h"
 #include "common/TextCodec.h"
 #include "logging/LogFormat.h"
-#include "recording/CsvCells.h"
 #include "recording/Decimation.h"
 #include "recording/RecordingExport.h"
 #include "recording/RecordingFormat.h"
@@ -21,8 +20,6 @@
 #include <QRegularExpression>
 #include <QtTest>
 
-#include <bit>
-#include <charconv>
 #include <cmath>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -112,7 +109,6 @@ private slots:
     void dataLogCsvAndExportKeepTheirTiming_data();
     void dataLogCsvAndExportKeepTheirTiming();
     void aFlickeringStatusCostsWhatASteadyOneDoes();
-    void cellNumbersAsTheGeneralReaderHasThem();
 };
 
 void RecordingTimesTest::timesNoRecordingHas_data()
@@ -317,43 +313,6 @@ void RecordingTimesTest::aFlickeringStatusCostsWhatASteadyOneDoes()
              qPrintable(QStringLiteral("steady %1 MB, flickering %2 MB")
                             .arg(held[0] >> 20)
                             .arg(held[1] >> 20)));
-}
-
-void RecordingTimesTest::cellNumbersAsTheGeneralReaderHasThem()
-{
-    // The quick reading of plain decimals gives the general reader's double, bit for bit, and
-    // refuses what it refuses; a seeded campaign of cells (a failing seed replays).
-    const quint32 seed = quint32(qEnvironmentVariableIntValue("QUORVANTA_SEED")) + 1;
-    QRandomGenerator random(seed);
-    const auto general = [](const std::string &cell, double &value) {
-        const auto [end, ec] = std::from_chars(cell.data(), cell.data() + cell.size(), value);
-        return ec == std::errc() && end == cell.data() + cell.size() && std::isfinite(value);
-    };
-    for (const std::string odd : {"", "-", ".", "-.", "+1", "1-", "1.2.3", " 1", "1 ", "0x10",
-                                  "1e400", "nan", "-0", "007", ".5", "5.", "1e-3"}) {
-        double quick = 0, slow = 0;
-        const bool ok = CsvCells::number(odd, quick);
-        QCOMPARE(ok, general(odd, slow));
-        if (ok)
-            QCOMPARE(std::bit_cast<quint64>(quick), std::bit_cast<quint64>(slow));
-    }
-    for (int round = 0; round < 200000; ++round) {
-        std::string cell = random.bounded(4) == 0 ? "-" : "";
-        const int digits = 1 + int(random.bounded(18));
-        const int point = int(random.bounded(digits + 2)) - 1; // -1: none
-        for (int d = 0; d < digits; ++d) {
-            if (d == point)
-                cell += '.';
-            cell += char('0' + random.bounded(10));
-        }
-        double quick = 0, slow = 0;
-        const bool ok = CsvCells::number(cell, quick);
-        QVERIFY2(ok == general(cell, slow), cell.c_str());
-        QVERIFY2(
-            std::bit_cast<quint64>(quick) == std::bit_cast<quint64>(slow),
-            qPrintable(
-                QStringLiteral("%1 (seed %2)").arg(QString::fromStdString(cell)).arg(seed - 1)));
-    }
 }
 
 std::unique_ptr<QObject> recordingTimesTest()

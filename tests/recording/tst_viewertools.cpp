@@ -60,7 +60,7 @@ struct LoneViewer
     }
     bool open(const QByteArray &bytes, const QString &name = QStringLiteral("after.csv"))
     {
-        QSignalSpy opened(&viewer, &LogViewer::opened);
+        QSignalSpy opened(&viewer, &LogViewer::fileOpened);
         viewer.openFile(write(dir, name, bytes));
         return opened.wait(20000);
     }

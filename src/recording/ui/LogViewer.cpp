@@ -245,7 +245,7 @@ void LogViewer::shown(std::shared_ptr<const RecordingData> data)
     if (!data->error.isEmpty()) {
         m_status->setText(QStringLiteral("%1 cannot be shown: %2.").arg(name, data->error));
         m_op.message(m_status->text(), Operator::Icon::Error);
-        emit opened();
+        emit fileOpened();
         return;
     }
     m_data = std::move(data);
@@ -261,7 +261,7 @@ void LogViewer::shown(std::shared_ptr<const RecordingData> data)
     refreshStatistics();
     showReadout(-1);
     m_chart->setFocus();
-    emit opened();
+    emit fileOpened();
 }
 
 void LogViewer::overlayRead(std::shared_ptr<const RecordingData> data)

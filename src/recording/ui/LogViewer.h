@@ -55,8 +55,9 @@ public:
     void showEngineCells();
 
 signals:
-    // A file was read and shown (or could not be: data() says which).
-    void opened();
+    // A file was read and shown (or could not be: data() says which). Not named "opened":
+    // that is the hook the window runs when it shows itself.
+    void fileOpened();
     // A file to lay over was read and laid over (or could not be).
     void overlaid();
     // Play was pressed: the gauges should follow the player.
