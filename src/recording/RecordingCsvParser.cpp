@@ -372,11 +372,16 @@ bool RecordingCsvParser::feed(const char *bytes, qint64 size, bool last)
         start = end + 1;
     }
     m_pending.erase(0, start);
+    if (last && !m_pending.empty() && !m_headerSeen) {
+        // A header without its line end: a recording without rows, or no recording at all.
+        const Taken taken = take(lineOf(0, m_pending.size()), 1, Mode::First);
+        m_pending.clear();
+        return taken != Taken::NotRecording;
+    }
     if (last && !m_pending.empty()) {
         // A row without its line end: the writer was stopped in the middle of it.
         ++m_lineNumber;
-        if (m_headerSeen)
-            m_rows->skip(QStringLiteral("cut off at the end of the file"), m_lineNumber);
+        m_rows->skip(QStringLiteral("cut off at the end of the file"), m_lineNumber);
         m_pending.clear();
     }
     return true;

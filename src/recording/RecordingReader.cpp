@@ -1,6 +1,7 @@
 #include "RecordingReader.h"
 
 #include "common/TextCodec.h"
+#include "common/TextNumber.h"
 #include "live/Channels.h"
 #include "logging/LogFormat.h"
 #include "RecordingCsvParser.h"
@@ -57,8 +58,10 @@ void readDataLog(const QString &text, RecordingData &data)
                               spacing.value_or(RecordingData::countedStepMs));
         for (size_t c = 0; c < numeric.size(); ++c) {
             // No value where there is none, or where it is beyond what a float holds.
-            bool ok = false;
-            const double value = values.at(numeric[c]).toDouble(&ok);
+            const QByteArray cell = values.at(numeric[c]).toLatin1();
+            double value = 0;
+            const bool ok = numberOfWholeText(std::string_view(cell.data(), size_t(cell.size())),
+                                              value);
             data.channels[c].values.push_back(
                 ok && std::abs(value) <= RecordingData::valueLimit ? float(value) : std::nanf(""));
         }

@@ -7,9 +7,11 @@
 #include <vector>
 
 // The test classes that tst_recording and tst_logviewer run after their first one.
-std::unique_ptr<QObject> recordingTimesTest(); // times, pauses, clock time, the data log's CSV
-std::unique_ptr<QObject> recordingExitTest();  // the end of the program and a stalled disk
-std::unique_ptr<QObject> viewerToolsTest();    // damaged files, cursors, read-out, overlay
+std::unique_ptr<QObject> recordingViewsTest();  // summaries, traces, engine cells, player
+std::unique_ptr<QObject> recordingWriterTest(); // the writer's failures, slow disks, names
+std::unique_ptr<QObject> recordingTimesTest();  // times, pauses, clock time, the data log's CSV
+std::unique_ptr<QObject> recordingExitTest();   // the end of the program and a stalled disk
+std::unique_ptr<QObject> viewerToolsTest();     // damaged files, cursors, read-out, overlay
 
 // Runs each test object in turn. Functions named on the command line run in the objects that
 // have them (an object with none of them is skipped); the options go to all.

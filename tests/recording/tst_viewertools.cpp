@@ -136,6 +136,21 @@ void ViewerToolsTest::damagedFilesNeverFreezeIt_data()
         flicker +=
             QByteArray::number(i * 3.4) + ",900,14," + (i % 2 ? "\"IDLE\"" : "\"\"") + "\r\n";
     QTest::newRow("a status that flickers") << flicker << 20000 << "";
+    QTest::newRow("empty") << QByteArray() << 0 << "the file is empty";
+    QByteArray wide = "time_ms";
+    for (int c = 0; c < 3000; ++c)
+        wide += ",c" + QByteArray::number(c);
+    wide += "\r\n";
+    for (int r = 0; r < 3; ++r)
+        wide += QByteArray::number(r) + QByteArray(",5").repeated(3000) + "\r\n";
+    QTest::newRow("three thousand columns") << wide << 3 << "";
+    QTest::newRow("the same column twice")
+        << QByteArray("time_ms,rpm,rpm,time_ms\r\n0,900,910,5\r\n1,920,930,6\r\n") << 2 << "";
+    QByteArray open = head + "0,900,14,\"open\r\n";
+    for (int i = 1; i < 200; ++i)
+        open += QByteArray::number(i) + ",900,14,\"\"\r\n";
+    QTest::newRow("a quote that never closes")
+        << open << 199 << "1 line with quotes out of place (first: line 2)";
 }
 
 void ViewerToolsTest::damagedFilesNeverFreezeIt()
@@ -145,13 +160,13 @@ void ViewerToolsTest::damagedFilesNeverFreezeIt()
     QFETCH(QString, said);
     LoneViewer v;
     QVERIFY(v.open(bytes));
-    QCOMPARE(v.viewer.data()->size(), records);
+    QCOMPARE(v.viewer.data() ? v.viewer.data()->size() : 0, records);
     QVERIFY2(v.viewer.status().contains(said), qPrintable(v.viewer.status()));
     // Painted, clicked, zoomed to the deepest and back, in both kinds of time: a loop that
     // rests on the file's values would never end, and the watchdog fails the test.
     const Watchdog watchdog(QTest::currentDataTag(), 240);
     RecordingChart &chart = v.chart;
-    for (int c = 0; c < int(v.viewer.data()->channels.size()); ++c)
+    for (int c = 0; v.viewer.data() && c < int(v.viewer.data()->channels.size()); ++c)
         chart.setShown(c, true);
     (void)chart.grab();
     const QPoint middle = chart.plotRect().center();

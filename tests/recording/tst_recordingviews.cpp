@@ -1,0 +1,257 @@
+// What the viewer and the player make of a recording: the summary pyramid and the decimation
+// against brute force, the trace with its pauses, where the engine ran, the player's timing.
+#include "common/Clock.h"
+#include "common/ScriptedOperator.h"
+#include "common/TextCodec.h"
+#include "live/LiveValues.h"
+#include "live/LoadLabels.h"
+#include "live/PageModel.h"
+#include "logging/LogFormat.h"
+#include "recording/Decimation.h"
+#include "recording/EngineCells.h"
+#include "recording/RecordingExport.h"
+#include "recording/RecordingFormat.h"
+#include "recording/RecordingPlayer.h"
+#include "recording/RecordingReader.h"
+#include "recording/RecordingSink.h"
+#include "recording/RecordingWriter.h"
+#include "recording/SessionRecorder.h"
+#include "RecordingFixtures.h"
+#include "RecordingTests.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <atomic>
+#include <cmath>
+#include <mutex>
+#include <thread>
+
+class RecordingViewsTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void summaryAndDecimationKeepTheExtremes();
+    void traceKeepsTheLastRecordAndShowsPauses();
+    void engineCells();
+    void playerTiming();
+    void playerStepsAndSeeks();
+};
+
+void RecordingViewsTest::summaryAndDecimationKeepTheExtremes()
+{
+    // A quiet signal with single-sample spikes up and down, and holes without values.
+    constexpr int n = 200000;
+    QByteArray bytes = header;
+    QRandomGenerator random(7);
+    std::vector<std::pair<int, int>> spikes;
+    for (int k = 0; k < 40; ++k)
+        spikes.push_back({int(random.bounded(n)), k % 2 ? 500 : 9000});
+    RecordingData data;
+    data.channels.push_back({"rpm", "RPM", "rpm", {}, {}});
+    for (int i = 0; i < n; ++i) {
+        data.timeMs.push_back(i * 3.4);
+        float v = 2000 + 100 * std::sin(i / 500.0);
+        if (i % 977 == 0)
+            v = std::nanf("");
+        data.channels[0].values.push_back(v);
+    }
+    for (const auto &[at, v] : spikes)
+        data.channels[0].values[size_t(at)] = float(v);
+    data.finish();
+    const std::vector<float> &values = data.channels[0].values;
+
+    // The pyramid agrees with a walk over the samples, on ranges of every size.
+    for (int k = 0; k < 300; ++k) {
+        const qsizetype from = random.bounded(n), length = random.bounded(k < 100 ? 40 : n);
+        const qsizetype to = std::min<qsizetype>(from + length, n);
+        RangeSummary::Stats walked;
+        for (qsizetype i = from; i < to; ++i)
+            walked.add(values[size_t(i)]);
+        const RangeSummary::Stats fast = data.channels[0].summary.over(from, to);
+        const RangeSummary::Extremes extremes = data.channels[0].summary.extremes(from, to);
+        QCOMPARE(fast.count, walked.count);
+        QCOMPARE(extremes.any(), walked.any());
+        if (walked.any()) {
+            QCOMPARE(fast.min, walked.min);
+            QCOMPARE(fast.max, walked.max);
+            QCOMPARE(extremes.min, walked.min);
+            QCOMPARE(extremes.max, walked.max);
+            QVERIFY(std::abs(fast.sum - walked.sum) < 1e-6 * std::abs(walked.sum) + 1e-6);
+        }
+    }
+
+    // Zoomed all the way out, every spike is the extreme of its pixel column.
+    for (const int width : {97, 640, 1920}) {
+        const double from = 0, to = data.timeMs.back() + 1;
+        const std::vector<Decimation::Column> columns =
+            Decimation::columns(data, 0, from, to, width);
+        QCOMPARE(int(columns.size()), width);
+        for (const auto &[at, v] : spikes) {
+            const int x = int((data.timeMs[size_t(at)] - from) / (to - from) * width);
+            const Decimation::Column &c = columns[size_t(x)];
+            QVERIFY(c.any);
+            QVERIFY2(v > 2000 ? c.max == float(v) : c.min == float(v),
+                     qPrintable(QStringLiteral("spike %1 at %2, column %3: %4..%5")
+                                    .arg(v)
+                                    .arg(at)
+                                    .arg(x)
+                                    .arg(c.min)
+                                    .arg(c.max)));
+        }
+    }
+}
+
+void RecordingViewsTest::traceKeepsTheLastRecordAndShowsPauses()
+{
+    // Records 3.4 ms apart, a pause of 5 s after record 3000 (a transfer window held the
+    // line), a spike in the very last record.
+    constexpr int n = 6000, width = 500, height = 100;
+    RecordingData data;
+    data.channels.push_back({"rpm", "RPM", "rpm", {}, {}});
+    for (int i = 0; i < n; ++i) {
+        data.timeMs.push_back(i * 3.4 + (i >= 3000 ? 5000 : 0));
+        data.channels[0].values.push_back(i == n - 1 ? 9000.f : float(2000 + i % 10 * 10));
+    }
+    data.finish();
+    const double first = data.timeMs.front(), last = data.timeMs.back();
+
+    // Fitted to all (the range ends at the last record), the last column shows the spike.
+    QCOMPARE(Decimation::columns(data, 0, first, last, width).back().max, 9000.f);
+    const std::vector<Decimation::Span> all =
+        Decimation::trace(data, 0, Decimation::columnStarts(data, first, last, width), first, last,
+                          height, 2000, 9000);
+    QCOMPARE(all.back().top, 0);
+
+    // The pause is empty and the records either side are joined, zoomed out (twelve records a
+    // column) as zoomed in (a few pixels a record).
+    const double pauseFrom = data.timeMs[2999], pauseTo = data.timeMs[3000];
+    for (const auto &[from, to] :
+         {std::pair{first, last}, std::pair{pauseFrom - 100, pauseFrom + 400},
+          std::pair{pauseTo - 400, pauseTo + 100}}) {
+        const std::vector<Decimation::Span> spans = Decimation::trace(
+            data, 0, Decimation::columnStarts(data, from, to, width), from, to, height, 2000, 9000);
+        const double step = (to - from) / width;
+        for (int x = 0; x < width; ++x) {
+            const double left = from + x * step, right = left + step;
+            if (left > pauseFrom && right < pauseTo)
+                QVERIFY2(
+                    spans[size_t(x)].empty(),
+                    qPrintable(QStringLiteral("column %1 of %2..%3").arg(x).arg(from).arg(to)));
+            else if (right <= pauseFrom || left >= pauseTo)
+                QVERIFY2(
+                    !spans[size_t(x)].empty(),
+                    qPrintable(QStringLiteral("column %1 of %2..%3").arg(x).arg(from).arg(to)));
+        }
+    }
+}
+
+void RecordingViewsTest::engineCells()
+{
+    // 10 ms in cell (3, 5) four times, 20 ms in (16, 16) with ratios 12 and 13, a one-minute
+    // gap counted as a second, records outside the grid left out.
+    QByteArray bytes = header;
+    bytes += row(0, 1500, 14, "", 3, 5) + row(10, 1500, 14, "", 3, 5) +
+             row(20, 1500, 15, "", 3, 5) + row(30, 1500, 15, "", 3, 5) +
+             row(40, 9000, 12, "", 16, 16) + row(60, 9000, 13, "", 16, 16) +
+             row(60060, 800, 14, "", 0, 0) + row(60070, 800, 14, "", 1, 1);
+    const RecordingData data = RecordingReader::readBytes(bytes, "cells.csv");
+    QCOMPARE(data.size(), 8);
+    const EngineCells cells = EngineCells::of(data);
+    QVERIFY(cells.hasCells());
+    QCOMPARE(cells.timeMs(3, 5), 40.0);
+    QCOMPARE(cells.records(3, 5), 4);
+    QCOMPARE(cells.meanAfr(3, 5), 14.5);
+    QCOMPARE(cells.timeMs(16, 16), 20.0 + EngineCells::longestStepMs);
+    QCOMPARE(cells.meanAfr(16, 16), 12.5);
+    QVERIFY(cells.visited(1, 1)); // the last record: visited, for no time
+    QCOMPARE(cells.timeMs(1, 1), 0.0);
+    // The last record of a stretch counts up to the next one, past the stretch.
+    QCOMPARE(EngineCells::of(data, 0, 0).timeMs(3, 5), 10.0);
+    QCOMPARE(EngineCells::of(data, 4, 5).timeMs(16, 16), 20.0 + EngineCells::longestStepMs);
+    QVERIFY(!cells.visited(2, 2));
+    QVERIFY(std::isnan(cells.meanAfr(2, 2)));
+    QCOMPARE(cells.totalMs(), 40.0 + 20 + EngineCells::longestStepMs);
+    QVERIFY(!EngineCells::of(
+                 RecordingReader::readBytes(
+                     TextCodec::encode(LogFormat::recordLine(1, QStringList(13, "1"))), "log.QVL"))
+                 .hasCells());
+}
+
+void RecordingViewsTest::playerTiming()
+{
+    // Ten seconds of records 5 ms apart at 4×: after about 1.5 s the position is at about
+    // 6 s of recording time, and the playback ends on the last record.
+    auto data = std::make_shared<RecordingData>();
+    data->channels.push_back({"rpm", "RPM", "rpm", {}, {}});
+    for (int i = 0; i <= 2000; ++i) {
+        data->timeMs.push_back(i * 5.0);
+        data->channels[0].values.push_back(float(i));
+    }
+    data->finish();
+    RecordingPlayer player;
+    player.setData(data);
+    player.setSpeed(4);
+    int moves = 0;
+    connect(&player, &RecordingPlayer::positionChanged, this, [&moves] { ++moves; });
+    QElapsedTimer clock;
+    player.play();
+    clock.start();
+    QTest::qWait(1500);
+    const double played = data->timeMs[size_t(player.position())];
+    const double expected = double(clock.elapsed()) * 4;
+    QVERIFY2(std::abs(played - expected) < 0.03 * expected + 40,
+             qPrintable(QStringLiteral("%1 ms played, %2 expected").arg(played).arg(expected)));
+    QVERIFY(moves > 50); // it moves smoothly, not in a few jumps
+    QTRY_VERIFY_WITH_TIMEOUT(!player.playing(), 5000);
+    QCOMPARE(player.position(), data->size() - 1);
+
+    // A change of speed goes on from the time played, not from the record's time before it.
+    auto slow = std::make_shared<RecordingData>();
+    for (int i = 0; i < 3; ++i)
+        slow->timeMs.push_back(i * 1000.0);
+    player.setData(slow);
+    player.setSpeed(1);
+    player.play();
+    QTest::qWait(300);
+    const double before = player.playedMs();
+    player.setSpeed(2);
+    QVERIFY2(player.playedMs() >= before && before > 200,
+             qPrintable(QStringLiteral("%1 then %2").arg(before).arg(player.playedMs())));
+    player.pause();
+}
+
+void RecordingViewsTest::playerStepsAndSeeks()
+{
+    auto data = std::make_shared<RecordingData>();
+    for (int i = 0; i < 10; ++i)
+        data->timeMs.push_back(i * 100.0);
+    RecordingPlayer player;
+    player.setData(data);
+    QList<qsizetype> positions;
+    connect(&player, &RecordingPlayer::positionChanged, this,
+            [&positions](qsizetype p) { positions << p; });
+    player.step(1);
+    player.step(1);
+    player.step(-5); // not before the first
+    player.seekTime(750);
+    player.seekRecord(99); // not past the last
+    player.step(1);
+    QCOMPARE(positions, (QList<qsizetype>{1, 2, 0, 7, 9}));
+    player.play(); // at the end: from the start again
+    QVERIFY(player.playing());
+    QCOMPARE(player.position(), 0);
+    player.pause();
+    QVERIFY(!player.playing());
+}
+
+std::unique_ptr<QObject> recordingViewsTest()
+{
+    return std::make_unique<RecordingViewsTest>();
+}
+
+#include "tst_recordingviews.moc"
