@@ -1,13 +1,18 @@
 #pragma once
 
 // What the recording tests share: the header of an older recording, its rows, a disk for the
-// writer that holds writes or is full, and a screen's values.
+// writer that holds writes or is full, a recording stopped on a disk that holds it, and a
+// screen's values.
+#include "common/Clock.h"
+#include "common/ScriptedOperator.h"
 #include "live/LiveValues.h"
 #include "recording/RecordingData.h"
 #include "recording/RecordingSink.h"
 #include "recording/SessionRecorder.h"
 
 #include <QSemaphore>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <memory>
 #include <mutex>
@@ -90,6 +95,38 @@ inline LiveValues screen(int rpm, const QString &status = {})
     values.runningRefPoint = 4;
     return values;
 }
+
+// A recorder whose disk holds every write, with `rows` rows stopped and on
+// their way.
+struct StalledRecording
+{
+    ScriptedOperator op;
+    ManualClock clock;
+    SessionRecorder recorder{op, clock};
+    std::shared_ptr<TestDisk> disk = std::make_shared<TestDisk>();
+    QTemporaryDir dir;
+
+    bool stop(int rows = 500)
+    {
+        recorder.setFolder(dir.path());
+        disk->slow = true;
+        writeTo(recorder, disk);
+        if (!recorder.start() || !disk->writing.tryAcquire(1, 5000))
+            return false; // the header's write is held
+        for (int i = 0; i < rows; ++i)
+            recorder.record(screen(1000 + i));
+        recorder.stop();
+        return recorder.finishing();
+    }
+    ~StalledRecording()
+    {
+        // The disk lets go, so the writing thread ends within the test.
+        disk->released.release(100000);
+        QSignalSpy finished(&recorder, &SessionRecorder::finished);
+        if (recorder.finishing())
+            finished.wait(5000);
+    }
+};
 
 inline float value(const RecordingData &data, const char *column, qsizetype record)
 {

@@ -38,37 +38,6 @@ public:
     std::function<void()> onShown;
 };
 
-// A recorder whose disk holds every write, with 500 rows stopped and on their way.
-struct StalledRecording
-{
-    ScriptedOperator op;
-    ManualClock clock;
-    SessionRecorder recorder{op, clock};
-    std::shared_ptr<TestDisk> disk = std::make_shared<TestDisk>();
-    QTemporaryDir dir;
-
-    bool stop()
-    {
-        recorder.setFolder(dir.path());
-        disk->slow = true;
-        writeTo(recorder, disk);
-        if (!recorder.start() || !disk->writing.tryAcquire(1, 5000))
-            return false; // the header's write is held
-        for (int i = 0; i < 500; ++i)
-            recorder.record(screen(1000 + i));
-        recorder.stop();
-        return recorder.finishing();
-    }
-    ~StalledRecording()
-    {
-        // The disk lets go, so the writing thread ends within the test.
-        disk->released.release(100000);
-        QSignalSpy finished(&recorder, &SessionRecorder::finished);
-        if (recorder.finishing())
-            finished.wait(5000);
-    }
-};
-
 } // namespace
 
 class RecordingExitTest : public QObject

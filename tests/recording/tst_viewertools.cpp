@@ -339,19 +339,8 @@ void ViewerToolsTest::theEndWaitsForTheLastRows()
 {
     // A disk that holds the rows: the window names the file and what is left; its button asks
     // before it lets the program end without them.
-    ScriptedOperator op;
-    ManualClock clock;
-    SessionRecorder recorder(op, clock);
-    QTemporaryDir dir;
-    recorder.setFolder(dir.path());
-    auto disk = std::make_shared<TestDisk>();
-    disk->slow = true;
-    writeTo(recorder, disk);
-    QVERIFY(recorder.start());
-    QVERIFY(disk->writing.tryAcquire(1, 5000));
-    for (int i = 0; i < 100; ++i)
-        recorder.record(screen(900 + i));
-    recorder.stop();
+    StalledRecording r;
+    QVERIFY(r.stop(100));
     LastRowsWindow window;
     QString shown;
     QTimer press;
@@ -362,16 +351,14 @@ void ViewerToolsTest::theEndWaitsForTheLastRows()
         QTest::mouseClick(window.findChild<QPushButton *>("LastRowsStop"), Qt::LeftButton);
     });
     press.start(50);
-    op.questionAnswers << true;
-    QVERIFY(!recorder.waitForLastRows(&window));
-    QVERIFY2(shown.contains(QDir::toNativeSeparators(recorder.path())) &&
+    r.op.questionAnswers << true;
+    QVERIFY(!r.recorder.waitForLastRows(&window));
+    QVERIFY2(shown.contains(QDir::toNativeSeparators(r.recorder.path())) &&
                  shown.contains("still to be written"),
              qPrintable(shown));
-    QVERIFY(op.asked().last().contains("will be missing"));
+    QVERIFY(r.op.asked().last().contains("will be missing"));
     QVERIFY(!window.isVisible());
-    disk->released.release(100000);
-    QSignalSpy finished(&recorder, &SessionRecorder::finished);
-    QVERIFY(finished.wait(5000));
+    // The stalled disk lets go as the test ends: the writing thread ends within it.
 }
 
 std::unique_ptr<QObject> viewerToolsTest()
