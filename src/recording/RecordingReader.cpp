@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +19,9 @@
 namespace {
 
 constexpr qint64 pieceBytes = 4 << 20;
+// A data log is read whole, as text: one beyond this (a hundred hours of the logger's records)
+// is some other file, which would take all the memory there is.
+constexpr qint64 dataLogLimitBytes = qint64(256) << 20;
 
 // A data log: the channels of the CSV export, one record every 175 ms when the title says the
 // logger made it, else counted in records.
@@ -60,8 +64,8 @@ void readDataLog(const QString &text, RecordingData &data)
             // No value where there is none, or where it is beyond what a float holds.
             const QByteArray cell = values.at(numeric[c]).toLatin1();
             double value = 0;
-            const bool ok = numberOfWholeText(std::string_view(cell.data(), size_t(cell.size())),
-                                              value);
+            const bool ok =
+                numberOfWholeText(std::string_view(cell.data(), size_t(cell.size())), value);
             data.channels[c].values.push_back(
                 ok && std::abs(value) <= RecordingData::valueLimit ? float(value) : std::nanf(""));
         }
@@ -115,6 +119,12 @@ RecordingData read(const QString &path, Progress *progress)
         return data;
     }
     if (!looksLikeRecording(file.peek(16))) {
+        if (total > dataLogLimitBytes) {
+            data.error = QStringLiteral("it is not a recording, and at %1 far larger than any "
+                                        "data log")
+                             .arg(QLocale::c().formattedDataSize(total));
+            return data;
+        }
         QString text, error;
         if (!TextCodec::readFile(path, text, &error))
             data.error = error;

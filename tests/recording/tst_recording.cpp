@@ -1,5 +1,5 @@
-// Recordings without a window: the reader on whole and damaged files, the data log's timing,
-// the cells' labels, the export, and every channel's column and unit.
+// Recordings without a window: the reader on whole, damaged and cut files, the data log's
+// timing, the cells' labels, the export.
 #include "common/Clock.h"
 #include "common/ScriptedOperator.h"
 #include "common/TextCodec.h"
@@ -9,6 +9,7 @@
 #include "logging/LogFormat.h"
 #include "recording/Decimation.h"
 #include "recording/EngineCells.h"
+#include "recording/RecordingCsvParser.h"
 #include "recording/RecordingExport.h"
 #include "recording/RecordingFormat.h"
 #include "recording/RecordingPlayer.h"
@@ -38,13 +39,13 @@ private slots:
     void readsWholeRecordings();
     void damagedInputs_data();
     void damagedInputs();
+    void piecesReadAsTheWholeIs();
     void readsDataLogs();
+    void aHugeFileOfSomethingElseIsRefused();
     void dataLogTiming_data();
     void dataLogTiming();
     void cellsLabelledFromTheRecording();
     void exportRoundTrip();
-    void everyChannelsColumnAndUnits_data();
-    void everyChannelsColumnAndUnits();
 };
 
 void RecordingTest::readsWholeRecordings()
@@ -155,6 +156,62 @@ void RecordingTest::damagedInputs()
         QCOMPARE(data.size(), 0);
 }
 
+void RecordingTest::piecesReadAsTheWholeIs()
+{
+    // The reader takes a file in pieces: wherever a piece ends (inside a row, a quote, a line
+    // break, the header), the records and the lines left out are those of the file read in one
+    // go. A seeded campaign of odd files cut at random (a failing seed replays).
+    const quint32 seed = quint32(qEnvironmentVariableIntValue("QUORVANTA_SEED")) + 1;
+    QRandomGenerator random(seed);
+    const QByteArray kinds[] = {row(0, 900),
+                                row(0, 910, 13.1, "WOT"),
+                                row(0, 920, 14.7, "W\r\nOT"),
+                                "5,930,8,psi,12,20,3.45,95,30,13.8,14.7,,\"open\r\n",
+                                "\r\n",
+                                "7,1000,8\r\n",
+                                "9,940,8,psi,12,20,3.45,95,30,13.8,14.7,,\"a\"\"b\",\"\",1,1\n",
+                                "x,1,2\r\n"};
+    const auto read = [](const QByteArray &bytes, const std::vector<qsizetype> &cuts) {
+        RecordingData data;
+        RecordingCsvParser parser(data, bytes.size());
+        qsizetype from = 0;
+        for (const qsizetype cut : cuts) {
+            parser.feed(bytes.constData() + from, cut - from, cut == bytes.size());
+            from = cut;
+        }
+        parser.finish();
+        return data;
+    };
+    for (int round = 0; round < 300; ++round) {
+        QByteArray bytes = header;
+        double ms = 0;
+        for (int r = int(random.bounded(40)); r > 0; --r) {
+            QByteArray line = kinds[random.bounded(int(std::size(kinds)))];
+            ms += random.bounded(5);
+            if (line.startsWith("0,"))
+                line = QByteArray::number(ms) + line.mid(1);
+            bytes += line;
+        }
+        if (random.bounded(3) == 0)
+            bytes.chop(qsizetype(random.bounded(qMax(qsizetype(1), bytes.size() / 8))));
+        std::vector<qsizetype> cuts;
+        for (qsizetype at = 0; at < bytes.size();)
+            cuts.push_back(at = qMin(bytes.size(), at + 1 + qsizetype(random.bounded(60))));
+        const RecordingData whole = read(bytes, {bytes.size()}), pieces = read(bytes, cuts);
+        const QString where =
+            QStringLiteral("round %1 (QUORVANTA_SEED=%2)").arg(round).arg(seed - 1);
+        QVERIFY2(pieces.timeMs == whole.timeMs && pieces.status == whole.status &&
+                     pieces.skipReasons == whole.skipReasons &&
+                     pieces.channels.size() == whole.channels.size(),
+                 qPrintable(where));
+        for (size_t c = 0; c < whole.channels.size(); ++c)
+            QVERIFY2(std::equal(whole.channels[c].values.begin(), whole.channels[c].values.end(),
+                                pieces.channels[c].values.begin(), pieces.channels[c].values.end(),
+                                [](float a, float b) { return a == b || (a != a && b != b); }),
+                     qPrintable(where));
+    }
+}
+
 void RecordingTest::readsDataLogs()
 {
     const QString log =
@@ -173,6 +230,23 @@ void RecordingTest::readsDataLogs()
     QVERIFY(data.rpmSite.empty()); // a data log has no running cell
     QCOMPARE(data.markerText(data.markersIn(0, data.size(), 1).front()),
              QStringLiteral("Status: WOT"));
+}
+
+void RecordingTest::aHugeFileOfSomethingElseIsRefused()
+{
+    // A file opened by mistake (a video, a disk image) is no data log: it is refused at once
+    // instead of being read whole as text.
+    QTemporaryDir dir;
+    QFile file(dir.filePath("video.mp4"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write("\x00\x00\x00\x18"
+                       "ftypmp42",
+                       12) == 12);
+    QVERIFY(file.resize(qint64(300) << 20)); // sparse: no disk space used
+    file.close();
+    const RecordingData data = RecordingReader::read(file.fileName());
+    QCOMPARE(data.size(), 0);
+    QVERIFY2(data.error.contains("far larger than any data log"), qPrintable(data.error));
 }
 
 void RecordingTest::dataLogTiming_data()
@@ -301,92 +375,6 @@ void RecordingTest::exportRoundTrip()
     QCOMPARE(namedBack.size(), 2);
     QCOMPARE(namedBack.skippedLines, 0);
     QCOMPARE(value(namedBack, "boost,psi", 1), 6.0f);
-}
-
-void RecordingTest::everyChannelsColumnAndUnits_data()
-{
-    QTest::addColumn<int>("field");       // in the data log's record, from 1
-    QTest::addColumn<QString>("logText"); // that field as the data log writes it
-    QTest::addColumn<QString>("column");  // in the CSV export, the recording, the JSON lines
-    QTest::addColumn<QString>("name");    // in the viewer
-    QTest::addColumn<QString>("unit");
-    QTest::addColumn<double>("value");
-    QTest::addColumn<QString>("readBack"); // the field made again from the value read back
-    const QString degree(QChar(0xB0));
-    const QString degreeC = degree + "C";
-    const QString degreeLowC = degree + "c";
-    // clang-format off
-    QTest::newRow("rpm") << 1 << " 2500" << "rpm" << "RPM" << "rpm" << 2500.0 << "2500";
-    QTest::newRow("load") << 2 << "-10 Hg" << "load" << "Load" << "psi / \u2212inHg" << -10.0
-                          << "-10 Hg";
-    QTest::newRow("tps") << 3 << " 45%" << "tps_pct" << "TPS" << "%" << 45.0 << " 45%";
-    QTest::newRow("timing") << 4 << "18" + degree << "timing_deg" << "Timing" << degree << 18.0
-                            << "18" + degree;
-    QTest::newRow("injector") << 5 << "2.50mS" << "injector_ms" << "Injector" << "ms" << 2.5
-                              << "2.5mS";
-    QTest::newRow("water") << 6 << " 85" + degreeLowC << "water_c" << "Water" << degreeC << 85.0
-                           << "85" + degreeLowC;
-    QTest::newRow("air") << 7 << " 30" + degreeLowC << "air_c" << "Air" << degreeC << 30.0
-                         << "30" + degreeLowC;
-    QTest::newRow("battery") << 8 << "13.80v" << "battery_v" << "Battery" << "V" << 13.8
-                             << "13.8v";
-    QTest::newRow("afr") << 9 << "14.7" << "afr" << "AFR" << "a/f" << 14.7 << "14.7";
-    // The auxiliary injector is in the quick data log's record only.
-    QTest::newRow("aux1") << 10 << "1.20mS" << "aux1_ms" << "Aux 1" << "ms" << 1.2 << "1.2mS";
-    // clang-format on
-}
-
-void RecordingTest::everyChannelsColumnAndUnits()
-{
-    QFETCH(int, field);
-    QFETCH(QString, logText);
-    QFETCH(QString, column);
-    QFETCH(QString, name);
-    QFETCH(QString, unit);
-    QFETCH(double, value);
-    QFETCH(QString, readBack);
-    LiveValues v;
-    v.rpmText = QStringLiteral(" 2500");
-    v.loadText = QStringLiteral("-10 Hg");
-    v.tpsText = QStringLiteral("45");
-    v.timingText = QStringLiteral("18");
-    v.injText = QStringLiteral("2.50mS");
-    v.waterText = QStringLiteral(" 85");
-    v.airText = QStringLiteral(" 30");
-    v.batteryText = QStringLiteral("13.80");
-    v.afrText = v.afrNumber = QStringLiteral("14.7");
-    v.auxInjText = QStringLiteral("1.20");
-    const QStringList fields =
-        field == LogFormat::Aux1 ? LogFormat::quickFields(v) : LogFormat::loggerFields(v);
-    QCOMPARE(fields.at(field - 1), logText);
-
-    // The data log's CSV export: the column, after the record number, holds the plain value.
-    const QString log = LogFormat::recordLine(1, fields);
-    const QStringList csv = LogFormat::csvOf(log).split(QStringLiteral("\r\n"));
-    const QStringList exportColumns = csv.at(0).split(u',');
-    const qsizetype at = exportColumns.indexOf(column);
-    QVERIFY(at > 0);
-    QCOMPARE(csv.at(1).split(u',').at(at).toDouble(), value);
-
-    // A session recording: the same column after its time, named and with its unit in a viewer.
-    const QStringList recordingColumns = RecordingFormat::headerRow().split(u',');
-    QCOMPARE(recordingColumns.indexOf(column), at);
-    const RecordingData recording =
-        RecordingReader::readBytes(RecordingFormat::headerRow().toUtf8() + "\r\n" +
-                                       RecordingFormat::row(0, v).toUtf8() + "\r\n",
-                                   "r.csv");
-    const int channel = recording.channelIndex(column);
-    QVERIFY(channel >= 0);
-    QCOMPARE(recording.channels[size_t(channel)].name, name);
-    QCOMPARE(recording.channels[size_t(channel)].unit, unit);
-
-    // The data log read back: the same name, unit and value; and its record written again.
-    const RecordingData fromLog = RecordingReader::readBytes(TextCodec::encode(log), "log.QVL");
-    const int logChannel = fromLog.channelIndex(column);
-    QVERIFY(logChannel >= 0);
-    QCOMPARE(fromLog.channels[size_t(logChannel)].unit, unit);
-    QCOMPARE(fromLog.channels[size_t(logChannel)].values[0], float(value));
-    QCOMPARE(fromLog.loggerFields(0).at(field - 1), readBack);
 }
 
 int main(int argc, char *argv[])

@@ -1,5 +1,6 @@
 // What the viewer and the player make of a recording: the summary pyramid and the decimation
-// against brute force, the trace with its pauses, where the engine ran, the player's timing.
+// against brute force, the trace with its pauses, where the engine ran, the player's timing,
+// and every channel's column, name and unit.
 #include "common/Clock.h"
 #include "common/ScriptedOperator.h"
 #include "common/TextCodec.h"
@@ -40,6 +41,8 @@ private slots:
     void engineCells();
     void playerTiming();
     void playerStepsAndSeeks();
+    void everyChannelsColumnAndUnits_data();
+    void everyChannelsColumnAndUnits();
 };
 
 void RecordingViewsTest::summaryAndDecimationKeepTheExtremes()
@@ -247,6 +250,92 @@ void RecordingViewsTest::playerStepsAndSeeks()
     QCOMPARE(player.position(), 0);
     player.pause();
     QVERIFY(!player.playing());
+}
+
+void RecordingViewsTest::everyChannelsColumnAndUnits_data()
+{
+    QTest::addColumn<int>("field");       // in the data log's record, from 1
+    QTest::addColumn<QString>("logText"); // that field as the data log writes it
+    QTest::addColumn<QString>("column");  // in the CSV export, the recording, the JSON lines
+    QTest::addColumn<QString>("name");    // in the viewer
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("readBack"); // the field made again from the value read back
+    const QString degree(QChar(0xB0));
+    const QString degreeC = degree + "C";
+    const QString degreeLowC = degree + "c";
+    // clang-format off
+    QTest::newRow("rpm") << 1 << " 2500" << "rpm" << "RPM" << "rpm" << 2500.0 << "2500";
+    QTest::newRow("load") << 2 << "-10 Hg" << "load" << "Load" << "psi / \u2212inHg" << -10.0
+                          << "-10 Hg";
+    QTest::newRow("tps") << 3 << " 45%" << "tps_pct" << "TPS" << "%" << 45.0 << " 45%";
+    QTest::newRow("timing") << 4 << "18" + degree << "timing_deg" << "Timing" << degree << 18.0
+                            << "18" + degree;
+    QTest::newRow("injector") << 5 << "2.50mS" << "injector_ms" << "Injector" << "ms" << 2.5
+                              << "2.5mS";
+    QTest::newRow("water") << 6 << " 85" + degreeLowC << "water_c" << "Water" << degreeC << 85.0
+                           << "85" + degreeLowC;
+    QTest::newRow("air") << 7 << " 30" + degreeLowC << "air_c" << "Air" << degreeC << 30.0
+                         << "30" + degreeLowC;
+    QTest::newRow("battery") << 8 << "13.80v" << "battery_v" << "Battery" << "V" << 13.8
+                             << "13.8v";
+    QTest::newRow("afr") << 9 << "14.7" << "afr" << "AFR" << "a/f" << 14.7 << "14.7";
+    // The auxiliary injector is in the quick data log's record only.
+    QTest::newRow("aux1") << 10 << "1.20mS" << "aux1_ms" << "Aux 1" << "ms" << 1.2 << "1.2mS";
+    // clang-format on
+}
+
+void RecordingViewsTest::everyChannelsColumnAndUnits()
+{
+    QFETCH(int, field);
+    QFETCH(QString, logText);
+    QFETCH(QString, column);
+    QFETCH(QString, name);
+    QFETCH(QString, unit);
+    QFETCH(double, value);
+    QFETCH(QString, readBack);
+    LiveValues v;
+    v.rpmText = QStringLiteral(" 2500");
+    v.loadText = QStringLiteral("-10 Hg");
+    v.tpsText = QStringLiteral("45");
+    v.timingText = QStringLiteral("18");
+    v.injText = QStringLiteral("2.50mS");
+    v.waterText = QStringLiteral(" 85");
+    v.airText = QStringLiteral(" 30");
+    v.batteryText = QStringLiteral("13.80");
+    v.afrText = v.afrNumber = QStringLiteral("14.7");
+    v.auxInjText = QStringLiteral("1.20");
+    const QStringList fields =
+        field == LogFormat::Aux1 ? LogFormat::quickFields(v) : LogFormat::loggerFields(v);
+    QCOMPARE(fields.at(field - 1), logText);
+
+    // The data log's CSV export: the column, after the record number, holds the plain value.
+    const QString log = LogFormat::recordLine(1, fields);
+    const QStringList csv = LogFormat::csvOf(log).split(QStringLiteral("\r\n"));
+    const QStringList exportColumns = csv.at(0).split(u',');
+    const qsizetype at = exportColumns.indexOf(column);
+    QVERIFY(at > 0);
+    QCOMPARE(csv.at(1).split(u',').at(at).toDouble(), value);
+
+    // A session recording: the same column after its time, named and with its unit in a viewer.
+    const QStringList recordingColumns = RecordingFormat::headerRow().split(u',');
+    QCOMPARE(recordingColumns.indexOf(column), at);
+    const RecordingData recording =
+        RecordingReader::readBytes(RecordingFormat::headerRow().toUtf8() + "\r\n" +
+                                       RecordingFormat::row(0, v).toUtf8() + "\r\n",
+                                   "r.csv");
+    const int channel = recording.channelIndex(column);
+    QVERIFY(channel >= 0);
+    QCOMPARE(recording.channels[size_t(channel)].name, name);
+    QCOMPARE(recording.channels[size_t(channel)].unit, unit);
+
+    // The data log read back: the same name, unit and value; and its record written again.
+    const RecordingData fromLog = RecordingReader::readBytes(TextCodec::encode(log), "log.QVL");
+    const int logChannel = fromLog.channelIndex(column);
+    QVERIFY(logChannel >= 0);
+    QCOMPARE(fromLog.channels[size_t(logChannel)].unit, unit);
+    QCOMPARE(fromLog.channels[size_t(logChannel)].values[0], float(value));
+    QCOMPARE(fromLog.loggerFields(0).at(field - 1), readBack);
 }
 
 std::unique_ptr<QObject> recordingViewsTest()

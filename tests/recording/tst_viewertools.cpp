@@ -182,6 +182,12 @@ void ViewerToolsTest::damagedFilesNeverFreezeIt()
     (void)chart.grab();
     QTest::keyClick(&chart, Qt::Key_Home);
     (void)chart.grab();
+    if (records == 0) {
+        // Nothing to lay a second recording over: said, not a silent button.
+        QTest::mouseClick(v.viewer.findChild<QPushButton *>("ViewerOverlay"), Qt::LeftButton);
+        QVERIFY2(v.viewer.status().contains("Open a recording with records first"),
+                 qPrintable(v.viewer.status()));
+    }
 }
 
 void ViewerToolsTest::twoCursorsMeasureAPull()

@@ -148,8 +148,11 @@ LogViewer::LogViewer(Operator &op, Sources sources, QWidget *mainWindow)
             openFile(path);
     });
     connect(overlayButton, &QPushButton::clicked, this, [this] {
-        if (!m_data || m_data->size() == 0)
+        if (!m_data || m_data->size() == 0) {
+            m_status->setText(QStringLiteral("Open a recording with records first: Overlay... "
+                                             "lays a second one over it."));
             return;
+        }
         const QString path =
             m_op.openFileName(QStringLiteral("Lay a Recording over This One"),
                               QFileInfo(m_data->path).absolutePath(), fileFilter());
