@@ -239,9 +239,7 @@ void RecordingTest::aHugeFileOfSomethingElseIsRefused()
     QTemporaryDir dir;
     QFile file(dir.filePath("video.mp4"));
     QVERIFY(file.open(QIODevice::WriteOnly));
-    QVERIFY(file.write("\x00\x00\x00\x18"
-                       "ftypmp42",
-                       12) == 12);
+    QVERIFY(file.write(QByteArray::fromHex("00000018") + "ftypmp42") == 12);
     QVERIFY(file.resize(qint64(300) << 20)); // sparse: no disk space used
     file.close();
     const RecordingData data = RecordingReader::read(file.fileName());
