@@ -1,36 +1,22 @@
 // What the viewer and the player make of a recording: the summary pyramid and the decimation
 // against brute force, the trace with its pauses, where the engine ran, the player's timing,
 // and every channel's column, name and unit.
-#include "common/Clock.h"
-#include "common/ScriptedOperator.h"
 #include "common/TextCodec.h"
 #include "live/LiveValues.h"
-#include "live/LoadLabels.h"
-#include "live/PageModel.h"
 #include "logging/LogFormat.h"
 #include "recording/Decimation.h"
 #include "recording/EngineCells.h"
-#include "recording/RecordingExport.h"
 #include "recording/RecordingFormat.h"
 #include "recording/RecordingPlayer.h"
 #include "recording/RecordingReader.h"
-#include "recording/RecordingSink.h"
-#include "recording/RecordingWriter.h"
-#include "recording/SessionRecorder.h"
 #include "RecordingFixtures.h"
 #include "RecordingTests.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QRandomGenerator>
-#include <QSemaphore>
-#include <QTemporaryDir>
 #include <QtTest>
 
-#include <atomic>
 #include <cmath>
-#include <mutex>
-#include <thread>
 
 class RecordingViewsTest : public QObject
 {

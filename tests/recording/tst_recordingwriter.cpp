@@ -2,33 +2,20 @@
 // never written over, a recording deleted while it runs, a status word with a line break.
 #include "common/Clock.h"
 #include "common/ScriptedOperator.h"
-#include "common/TextCodec.h"
-#include "live/LiveValues.h"
-#include "live/LoadLabels.h"
-#include "live/PageModel.h"
-#include "logging/LogFormat.h"
-#include "recording/Decimation.h"
-#include "recording/EngineCells.h"
-#include "recording/RecordingExport.h"
 #include "recording/RecordingFormat.h"
-#include "recording/RecordingPlayer.h"
 #include "recording/RecordingReader.h"
-#include "recording/RecordingSink.h"
 #include "recording/RecordingWriter.h"
 #include "recording/SessionRecorder.h"
 #include "RecordingFixtures.h"
 #include "RecordingTests.h"
 
-#include <QElapsedTimer>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <atomic>
 #include <cmath>
-#include <mutex>
 #include <thread>
 
 class RecordingWriterTest : public QObject
