@@ -3,12 +3,9 @@
 #include "common/Clock.h"
 #include "common/MainControls.h"
 #include "common/Operator.h"
-#include "common/Wait.h"
 #include "link/EcuRules.h"
 #include "link/PortPreferences.h"
 #include "logging/LogFormat.h"
-
-#include <QDeadlineTimer>
 
 Terminal::Terminal(SerialLine &line, Operator &op, Clock &clock, QObject *parent)
     : QObject(parent), m_line(line), m_operator(op), m_clock(clock), m_session(line, op),
@@ -148,13 +145,12 @@ bool Terminal::offerJournal()
     return true;
 }
 
-void Terminal::closeLink()
+void Terminal::closeLink(LastRowsView *lastRows)
 {
-    // The recording's last rows reach the disk before the program ends, the status bar
-    // saying so meanwhile; a disk that does not answer in ten seconds is not waited for.
+    // The recording's last rows reach the disk before the program ends, however slow it is,
+    // unless the operator is warned and chooses to end without them.
     m_recorder.stop();
-    const QDeadlineTimer deadline(10000);
-    waitUntil([&] { return !m_recorder.finishing() || deadline.hasExpired(); }, 0);
+    m_recorder.waitForLastRows(lastRows);
     m_session.closeForExit();
 }
 

@@ -23,6 +23,7 @@
 #include <QObject>
 
 class Clock;
+class LastRowsView;
 class Operator;
 class SerialLine;
 
@@ -73,8 +74,9 @@ public:
     // The main window's load: disconnected layout, status tick running, saved port settings
     // applied and shown in the raw-screen label.
     void start();
-    // The main window closes: "q" goes out before the port closes.
-    void closeLink();
+    // The main window closes: a recording's last rows reach the disk (`lastRows` shows a
+    // slow wait), then "q" goes out before the port closes.
+    void closeLink(LastRowsView *lastRows = nullptr);
     // The main window became the active window, or stopped being it.
     void mainWindowActivated(bool active);
     // "Load ECU Log": the ECU is asked for its log.

@@ -1,7 +1,57 @@
 #include "TextNumber.h"
 
 #include <charconv>
+#include <cmath>
 #include <string>
+
+namespace {
+
+// A plain decimal of up to 15 digits ("-12.345"): its digits as an exact integer over an exact
+// power of ten is one correctly rounded division, the double the general conversion gives.
+// False for any other form.
+bool plainDecimal(std::string_view text, double &value)
+{
+    static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char *at = text.data();
+    const char *const end = at + text.size();
+    const bool negative = at < end && *at == '-';
+    at += negative ? 1 : 0;
+    // Up to 15 digits (a double holds them exactly) and a point.
+    if (at == end || end - at > 16)
+        return false;
+    unsigned long long mantissa = 0;
+    const char *point = nullptr;
+    for (; at < end; ++at) {
+        const unsigned digit = unsigned(*at) - unsigned('0');
+        if (digit < 10)
+            mantissa = mantissa * 10 + digit;
+        else if (*at == '.' && !point)
+            point = at;
+        else
+            return false;
+    }
+    const long digits = long(text.size()) - (negative ? 1 : 0) - (point ? 1 : 0);
+    if (digits < 1 || digits > 15)
+        return false;
+    const double magnitude = double(mantissa) / powers[point ? end - point - 1 : 0];
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+} // namespace
+
+bool numberOfWholeText(std::string_view text, double &value)
+{
+    if (plainDecimal(text, value))
+        return true;
+    double read = 0.0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), read);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(read))
+        return false;
+    value = read;
+    return true;
+}
 
 double numberOfText(QStringView text)
 {
@@ -31,14 +81,8 @@ double numberOfText(QStringView text)
         }
         break;
     }
-    if (!digitSeen)
-        return 0.0;
     double value = 0.0;
-    const char *first = clean.data();
-    if (*first == '-')
-        ++first; // from_chars takes no '+' and we add the sign ourselves
-    std::from_chars(first, clean.data() + clean.size(), value);
-    if (value == 0.0)
+    if (!digitSeen || !numberOfWholeText(clean, value) || value == 0.0)
         return 0.0; // never a negative zero
-    return clean.front() == '-' ? -value : value;
+    return value;
 }

@@ -93,8 +93,7 @@ std::vector<Span> trace(const RecordingData &data, int channel,
     // already holds its own records).
     const auto join = [&](qsizetype a, qsizetype b) {
         const float va = c.values[size_t(a)], vb = c.values[size_t(b)];
-        if (std::isnan(va) || std::isnan(vb) ||
-            data.timeMs[size_t(b)] - data.timeMs[size_t(a)] > data.pauseMs)
+        if (std::isnan(va) || std::isnan(vb) || data.pauses.any(a, b))
             return;
         const double xa = xOf(a), xb = xOf(b), ya = rowOf(va), yb = rowOf(vb);
         if (xb <= xa)

@@ -34,7 +34,7 @@ struct Span
 // A channel as drawn in `height` rows, `high` on row 0 and `low` on the last: in each column
 // the rows from its minimum to its maximum, joined to the neighbouring records by straight
 // lines. There is no line across a record without a value, nor across a pause in the
-// recording (RecordingData::pauseMs), so both show as gaps at every zoom. `starts` is what
+// recording (RecordingData::pauses), so both show as gaps at every zoom. `starts` is what
 // columnStarts gave for [fromMs, toMs].
 std::vector<Span> trace(const RecordingData &data, int channel,
                         const std::vector<qsizetype> &starts, double fromMs, double toMs,

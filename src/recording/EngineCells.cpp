@@ -22,9 +22,12 @@ EngineCells EngineCells::of(const RecordingData &data, qsizetype from, qsizetype
         const int load = data.loadSite[size_t(i)];
         if (rpm < 1 || rpm > sites || load < 1 || load > sites)
             continue;
+        // Up to the next record, even when that one is past the stretch: only the recording's
+        // last record has no time of its own.
         const double step =
-            i + 1 < n ? std::min(data.timeMs[size_t(i + 1)] - data.timeMs[size_t(i)], longestStepMs)
-                      : 0;
+            i + 1 < data.size()
+                ? std::min(data.timeMs[size_t(i + 1)] - data.timeMs[size_t(i)], longestStepMs)
+                : 0;
         const int at = index(rpm, load);
         cells.m_time[at] += step;
         cells.m_total += step;

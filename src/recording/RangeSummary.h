@@ -34,6 +34,12 @@ public:
     RangeSummary() = default;
     // `values` must outlive the summary and keep its buffer.
     explicit RangeSummary(const std::vector<float> &values);
+    // Tied to its samples' buffer, which moves with the vector that holds it: a copy would go
+    // on reading the original's samples, so there is none.
+    RangeSummary(const RangeSummary &) = delete;
+    RangeSummary &operator=(const RangeSummary &) = delete;
+    RangeSummary(RangeSummary &&) = default;
+    RangeSummary &operator=(RangeSummary &&) = default;
     // Samples [from, to).
     Stats over(qsizetype from, qsizetype to) const;
     Extremes extremes(qsizetype from, qsizetype to) const;

@@ -1,17 +1,19 @@
 #pragma once
 
 #include "RangeSummary.h"
+#include "RecordBits.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
-#include <limits>
 #include <vector>
 
 // A recording (or a data log) read into columns: the time of every record, the numeric
 // channels as floats (NaN where a record has no value), the status, error and load-unit words
-// as numbers into one word list, the running cell where the file has it, the markers where
-// the status or error words change, and a summary pyramid per channel for the viewer.
+// as numbers into one word list, the running cell where the file has it, where the status or
+// error words change, where the stream of screens paused, and a summary pyramid per channel
+// for the viewer. It moves but is never copied (the summaries point into its columns).
 struct RecordingData
 {
     struct Channel
@@ -30,31 +32,44 @@ struct RecordingData
         int configByte = -1; // -1: not known
         QString loadScale;   // RecordingFormat::extendedLoadScale or empty
     };
+    // A record where the status (or the error) word changes.
     struct Marker
     {
         qsizetype record;
-        QString text; // "Status: WOT", "Errors: MAP"
         bool error;
     };
 
     // Channel values are kept as floats: a larger one is none.
     static constexpr double valueLimit = 3.4e38;
+    // A recording's time runs from 0 to at most a year: any other time is a damaged line.
+    static constexpr double timeLimitMs = 366.0 * 24 * 3600 * 1000;
+    // How far apart the records of a log that does not say its timing are drawn.
+    static constexpr double countedStepMs = 175;
 
     QString path;
-    bool dataLog = false; // a data log, not a session recording
-    // The log does not say how far apart its records are (a quick data log, an ECU log): the
-    // time column counts records, one every LogFormat::tickMs, for playback's sake.
+    bool dataLog = false; // a data log (or its CSV), not a session recording
+    // The log does not say how far apart its records are (a quick data log, an ECU log, a data
+    // log's CSV): the time column counts records, countedStepMs apart, record 1 at 0.
     bool timeInRecords = false;
+    // The wall-clock time of the recording's time 0, in the offset it was recorded in;
+    // invalid when the file does not say. `startFromName` when it was read from the name the
+    // terminal gave the file (to the second) rather than from the file itself.
+    QDateTime start;
+    bool startFromName = false;
     std::vector<double> timeMs;
     std::vector<Channel> channels;
     QStringList words;
     std::vector<quint16> status, errors, loadUnit;
     std::vector<quint8> rpmSite, loadSite; // empty when the file has no running cell
     std::vector<Setup> setups; // where it changes; empty unless all three setup columns are there
-    std::vector<Marker> markers;
-    // A step between two records longer than this is a pause (the screens stopped, as while
-    // a transfer window held the line): ten times the usual step.
-    double pauseMs = std::numeric_limits<double>::infinity();
+    // Where the status and the error words change (record 0 when it starts with a word).
+    RecordBits statusChanges, errorChanges;
+    // Bit r: the screens stopped between records r and r + 1 (a transfer window held the line,
+    // the link was lost). A stall of the terminal is none: the screens it held back follow in
+    // a burst, and no screen was lost.
+    RecordBits pauses;
+    // The usual time from one record to the next (0 when every record has the same time).
+    double usualStepMs = 0;
 
     // Lines left out, and why ("2 lines with 12 fields instead of 16 (first: line 57)").
     qsizetype skippedLines = 0;
@@ -62,15 +77,31 @@ struct RecordingData
     // Why nothing could be read at all (the file cannot be opened, no header).
     QString error;
 
+    RecordingData() = default;
+    RecordingData(RecordingData &&) = default;
+    RecordingData &operator=(RecordingData &&) = default;
+
     qsizetype size() const { return qsizetype(timeMs.size()); }
     int channelIndex(const QString &column) const;
     // The first record at or after `ms`, and the last at or before it (-1 when none).
     qsizetype firstAtOrAfter(double ms) const;
     qsizetype lastAtOrBefore(double ms) const;
+    // The record whose time is nearest to `ms` (the first of those sharing it), -1 when empty.
+    qsizetype nearest(double ms) const;
+    bool pauseAfter(qsizetype record) const { return pauses.test(record); }
     // The setup in force at a record (null when the file does not say).
     const Setup *setupAt(qsizetype record) const;
+    // The changes of records [from, to) in order (the status's before the error's), at most
+    // `limit` of them.
+    std::vector<Marker> markersIn(qsizetype from, qsizetype to, qsizetype limit) const;
+    // "Status: WOT", "Errors cleared".
+    QString markerText(const Marker &marker) const;
     // A record as the thirteen fields of a data-log record (for the gauges' playback).
     QStringList loggerFields(qsizetype record) const;
-    // Fills the markers, the pause and the channels' summaries (after the columns are complete).
+    // Fills the changes, the pauses and the channels' summaries (after the columns are
+    // complete).
     void finish();
+
+private:
+    void findPauses();
 };

@@ -4,6 +4,7 @@
 #include "live/Channels.h"
 #include "logging/LogFormat.h"
 #include "RecordingData.h"
+#include "RecordingFormat.h"
 
 #include <QSaveFile>
 
@@ -31,7 +32,11 @@ QByteArray csv(const RecordingData &data, qsizetype from, qsizetype to)
     to = std::min(to, data.size() - 1);
     const bool sites = !data.rpmSite.empty();
     namespace Column = Channels::Column;
-    QStringList header{QLatin1String(Column::timeMs)};
+    // A log that does not say its timing counts its rows, as its own CSV does: a time would be
+    // one it never had.
+    const bool counted = data.timeInRecords;
+    QStringList header{counted ? QLatin1String(RecordingFormat::recordColumn)
+                               : QLatin1String(Column::timeMs)};
     for (const RecordingData::Channel &channel : data.channels)
         header << headerCell(channel.column);
     header << QLatin1String(Column::loadUnit) << QLatin1String(Column::status)
@@ -42,13 +47,18 @@ QByteArray csv(const RecordingData &data, qsizetype from, qsizetype to)
     if (setups)
         header << QLatin1String(Column::ecuType) << QLatin1String(Column::configByte)
                << QLatin1String(Column::loadScale);
+    const bool start = data.start.isValid();
+    if (start)
+        header << RecordingFormat::startColumn(data.start);
     QByteArray out = header.join(u',').toUtf8() + "\r\n";
     // A word as one quoted cell (a data log's words may hold line breaks, a row may not).
     const auto word = [&](const std::vector<quint16> &ids, qsizetype i) {
         return LogFormat::csvQuoted(ids.empty() ? QString() : data.words.value(ids[size_t(i)]));
     };
     for (qsizetype i = from; i <= to; ++i) {
-        QString row = shortestText(data.timeMs[size_t(i)]);
+        const double ms = data.timeMs[size_t(i)];
+        QString row = counted ? QString::number(std::llround(ms / RecordingData::countedStepMs) + 1)
+                              : RecordingFormat::timeText(ms);
         for (const RecordingData::Channel &channel : data.channels) {
             const float v = channel.values[size_t(i)];
             row += u',' + (std::isnan(v) ? QString() : shortestFloatText(v));
@@ -65,6 +75,8 @@ QByteArray csv(const RecordingData &data, qsizetype from, qsizetype to)
                 (setup && setup->configByte >= 0 ? QString::number(setup->configByte) : QString()) +
                 u',' + LogFormat::csvQuoted(setup ? setup->loadScale : QString());
         }
+        if (start)
+            row += u','; // the start's column has no cells
         out += row.toUtf8() + "\r\n";
     }
     return out;

@@ -81,9 +81,26 @@ double RecordingPlayer::playedMs() const
     return m_anchorMs + double(m_clock.nsecsElapsed()) / 1e6 * m_speed;
 }
 
+void RecordingPlayer::setRealTime(bool realTime)
+{
+    m_realTime = realTime;
+}
+
 void RecordingPlayer::tick()
 {
-    const qsizetype record = std::max<qsizetype>(m_data->lastAtOrBefore(playedMs()), 0);
+    double played = playedMs();
+    qsizetype record = std::max<qsizetype>(m_data->lastAtOrBefore(played), 0);
+    // Where the screens stopped, playback goes on with the next record after one usual step
+    // instead of waiting through the pause (unless it keeps real time).
+    while (!m_realTime && record + 1 < m_data->size() && m_data->pauseAfter(record)) {
+        const double resume = m_data->timeMs[size_t(record)] + m_data->usualStepMs;
+        if (played < resume)
+            break;
+        const double skipped = m_data->timeMs[size_t(record + 1)] - resume;
+        m_anchorMs += skipped;
+        played += skipped;
+        record = std::max(m_data->lastAtOrBefore(played), record + 1);
+    }
     if (record != m_position)
         moveTo(record);
     if (m_position >= m_data->size() - 1)

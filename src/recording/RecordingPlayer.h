@@ -9,8 +9,10 @@
 #include <memory>
 
 // Plays a recording with its own timing, scaled by a speed (0.25× to 8×): the position is
-// the last record whose time has come. Pause, step one record either way, seek to a record or
-// a time. It only moves a position; whoever shows the record listens to positionChanged.
+// the last record whose time has come. Where the screens paused it goes on with the next
+// record after one usual step, unless asked to keep real time. Pause, step one record either
+// way, seek to a record or a time. It only moves a position; whoever shows the record listens
+// to positionChanged.
 class RecordingPlayer : public QObject
 {
     Q_OBJECT
@@ -24,6 +26,9 @@ public:
     qsizetype position() const { return m_position; }
     bool playing() const { return m_timer.isActive(); }
     double speed() const { return m_speed; }
+    // Waits through the recording's pauses as they were (off: skips them).
+    void setRealTime(bool realTime);
+    bool realTime() const { return m_realTime; }
     // The recording's time that playback has come to (the position's time when paused).
     double playedMs() const;
 
@@ -50,5 +55,6 @@ private:
     QElapsedTimer m_clock;
     double m_anchorMs = 0;
     double m_speed = 1;
+    bool m_realTime = false;
     qsizetype m_position = 0;
 };

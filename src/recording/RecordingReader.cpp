@@ -1,13 +1,16 @@
 #include "RecordingReader.h"
 
 #include "common/TextCodec.h"
+#include "common/TextNumber.h"
 #include "live/Channels.h"
 #include "logging/LogFormat.h"
 #include "RecordingCsvParser.h"
 #include "RecordingFormat.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
+#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +19,9 @@
 namespace {
 
 constexpr qint64 pieceBytes = 4 << 20;
+// A data log is read whole, as text: one beyond this (a hundred hours of the logger's records)
+// is some other file, which would take all the memory there is.
+constexpr qint64 dataLogLimitBytes = qint64(256) << 20;
 
 // A data log: the channels of the CSV export, one record every 175 ms when the title says the
 // logger made it, else counted in records.
@@ -52,11 +58,14 @@ void readDataLog(const QString &text, RecordingData &data)
     LogFormat::Reader reader(text);
     while (const std::optional<LogFormat::Record> record = reader.next()) {
         const QStringList values = LogFormat::csvValues(*record);
-        data.timeMs.push_back(double(data.timeMs.size()) * spacing.value_or(LogFormat::tickMs));
+        data.timeMs.push_back(double(data.timeMs.size()) *
+                              spacing.value_or(RecordingData::countedStepMs));
         for (size_t c = 0; c < numeric.size(); ++c) {
             // No value where there is none, or where it is beyond what a float holds.
-            bool ok = false;
-            const double value = values.at(numeric[c]).toDouble(&ok);
+            const QByteArray cell = values.at(numeric[c]).toLatin1();
+            double value = 0;
+            const bool ok =
+                numberOfWholeText(std::string_view(cell.data(), size_t(cell.size())), value);
             data.channels[c].values.push_back(
                 ok && std::abs(value) <= RecordingData::valueLimit ? float(value) : std::nanf(""));
         }
@@ -74,10 +83,21 @@ void fromDataLogText(const QString &text, RecordingData &data)
     data.finish();
 }
 
+// A recording, or the data log's CSV (its rows counted), rather than a data log's text.
 bool looksLikeRecording(const QByteArray &start)
 {
     const QByteArray head = start.startsWith("\xEF\xBB\xBF") ? start.mid(3) : start;
-    return head.startsWith(Channels::Column::timeMs);
+    return head.startsWith(Channels::Column::timeMs) ||
+           head.startsWith(QByteArray(RecordingFormat::recordColumn) + ',');
+}
+
+// The wall-clock start of a recording that does not say it: the name the terminal gave it.
+void startFromName(RecordingData &data)
+{
+    if (data.start.isValid() || data.dataLog)
+        return;
+    data.start = RecordingFormat::startOfFileName(QFileInfo(data.path).fileName());
+    data.startFromName = data.start.isValid();
 }
 
 } // namespace
@@ -99,6 +119,12 @@ RecordingData read(const QString &path, Progress *progress)
         return data;
     }
     if (!looksLikeRecording(file.peek(16))) {
+        if (total > dataLogLimitBytes) {
+            data.error = QStringLiteral("it is not a recording, and at %1 far larger than any "
+                                        "data log")
+                             .arg(QLocale::c().formattedDataSize(total));
+            return data;
+        }
         QString text, error;
         if (!TextCodec::readFile(path, text, &error))
             data.error = error;
@@ -130,6 +156,7 @@ RecordingData read(const QString &path, Progress *progress)
     }
     parser.finish();
     data.finish();
+    startFromName(data);
     return data;
 }
 
@@ -149,6 +176,7 @@ RecordingData readBytes(const QByteArray &bytes, const QString &name)
     if (parser.feed(bytes.constData(), bytes.size(), true)) {
         parser.finish();
         data.finish();
+        startFromName(data);
     }
     return data;
 }

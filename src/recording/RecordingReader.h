@@ -2,11 +2,12 @@
 
 #include "RecordingData.h"
 
-// Reads a session recording (CSV with a "time_ms" column) or a logger's data log into
-// columns. What is whole is kept; damaged lines (cut off at the end, a wrong number of
-// fields, a value that is not a number, bytes that are not UTF-8, time going backwards) are
-// left out and counted with their reason. Reads in large pieces, so a file of a million
-// records takes a fraction of a second and little memory beyond its columns.
+// Reads a session recording (CSV with a "time_ms" column), the data log's CSV (its rows
+// counted in a "record" column) or a logger's data log into columns. What is whole is kept; damaged
+// lines (cut off at the end, a wrong number of fields, a value that is not a number, bytes that are
+// not UTF-8, time going backwards) are left out and counted with their reason. Reads in large
+// pieces, so a file of a million records takes a fraction of a second and little memory beyond its
+// columns.
 namespace RecordingReader {
 
 // Follows a read from the reading thread: told how far it has come, and asked whether to stop

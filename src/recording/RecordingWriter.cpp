@@ -2,6 +2,8 @@
 
 #include "RecordingSink.h"
 
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -17,6 +19,7 @@ struct RecordingWriter::Shared
     RecordingWriter *owner = nullptr; // where the end is reported; null once abandoned
     quint64 run = 0;                  // which of the owner's files this is
     std::unique_ptr<RecordingSink> sink;
+    std::atomic<qint64> written = 0; // bytes the disk has taken
 };
 
 RecordingWriter::RecordingWriter(QObject *parent) : QObject(parent)
@@ -90,6 +93,7 @@ void RecordingWriter::writeAll(const std::shared_ptr<Shared> &shared)
         // What comes after a failed write would leave a hole in the file: the writing ends.
         if (!shared->sink->write(bytes, &failure))
             break;
+        shared->written += bytes.size();
     }
     QString error;
     if (!shared->sink->close(&error) && failure.isEmpty())
@@ -99,6 +103,11 @@ void RecordingWriter::writeAll(const std::shared_ptr<Shared> &shared)
         QMetaObject::invokeMethod(
             owner, [owner, run = shared->run, failure] { owner->ended(run, failure); },
             Qt::QueuedConnection);
+}
+
+qint64 RecordingWriter::bytesLeft() const
+{
+    return m_shared ? std::max<qint64>(m_bytes - m_shared->written, 0) : 0;
 }
 
 void RecordingWriter::finish()

@@ -38,6 +38,8 @@ public:
     bool finishing() const { return !m_open && m_thread.joinable(); }
     QString path() const { return m_path; }
     qint64 bytes() const { return m_bytes; }
+    // Of those, the bytes the disk has not taken yet (while open or finishing).
+    qint64 bytesLeft() const;
 
 signals:
     // The file is closed: after finish(), or by itself when a write failed. `reason` is the

@@ -2,6 +2,8 @@
 
 #include "common/Clock.h"
 #include "common/Operator.h"
+#include "common/Wait.h"
+#include "LastRowsView.h"
 #include "RecordingFormat.h"
 #include "RecordingSink.h"
 
@@ -51,7 +53,12 @@ bool SessionRecorder::start()
     } else if (std::unique_ptr<RecordingSink> sink =
                    m_makeSink ? m_makeSink(base, extension, &path, &error)
                               : FileSink::create(base, extension, &path, &error)) {
-        m_writer.start(std::move(sink), path, RecordingFormat::headerRow().toUtf8() + "\r\n");
+        // The start's wall-clock time rides in a last column of its own, empty in every row.
+        m_startedAt = m_clock.now();
+        m_writer.start(std::move(sink), path,
+                       (RecordingFormat::headerRow() + u',' +
+                        RecordingFormat::startColumn(m_startedAt) + QStringLiteral("\r\n"))
+                           .toUtf8());
         m_records = 0;
         m_since.start();
         m_stopSaid = false;
@@ -77,8 +84,11 @@ void SessionRecorder::record(const LiveValues &values, bool extendedScale)
 {
     if (!recording())
         return;
-    m_writer.append(RecordingFormat::row(m_since.elapsed(), values, extendedScale).toUtf8() +
-                    "\r\n");
+    // The time to the microsecond: screens come a few ms apart, and those the terminal took
+    // in one go after a busy moment still keep their order and their own times.
+    const double ms = double(m_since.nsecsElapsed()) / 1e6;
+    m_writer.append(
+        (RecordingFormat::row(ms, values, extendedScale) + QStringLiteral(",\r\n")).toUtf8());
     ++m_records;
 }
 
@@ -94,6 +104,44 @@ QString SessionRecorder::statusText() const
         .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
         .arg(s % 60, 2, 10, QLatin1Char('0'))
         .arg(QLocale::c().toString(m_records), QLocale::c().formattedDataSize(m_writer.bytes()));
+}
+
+bool SessionRecorder::waitForLastRows(LastRowsView *view)
+{
+    QElapsedTimer waited;
+    waited.start();
+    qint64 shownAt = -1;
+    const auto written = [&] {
+        if (!finishing())
+            return true;
+        // Shown after a moment (a disk that keeps up never shows it), then kept up to date.
+        if (view && waited.elapsed() >= quietWaitMs &&
+            (shownAt < 0 || waited.elapsed() - shownAt >= 200)) {
+            view->showWaiting(path(), m_writer.bytesLeft());
+            shownAt = waited.elapsed();
+        }
+        return false;
+    };
+    while (!written()) {
+        waitUntil([&] { return written() || (view && view->takeStopRequest()); }, 0);
+        if (written())
+            break;
+        const QString warning =
+            QStringLiteral("The end of the recording %1 is not written yet: %2 of it are still "
+                           "waiting for the disk.\n\nIf the terminal ends now, the end of the "
+                           "file will be missing. Stop waiting anyway?")
+                .arg(QDir::toNativeSeparators(path()),
+                     QLocale::c().formattedDataSize(m_writer.bytesLeft()));
+        if (m_operator.confirm(warning, QStringLiteral("Stop Waiting"),
+                               QStringLiteral("Keep Waiting"), false) &&
+            finishing()) {
+            view->closeWaiting();
+            return false;
+        }
+    }
+    if (view && shownAt >= 0)
+        view->closeWaiting();
+    return true;
 }
 
 void SessionRecorder::writeFailed(const QString &path, const QString &reason)

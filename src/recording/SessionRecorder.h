@@ -10,14 +10,17 @@
 #include <memory>
 
 class Clock;
+class LastRowsView;
 class Operator;
 struct LiveValues;
 
 // "Record Session": every complete screen's decoded values, as a row of a recording file in
-// recordings/ of the per-user data folder (named by date and time), with no length limit. A
+// recordings/ of the per-user data folder (named by date and time), with no length limit: the
+// time since the start to the microsecond, and the start's wall-clock time in the header. A
 // stop, a disconnect or the end of the program closes the file; the last rows go to the disk
 // behind the window's back, and a failed write stops the recording and says which file and
-// why.
+// why. The end of the program waits for them however long the disk takes, unless the operator,
+// warned that the file's end will be missing, chooses not to.
 class SessionRecorder : public QObject
 {
     Q_OBJECT
@@ -47,6 +50,12 @@ public:
     bool finishing() const { return m_writer.finishing(); }
     // One screen's values; `extendedScale` when the load sites show the 55 psi labels.
     void record(const LiveValues &values, bool extendedScale = false);
+    // Waits until the last rows of a stopped recording are on the disk, pumping events: after
+    // a moment `view` (if any) shows the file and what is left. When the operator asks to stop
+    // waiting, a warning says the file's end will be missing; false when they confirm it.
+    bool waitForLastRows(LastRowsView *view);
+    static constexpr int quietWaitMs = 500; // before the wait is shown
+    QDateTime startedAt() const { return m_startedAt; }
 
     QString path() const { return m_writer.path(); }
     qint64 records() const { return m_records; }
@@ -68,6 +77,7 @@ private:
     SinkMaker m_makeSink;
     RecordingWriter m_writer;
     QElapsedTimer m_since;
+    QDateTime m_startedAt;
     qint64 m_records = 0;
     bool m_stopSaid = true; // recordingChanged(false) said for the last recording
 };

@@ -3,8 +3,14 @@
 #include "common/TextCodec.h"
 #include "common/TextNumber.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <string>
 
 class TextFormatsTest : public QObject
 {
@@ -12,6 +18,7 @@ class TextFormatsTest : public QObject
 private slots:
     void numberOfText_data();
     void numberOfText();
+    void wholeTextNumbersAsTheGeneralConversionHasThem();
     void shortestText_data();
     void shortestText();
     void formatMask_data();
@@ -52,6 +59,64 @@ void TextFormatsTest::numberOfText()
     const double value = ::numberOfText(text);
     QCOMPARE(value, expected);
     QVERIFY(!std::signbit(value) || value != 0.0);
+}
+
+void TextFormatsTest::wholeTextNumbersAsTheGeneralConversionHasThem()
+{
+    // A whole text's number, quick path or not, is the general conversion's double bit for bit,
+    // and what that refuses (or makes infinite) is refused; a seeded campaign of plain
+    // decimals around the quick path's edge of 15 digits (a failing seed replays).
+    const auto general = [](const std::string &text, double &value) {
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+        return ec == std::errc() && end == text.data() + text.size() && std::isfinite(value);
+    };
+    const auto same = [&general](const std::string &text) {
+        double mine = 7.0, theirs = 7.0;
+        const bool ok = numberOfWholeText(text, mine);
+        if (ok != general(text, theirs))
+            return false;
+        return ok ? std::bit_cast<quint64>(mine) == std::bit_cast<quint64>(theirs) : mine == 7.0;
+    };
+    for (const std::string odd : {"",
+                                  "-",
+                                  ".",
+                                  "-.",
+                                  "+1",
+                                  "1-",
+                                  "1.2.3",
+                                  " 1",
+                                  "1 ",
+                                  "0x10",
+                                  "1e400",
+                                  "nan",
+                                  "inf",
+                                  "-0",
+                                  "007",
+                                  ".5",
+                                  "5.",
+                                  "1e-3",
+                                  "-12.345",
+                                  "123456789012345",
+                                  "1234567890123456",
+                                  "0.000000000000001",
+                                  "99999999999999.9",
+                                  "1,5"})
+        QVERIFY2(same(odd), odd.c_str());
+    const quint32 seed = quint32(qEnvironmentVariableIntValue("QUORVANTA_SEED")) + 1;
+    QRandomGenerator random(seed);
+    for (int round = 0; round < 200000; ++round) {
+        std::string text = random.bounded(4) == 0 ? "-" : "";
+        const int digits = 1 + int(random.bounded(18));
+        const int point = int(random.bounded(digits + 2)) - 1; // -1: none
+        for (int d = 0; d < digits; ++d) {
+            if (d == point)
+                text += '.';
+            text += char('0' + random.bounded(10));
+        }
+        QVERIFY2(same(text), qPrintable(QStringLiteral("%1 (QUORVANTA_SEED=%2)")
+                                            .arg(QString::fromStdString(text))
+                                            .arg(seed - 1)));
+    }
 }
 
 void TextFormatsTest::shortestText_data()

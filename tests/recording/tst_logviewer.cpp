@@ -12,7 +12,9 @@
 #include "recording/RecordingReader.h"
 #include "recording/ui/LogViewer.h"
 #include "recording/ui/RecordingChart.h"
+#include "RecordingTests.h"
 #include "support/LiveTerminal.h"
+#include "ViewerFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,60 +27,6 @@
 #include <QtTest>
 
 #include <cmath>
-
-namespace {
-
-// A recording of `n` records 3.4 ms apart: RPM on a slow wave with a spike at record 5000,
-// the status "WOT" from record 8000, the engine in cell (site of the RPM, 4), made by an ECU
-// of type A with MAP sensor 1 and RPM range 4. From record `gapAt` on, ten seconds later.
-QByteArray recording(int n, int gapAt = -1)
-{
-    QByteArray bytes = RecordingFormat::headerRow().toUtf8() + "\r\n";
-    for (int i = 0; i < n; ++i) {
-        const int rpm = i == 5000 ? 9900 : int(3000 + 2000 * std::sin(i / 2000.0));
-        const double ms = i * 3.4 + (gapAt >= 0 && i >= gapAt ? 10000 : 0);
-        bytes += QByteArray::number(ms, 'f', 1) + ',' + QByteArray::number(rpm) +
-                 ",8,psi,12,20,3.45,95,30,13.8,14.7,,\"" + (i >= 8000 ? "WOT" : "") + "\",\"\"," +
-                 QByteArray::number(rpm / 1000 + 1) + ",4,\"A\",5,\r\n";
-    }
-    return bytes;
-}
-
-QString write(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
-{
-    QFile file(dir.filePath(name));
-    file.open(QIODevice::WriteOnly);
-    file.write(bytes);
-    return file.fileName();
-}
-
-struct Viewer : LiveTerminal
-{
-    LogViewer *viewer = nullptr;
-
-    Viewer() { QVERIFY(start({"--baud", "500000"})); }
-    // Ctrl+L on the main window, then Open... with the operator choosing `path`.
-    bool open(const QString &path)
-    {
-        QTest::keyClick(window.windowHandle(), Qt::Key_L, Qt::ControlModifier);
-        viewer = qobject_cast<LogViewer *>(window.satellites().logViewer());
-        if (!viewer || !QTest::qWaitForWindowExposed(viewer))
-            return false;
-        QSignalSpy opened(viewer, &LogViewer::opened);
-        op.fileAnswers.enqueue(path);
-        click("ViewerOpen");
-        return opened.wait(20000);
-    }
-    void click(const char *name)
-    {
-        auto *button = viewer->findChild<QPushButton *>(QLatin1String(name));
-        QVERIFY2(button, name);
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
-    QTableWidget *statistics() { return viewer->findChild<QTableWidget *>("ViewerStatistics"); }
-};
-
-} // namespace
 
 class LogViewerTest : public QObject
 {
@@ -223,7 +171,8 @@ void LogViewerTest::viewerZoomsPansAndExports()
 void LogViewerTest::playsOntoTheGaugesAndShowsTheCells()
 {
     Viewer w;
-    const QString path = write(w.dir, "drive.csv", recording(3000));
+    // Long enough that a loaded machine sees the gauges follow before the playback ends.
+    const QString path = write(w.dir, "drive.csv", recording(20000));
     QVERIFY(w.open(path));
 
     // Where the engine ran: RPM sites 4 and 5, load site 4, labelled as the recording's ECU
@@ -406,7 +355,7 @@ void LogViewerTest::damagedFilesOpenWhatIsWhole()
     QVERIFY2(w.viewer->status().contains("Left out 1 damaged line: 1 line cut off at the end"),
              qPrintable(w.viewer->status()));
 
-    QSignalSpy opened(w.viewer, &LogViewer::opened);
+    QSignalSpy opened(w.viewer, &LogViewer::fileOpened);
     w.op.fileAnswers.enqueue(write(w.dir, "noise.bin", QByteArray("\x00\x01\xff garbage", 12)));
     w.click("ViewerOpen");
     QVERIFY(opened.wait(5000));
@@ -429,5 +378,12 @@ void LogViewerTest::zoomedIntoAGap()
     QVERIFY(!w.viewer->findChild<QWidget *>("EngineCells"));
 }
 
-QTEST_MAIN(LogViewerTest)
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    LogViewerTest windows;
+    const std::unique_ptr<QObject> tools = viewerToolsTest();
+    return runTests({&windows, tools.get()}, argc, argv);
+}
+
 #include "tst_logviewer.moc"

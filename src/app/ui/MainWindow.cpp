@@ -9,6 +9,7 @@
 #include "console/HelpTexts.h"
 #include "MainMenus.h"
 #include "MainPanelBuilder.h"
+#include "recording/ui/LastRowsWindow.h"
 #include "SplashWindow.h"
 #include "StartSound.h"
 
@@ -138,7 +139,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
     }
     m_closing = true;
     rememberPlacement(this);
-    m_terminal.closeLink();
+    LastRowsWindow lastRows(this);
+    m_terminal.closeLink(&lastRows);
     m_terminal.journal().discard(); // a clean end: nothing to offer back next time
     hide();
     // The farewell deletes itself when closed, and its picture and Exit button close it: a

@@ -2,6 +2,7 @@
 
 #include "recording/Decimation.h"
 #include "RecordingChartAxes.h"
+#include "RecordingTraces.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -16,16 +17,6 @@ namespace {
 constexpr double shortestSpanMs = 20;
 // How near the mouse must be to a channel's line to pick its value scale.
 constexpr int pickPixels = 6;
-
-// A channel's vertical range from its statistics: one that never changes runs across the
-// middle.
-std::pair<float, float> rangeOf(const RangeSummary::Stats &stats)
-{
-    if (!stats.any())
-        return {0.f, 1.f};
-    return stats.max > stats.min ? std::pair{stats.min, stats.max}
-                                 : std::pair{stats.min - 1, stats.max + 1};
-}
 
 } // namespace
 
@@ -44,28 +35,48 @@ QColor RecordingChart::colour(int channel)
         QColor(140, 50, 180), QColor(0, 150, 160), QColor(170, 90, 40), QColor(90, 90, 90),
         QColor(230, 0, 140),  QColor(110, 140, 0), QColor(60, 60, 160), QColor(160, 160, 0),
     };
-    return colours[channel % int(std::size(colours))];
+    return colours[std::max(channel, 0) % int(std::size(colours))];
 }
 
 void RecordingChart::setData(std::shared_ptr<const RecordingData> data)
 {
     m_data = std::move(data);
+    m_overlay = RecordingOverlay();
     const size_t channels = m_data ? m_data->channels.size() : 0;
+    m_ranges = ChannelRanges();
+    if (m_data)
+        m_ranges.reset(*m_data);
+    // The first four channels with values show at first.
     m_shown.assign(channels, false);
-    m_wholeRanges.assign(channels, {0.f, 1.f});
-    for (size_t c = 0; c < channels; ++c) {
-        const RangeSummary::Stats all = m_data->channels[c].summary.over(0, m_data->size());
-        m_wholeRanges[c] = rangeOf(all);
-        // The first four channels with values show at first.
-        m_shown[c] = all.any() && std::count(m_shown.begin(), m_shown.end(), true) < 4;
-    }
-    m_ranges = m_wholeRanges;
+    for (size_t c = 0; c < channels; ++c)
+        m_shown[c] =
+            m_ranges.hasValues(int(c)) && std::count(m_shown.begin(), m_shown.end(), true) < 4;
     m_axisChannel = int(std::find(m_shown.begin(), m_shown.end(), true) - m_shown.begin());
     if (m_axisChannel >= int(channels))
         m_axisChannel = -1;
     m_hovered = -1;
-    m_cursor = -1;
+    m_hoverRecord = -1;
+    m_cursor = m_second = -1;
     fitAll();
+}
+
+void RecordingChart::setOverlay(std::shared_ptr<const RecordingData> overlay)
+{
+    m_overlay =
+        m_data && overlay ? RecordingOverlay(*m_data, std::move(overlay)) : RecordingOverlay();
+    followView();
+    update();
+    emit overlayMoved();
+}
+
+void RecordingChart::alignOverlay(qsizetype record)
+{
+    if (!m_overlay.active() || m_cursor < 0)
+        return;
+    m_overlay.align(record, cursorMs());
+    followView();
+    update();
+    emit overlayMoved();
 }
 
 void RecordingChart::setAxisChannel(int channel)
@@ -92,23 +103,21 @@ void RecordingChart::setWholeRange(bool whole)
     update();
 }
 
+void RecordingChart::setClockTime(bool clock)
+{
+    m_clock = clock;
+    update();
+}
+
 std::pair<float, float> RecordingChart::valueRange(int channel) const
 {
-    return channel >= 0 && channel < int(m_ranges.size()) ? m_ranges[size_t(channel)]
-                                                          : std::pair{0.f, 1.f};
+    return m_ranges.range(channel);
 }
 
 void RecordingChart::followView()
 {
-    if (m_whole || !m_data || m_data->size() == 0) {
-        m_ranges = m_wholeRanges;
-        return;
-    }
-    // The records drawn: the visible ones and the neighbours the lines run to.
-    const qsizetype from = std::max<qsizetype>(m_data->firstAtOrAfter(m_from) - 1, 0);
-    const qsizetype to = std::min(m_data->lastAtOrBefore(m_to) + 2, m_data->size());
-    for (size_t c = 0; c < m_ranges.size(); ++c)
-        m_ranges[c] = rangeOf(m_data->channels[c].summary.over(from, to));
+    if (m_data && m_data->size() > 0)
+        m_ranges.follow(*m_data, m_overlay, m_from, m_to, m_whole);
 }
 
 void RecordingChart::setShown(int channel, bool shown)
@@ -124,6 +133,15 @@ bool RecordingChart::shown(int channel) const
     return channel >= 0 && channel < int(m_shown.size()) && m_shown[size_t(channel)];
 }
 
+std::vector<int> RecordingChart::shownChannels() const
+{
+    std::vector<int> channels;
+    for (int c = 0; c < int(m_shown.size()); ++c)
+        if (m_shown[size_t(c)])
+            channels.push_back(c);
+    return channels;
+}
+
 double RecordingChart::spanMs() const
 {
     if (!m_data || m_data->size() == 0)
@@ -136,7 +154,7 @@ void RecordingChart::setView(double fromMs, double toMs)
     if (!m_data || m_data->size() == 0) {
         m_from = 0;
         m_to = 1000;
-    } else {
+    } else if (std::isfinite(fromMs) && std::isfinite(toMs)) {
         const double start = m_data->timeMs.front();
         const double width = std::clamp(toMs - fromMs, shortestSpanMs, spanMs());
         m_from = std::clamp(fromMs, start, start + spanMs() - width);
@@ -166,13 +184,32 @@ void RecordingChart::pan(double fraction)
     setView(m_from + shift, m_to + shift);
 }
 
-void RecordingChart::setCursor(double ms)
+double RecordingChart::cursorMs() const
 {
-    if (ms == m_cursor)
+    return m_data && m_cursor >= 0 && m_cursor < m_data->size() ? m_data->timeMs[size_t(m_cursor)]
+                                                                : -1;
+}
+
+void RecordingChart::setCursorRecord(qsizetype record)
+{
+    if (!m_data || record >= m_data->size())
+        record = -1;
+    if (record == m_cursor)
         return;
-    m_cursor = ms;
+    m_cursor = record;
     update();
-    emit cursorMoved(ms);
+    emit cursorMoved(record);
+}
+
+void RecordingChart::setSecondCursor(qsizetype record)
+{
+    if (!m_data || record >= m_data->size())
+        record = -1;
+    if (record == m_second)
+        return;
+    m_second = record;
+    update();
+    emit secondCursorMoved(record);
 }
 
 QRect RecordingChart::plotRect() const
@@ -202,20 +239,26 @@ void RecordingChart::paintEvent(QPaintEvent *)
     painter.drawRect(plot.adjusted(0, 0, -1, -1));
     RecordingChartAxes::drawTimeAxis(
         painter, *this, QRect(plot.left(), plot.bottom() + 1, plot.width(), axisHeight - 1));
-    if (!m_data || m_data->size() == 0) {
+    if (!m_data || m_data->size() == 0 || plot.width() <= 0 || plot.height() <= 0) {
         painter.setPen(Qt::darkGray);
         painter.drawText(plot, Qt::AlignCenter, tr("Open a recording or a data log."));
         return;
     }
-    RecordingChartAxes::drawMarkers(painter, *this, plot);
+    const qreal ratio = devicePixelRatioF();
+    const QSize size = plot.size() * ratio;
+    if (m_traces.size() != size) {
+        m_traces = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        m_traces.setDevicePixelRatio(ratio);
+    }
+    // The first record of each pixel column, for the traces and the markers alike.
+    const std::vector<qsizetype> starts =
+        Decimation::columnStarts(*m_data, m_from, m_to, size.width());
+    RecordingChartAxes::drawMarkers(painter, *this, plot, starts);
     RecordingChartAxes::drawValueAxis(painter, *this, plot);
     painter.setClipRect(plot);
-    drawChannels(painter, plot);
-    if (m_cursor >= m_from && m_cursor <= m_to) {
-        painter.setPen(QPen(Qt::black, 0));
-        const int x = int(std::lround(xOf(m_cursor)));
-        painter.drawLine(x, plot.top(), x, plot.bottom());
-    }
+    RecordingTraces::draw(m_traces, *this, starts);
+    painter.drawImage(plot.topLeft(), m_traces);
+    RecordingChartAxes::drawCursors(painter, *this, plot);
     if (m_drag == Drag::Zoom) {
         const QRect band =
             QRect(QPoint(m_pressAt.x(), plot.top()), QPoint(m_dragAt.x(), plot.bottom()))
@@ -224,44 +267,9 @@ void RecordingChart::paintEvent(QPaintEvent *)
     }
 }
 
-void RecordingChart::drawChannels(QPainter &painter, const QRect &plot)
-{
-    // Each column of a channel is one vertical stretch of pixels, written straight into an
-    // image: the cost follows the plot's pixels, whatever the count of records or how much
-    // the values jump from column to column.
-    const qreal ratio = devicePixelRatioF();
-    const QSize size = plot.size() * ratio;
-    if (m_traces.size() != size) {
-        m_traces = QImage(size, QImage::Format_ARGB32_Premultiplied);
-        m_traces.setDevicePixelRatio(ratio);
-    }
-    m_traces.fill(Qt::transparent);
-    const int margin = int(std::lround(4 * ratio));
-    const int height = size.height() - 2 * margin;
-    const std::vector<qsizetype> starts =
-        Decimation::columnStarts(*m_data, m_from, m_to, size.width());
-    for (int c = 0; c < int(m_shown.size()); ++c) {
-        if (!m_shown[size_t(c)])
-            continue;
-        const auto [low, high] = m_ranges[size_t(c)];
-        const std::vector<Decimation::Span> spans =
-            Decimation::trace(*m_data, c, starts, m_from, m_to, height, low, high);
-        const QRgb rgb = colour(c).rgba();
-        uchar *const bits = m_traces.bits();
-        const qsizetype line = m_traces.bytesPerLine();
-        for (int x = 0; x < int(spans.size()); ++x) {
-            const int top = std::max(spans[size_t(x)].top, 0) + margin;
-            const int bottom = std::min(spans[size_t(x)].bottom, height - 1) + margin;
-            for (int y = top; y <= bottom; ++y)
-                reinterpret_cast<QRgb *>(bits + y * line)[x] = rgb;
-        }
-    }
-    painter.drawImage(plot.topLeft(), m_traces);
-}
-
 double RecordingChart::yOf(int channel, float value, const QRect &plot) const
 {
-    const auto [low, high] = m_ranges[size_t(channel)];
+    const auto [low, high] = valueRange(channel);
     const double range = high > low ? double(high) - low : 1.0;
     const double top = plot.top() + 4, height = plot.height() - 8;
     return top + height - (double(value) - low) / range * height;
@@ -279,9 +287,7 @@ int RecordingChart::channelAt(QPoint at) const
         std::min(m_data->firstAtOrAfter(msAt(at.x() + pickPixels)) + 1, m_data->size());
     int nearest = -1;
     double best = pickPixels + 1;
-    for (int c = 0; c < int(m_shown.size()); ++c) {
-        if (!m_shown[size_t(c)])
-            continue;
+    for (const int c : shownChannels()) {
         const RangeSummary::Stats stats = m_data->channels[size_t(c)].summary.over(from, to);
         if (!stats.any())
             continue;
@@ -295,15 +301,31 @@ int RecordingChart::channelAt(QPoint at) const
     return nearest;
 }
 
+void RecordingChart::clicked(double x, Qt::KeyboardModifiers modifiers)
+{
+    if (!m_data || m_data->size() == 0)
+        return;
+    const double ms = msAt(x);
+    if (modifiers & Qt::ControlModifier) {
+        // The overlay's moment under the mouse goes to the cursor.
+        if (m_overlay.active())
+            alignOverlay(m_overlay.data()->nearest(ms - m_overlay.shiftMs()));
+        return;
+    }
+    const qsizetype record = m_data->nearest(ms);
+    if (modifiers & Qt::ShiftModifier)
+        setSecondCursor(record);
+    else
+        emit cursorRequested(record);
+}
+
 void RecordingChart::mousePressEvent(QMouseEvent *event)
 {
     m_pressAt = m_dragAt = event->position().toPoint();
     m_pressFrom = m_from;
     m_pressTo = m_to;
     if (event->button() == Qt::LeftButton && m_pressAt.y() > plotRect().bottom()) {
-        const double ms = msAt(m_pressAt.x());
-        setCursor(ms);
-        emit seekRequested(ms);
+        clicked(m_pressAt.x(), event->modifiers());
         return;
     }
     m_drag = event->button() == Qt::LeftButton ? Drag::Zoom
@@ -325,6 +347,20 @@ void RecordingChart::mouseMoveEvent(QMouseEvent *event)
         m_hovered = hovered;
         update();
     }
+    hoverAt(m_dragAt);
+}
+
+void RecordingChart::hoverAt(QPoint at)
+{
+    const QRect plot = plotRect();
+    const qsizetype record = m_data && at.x() >= plot.left() && at.x() <= plot.right() &&
+                                     at.y() >= plot.top() && at.y() <= plot.bottom()
+                                 ? m_data->nearest(msAt(at.x()))
+                                 : -1;
+    if (record == m_hoverRecord)
+        return;
+    m_hoverRecord = record;
+    emit hovered(record);
 }
 
 void RecordingChart::leaveEvent(QEvent *)
@@ -333,6 +369,7 @@ void RecordingChart::leaveEvent(QEvent *)
         m_hovered = -1;
         update();
     }
+    hoverAt(QPoint(-1, -1));
 }
 
 void RecordingChart::mouseReleaseEvent(QMouseEvent *event)
@@ -346,10 +383,7 @@ void RecordingChart::mouseReleaseEvent(QMouseEvent *event)
         const double a = msAt(m_pressAt.x()), b = msAt(at.x());
         setView(std::min(a, b), std::max(a, b));
     } else {
-        // A click: the cursor (and the playback) goes there.
-        const double ms = msAt(at.x());
-        setCursor(ms);
-        emit seekRequested(ms);
+        clicked(at.x(), event->modifiers());
         update();
     }
 }
@@ -365,6 +399,8 @@ void RecordingChart::wheelEvent(QWheelEvent *event)
 void RecordingChart::keyPressEvent(QKeyEvent *event)
 {
     const double middle = (m_from + m_to) / 2;
+    const double cursor = cursorMs();
+    const bool cursorInView = m_cursor >= 0 && cursor >= m_from && cursor <= m_to;
     switch (event->key()) {
     case Qt::Key_Left:
     case Qt::Key_Right: {
@@ -373,18 +409,27 @@ void RecordingChart::keyPressEvent(QKeyEvent *event)
             pan(0.1 * sign);
             break;
         }
+        if (event->modifiers() & Qt::AltModifier) {
+            // The overlay one of its records the other way, so its next one is at the cursor.
+            if (m_overlay.active() && m_cursor >= 0)
+                alignOverlay(std::max<qsizetype>(m_overlay.recordAt(cursor), 0) + sign);
+            break;
+        }
         // Without a cursor in view the steps start from the view's middle, so the view stays.
-        if (m_cursor < 0 || m_cursor < m_from || m_cursor > m_to)
-            emit seekRequested(middle);
+        if (!cursorInView && m_data)
+            emit cursorRequested(m_data->nearest(middle));
         emit stepRequested(sign * (event->modifiers() & Qt::ShiftModifier ? 10 : 1));
         break;
     }
+    case Qt::Key_Escape:
+        setSecondCursor(-1);
+        break;
     case Qt::Key_Plus:
     case Qt::Key_Equal:
-        zoom(0.5, m_cursor >= m_from && m_cursor <= m_to ? m_cursor : middle);
+        zoom(0.5, cursorInView ? cursor : middle);
         break;
     case Qt::Key_Minus:
-        zoom(2, m_cursor >= m_from && m_cursor <= m_to ? m_cursor : middle);
+        zoom(2, cursorInView ? cursor : middle);
         break;
     case Qt::Key_Home:
         fitAll();
