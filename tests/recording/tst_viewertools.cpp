@@ -138,12 +138,12 @@ void ViewerToolsTest::damagedFilesNeverFreezeIt_data()
     QTest::newRow("a status that flickers") << flicker << 20000 << "";
     QTest::newRow("empty") << QByteArray() << 0 << "the file is empty";
     QByteArray wide = "time_ms";
-    for (int c = 0; c < 3000; ++c)
+    for (int c = 0; c < 100000; ++c)
         wide += ",c" + QByteArray::number(c);
     wide += "\r\n";
     for (int r = 0; r < 3; ++r)
-        wide += QByteArray::number(r) + QByteArray(",5").repeated(3000) + "\r\n";
-    QTest::newRow("three thousand columns") << wide << 3 << "";
+        wide += QByteArray::number(r) + QByteArray(",5").repeated(100000) + "\r\n";
+    QTest::newRow("a hundred thousand columns") << wide << 3 << "";
     QTest::newRow("the same column twice")
         << QByteArray("time_ms,rpm,rpm,time_ms\r\n0,900,910,5\r\n1,920,930,6\r\n") << 2 << "";
     QByteArray open = head + "0,900,14,\"open\r\n";
@@ -166,7 +166,9 @@ void ViewerToolsTest::damagedFilesNeverFreezeIt()
     // rests on the file's values would never end, and the watchdog fails the test.
     const Watchdog watchdog(QTest::currentDataTag(), 240);
     RecordingChart &chart = v.chart;
-    for (int c = 0; v.viewer.data() && c < int(v.viewer.data()->channels.size()); ++c)
+    // Every channel shown, up to a few thousand (a tuner ticks a handful).
+    for (int c = 0; v.viewer.data() && c < std::min(int(v.viewer.data()->channels.size()), 3000);
+         ++c)
         chart.setShown(c, true);
     (void)chart.grab();
     const QPoint middle = chart.plotRect().center();

@@ -48,9 +48,11 @@ void RecordingChart::setData(std::shared_ptr<const RecordingData> data)
         m_ranges.reset(*m_data);
     // The first four channels with values show at first.
     m_shown.assign(channels, false);
-    for (size_t c = 0; c < channels; ++c)
-        m_shown[c] =
-            m_ranges.hasValues(int(c)) && std::count(m_shown.begin(), m_shown.end(), true) < 4;
+    for (size_t c = 0, shown = 0; c < channels && shown < 4; ++c)
+        if (m_ranges.hasValues(int(c))) {
+            m_shown[c] = true;
+            ++shown;
+        }
     m_axisChannel = int(std::find(m_shown.begin(), m_shown.end(), true) - m_shown.begin());
     if (m_axisChannel >= int(channels))
         m_axisChannel = -1;
