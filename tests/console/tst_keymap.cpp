@@ -1,7 +1,7 @@
 // The key map through real key events on the main window, the touch keys, and the help texts.
+#include "app/MainControls.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/StartSound.h"
-#include "common/MainControls.h"
 #include "common/ui/PanelBinder.h"
 #include "common/WindowPlacement.h"
 #include "console/HelpTexts.h"
@@ -197,7 +197,7 @@ void KeyMapTest::cellHistoryNeedsATableFrame()
     w.connect();
     w.press(Qt::Key_H);
     QVERIFY(!w.terminal.keys().cellHistoryMode());
-    w.panel().setVisible(MainControls::table, true);
+    w.terminal.layout().show(MainLayout::Part::Table, true);
     w.press(Qt::Key_H);
     QVERIFY(w.terminal.keys().cellHistoryMode());
     QCOMPARE(w.panel().text(MainControls::captureHeading),
@@ -228,6 +228,9 @@ void KeyMapTest::keyUpRepaintsTheKeypad()
 {
     Window w;
     w.connect();
+    // The test drives time itself: no status tick or watchdog (no screens come) in between.
+    w.session().statusTimer().stop();
+    w.session().watchdogTimer().stop();
     QTest::keyPress(w.window.windowHandle(), Qt::Key_Left);
     QCOMPARE(w.panel().back(MainControls::keypadLeft), Colors::red);
     QTest::keyRelease(w.window.windowHandle(), Qt::Key_Left);

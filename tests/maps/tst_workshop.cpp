@@ -4,8 +4,8 @@
 // each block's own selection; amounts and clamps said as they are; two files compared with
 // their counts per block; the fuel map's sites; the desktop's keys; "Edit as Grid" and "Burn to
 // E.C.U." through the maps window over the virtual ECU.
+#include "app/MainControls.h"
 #include "app/ui/MainWindow.h"
-#include "common/MainControls.h"
 #include "common/TextCodec.h"
 #include "console/MapLabels.h"
 #include "live/LiveDisplay.h"
