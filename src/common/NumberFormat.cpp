@@ -74,13 +74,35 @@ bool allZero(const std::string &digits)
 
 } // namespace
 
-QString shortestText(double value)
+namespace {
+
+// The shortest text of a finite value, given to `take` as Latin-1 characters.
+template <typename Take> void shortestChars(double value, Take &&take)
 {
-    if (!std::isfinite(value))
-        return QString::number(value);
+    char out[48];
     // Whole numbers (most live values) need no digit expansion.
-    if (std::abs(value) < 1e15 && value == std::trunc(value))
-        return QString::number(qint64(value));
+    if (std::abs(value) < 1e15 && value == std::trunc(value)) {
+        take(out, int(std::to_chars(out, out + sizeof out, qint64(value)).ptr - out));
+        return;
+    }
+    // The shortest text that reads back as the value: when it has at most 15 significant
+    // digits it is also the value rounded to 15 of them, the text asked for (the values of
+    // screens and logs, which come from short decimal texts, all take this way).
+    const auto shortest = std::to_chars(out, out + sizeof out, value, std::chars_format::fixed);
+    if (shortest.ec == std::errc()) {
+        int significant = 0;
+        bool leading = true;
+        for (const char *c = out; c < shortest.ptr; ++c) {
+            if (*c < '0' || *c > '9')
+                continue;
+            leading = leading && *c == '0';
+            significant += !leading;
+        }
+        if (significant <= 15) {
+            take(out, int(shortest.ptr - out));
+            return;
+        }
+    }
     std::string integer, fraction;
     decimalDigits(value, integer, fraction);
     std::string text = integer;
@@ -88,7 +110,31 @@ QString shortestText(double value)
         text += '.' + fraction;
     if (value < 0 && !(allZero(integer) && allZero(fraction)))
         text.insert(text.begin(), '-');
-    return QString::fromLatin1(text.data(), qsizetype(text.size()));
+    take(text.data(), int(text.size()));
+}
+
+} // namespace
+
+QString shortestText(double value)
+{
+    if (!std::isfinite(value))
+        return QString::number(value);
+    QString text;
+    shortestChars(
+        value, [&text](const char *chars, int size) { text = QString::fromLatin1(chars, size); });
+    return text;
+}
+
+void appendShortestText(QString &text, double value)
+{
+    if (std::isnan(value))
+        return;
+    if (!std::isfinite(value)) {
+        text += QString::number(value);
+        return;
+    }
+    shortestChars(value,
+                  [&text](const char *chars, int size) { text += QLatin1String(chars, size); });
 }
 
 QString shortestFloatText(float value)

@@ -1,6 +1,7 @@
 #include "TextNumber.h"
 
 #include <charconv>
+#include <limits>
 #include <string>
 
 double numberOfText(QStringView text)
@@ -41,4 +42,12 @@ double numberOfText(QStringView text)
     if (value == 0.0)
         return 0.0; // never a negative zero
     return clean.front() == '-' ? -value : value;
+}
+
+double valueOfText(QStringView text)
+{
+    for (const QChar c : text)
+        if (c >= u'0' && c <= u'9')
+            return numberOfText(text);
+    return std::numeric_limits<double>::quiet_NaN();
 }

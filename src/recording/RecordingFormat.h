@@ -17,9 +17,13 @@ QStringList columns();
 QString headerRow();
 // The load scale's word when the terminal shows the extended (55 psi) load labels.
 inline constexpr char16_t extendedLoadScale[] = u"55psi";
-// One row without its line end: the time, the decoded values as the logger's CSV export
-// writes them, the running cell, the site labels' sources.
+// One row without its line end: the time, every channel of the live values in the channel
+// table's order (as the data log's CSV export writes a record's), the running cell, the site
+// labels' sources.
 QString row(qint64 ms, const LiveValues &values, bool extendedScale = false);
+// The command line's JSON line of a screen (without its line end): the time, the same
+// columns as the row with numbers (null where there is none) and words, and the running cell.
+QByteArray jsonLine(qint64 ms, const LiveValues &values);
 
 // How the numeric columns show in a viewer: the channel's name and unit ("water_c" -> "Water",
 // "°C"). Unknown columns keep their name.
