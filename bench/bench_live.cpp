@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -122,7 +123,11 @@ Run run(const Case &c, int seconds)
     const double cpu0 = cpuSeconds();
     QElapsedTimer wall;
     wall.start();
-    QTest::qWait(seconds * 1000);
+    // The application's own event loop, which sleeps until the line or a timer wakes it (a
+    // test's wait polls every few milliseconds and would read the line in batches instead).
+    QEventLoop loop;
+    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+    loop.exec();
     const double elapsed = double(wall.nsecsElapsed()) / 1e9;
     const double cpu = cpuSeconds() - cpu0;
     const unsigned long long allocated = allocations.load() - allocations0;

@@ -17,42 +17,76 @@ void assign(QString &kept, const QString &text)
 
 } // namespace
 
-LiveReadouts::DialReading LiveReadouts::dialReading(int dial, const LiveValues &v)
+double LiveReadouts::dialValue(int dial, const LiveValues &v)
 {
     switch (Dial(dial)) {
     case Dial::Rpm:
-        return {v.rpm / 1000.0, v.rpmText};
+        return v.rpm / 1000.0;
     case Dial::Load:
-        return {double(v.load), v.loadText};
+        return double(v.load);
     case Dial::Water:
-        return {double(v.water), v.waterText + degreeC};
+        return double(v.water);
     case Dial::Air:
-        return {double(v.air), v.airText + degreeC};
+        return double(v.air);
     case Dial::Battery:
-        return {numberOfText(v.batteryText), v.batteryText + u'v'};
+        return numberOfText(v.batteryText);
     case Dial::Timing:
-        return {double(v.timing), v.timingText + TextCodec::degreeSign};
+        return double(v.timing);
     case Dial::Injector:
-        return {numberOfText(v.injText), v.injText};
+        return numberOfText(v.injText);
     case Dial::AuxInjector:
-        return {numberOfText(v.auxInjText), v.auxInjText};
+        return numberOfText(v.auxInjText);
     case Dial::Oil:
-        return {numberOfText(v.oilText), v.oilText};
+        return numberOfText(v.oilText);
     case Dial::FuelPress:
-        return {numberOfText(v.fuelPressText), v.fuelPressText};
+        return numberOfText(v.fuelPressText);
     }
-    return {0, QString()};
+    return 0;
 }
 
-void LiveReadouts::setDial(DialState &dial, const DialReading &reading)
+QString LiveReadouts::dialCaption(int dial, const LiveValues &v)
 {
-    // A captured caption stays until the value changes.
-    if (dial.valueSet && dial.value == reading.value)
+    switch (Dial(dial)) {
+    case Dial::Rpm:
+        return v.rpmText;
+    case Dial::Load:
+        return v.loadText;
+    case Dial::Water:
+        return v.waterText + degreeC;
+    case Dial::Air:
+        return v.airText + degreeC;
+    case Dial::Battery:
+        return v.batteryText + u'v';
+    case Dial::Timing:
+        return v.timingText + TextCodec::degreeSign;
+    case Dial::Injector:
+        return v.injText;
+    case Dial::AuxInjector:
+        return v.auxInjText;
+    case Dial::Oil:
+        return v.oilText;
+    case Dial::FuelPress:
+        return v.fuelPressText;
+    }
+    return QString();
+}
+
+LiveReadouts::DialReading LiveReadouts::dialReading(int dial, const LiveValues &v)
+{
+    return {dialValue(dial, v), dialCaption(dial, v)};
+}
+
+void LiveReadouts::setDial(int i, const LiveValues &v)
+{
+    // A captured caption stays until the value changes; the caption's text is made only then.
+    DialState &dial = m_dials[size_t(i)];
+    const double value = dialValue(i, v);
+    if (dial.valueSet && dial.value == value)
         return;
-    dial.value = reading.value;
+    dial.value = value;
     dial.valueSet = true;
     dial.captionMode = 2;
-    dial.caption = reading.caption;
+    dial.caption = dialCaption(i, v);
     dial.captionSet = true;
 }
 
@@ -103,7 +137,10 @@ void LiveReadouts::show(LiveValues &v)
     set(Text::AuxInj, v.auxInjText);
     set(Text::Pwm, v.pwmText);
     set(Text::AuxAir, v.auxAirText);
-    set(Text::RunningRef, QString::number(v.runningRefPoint));
+    if (m_runningRefShown != v.runningRefPoint || m_texts[size_t(Text::RunningRef)].isNull()) {
+        m_runningRefShown = v.runningRefPoint;
+        m_texts[size_t(Text::RunningRef)] = QString::number(v.runningRefPoint);
+    }
 
     const auto onOff = [](bool on) { return on ? QStringLiteral("ON") : QString(); };
     set(Text::AuxInput, onOff(v.auxInOn));
@@ -126,7 +163,7 @@ void LiveReadouts::show(LiveValues &v)
     m_dials[size_t(Dial::Load)].tone = alarm(v.outputBits & 16);
     m_dials[size_t(Dial::Water)].tone = alarm(v.alarmBits & 2);
     for (int i = 0; i < dialCount; ++i)
-        setDial(m_dials[size_t(i)], dialReading(i, v));
+        setDial(i, v);
 
     const double afr = numberOfText(v.afrText);
     if (!m_afr.set || m_afr.value != afr) {

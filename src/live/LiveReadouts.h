@@ -107,6 +107,8 @@ public:
         QString caption;
     };
     static DialReading dialReading(int dial, const LiveValues &values);
+    static double dialValue(int dial, const LiveValues &values);
+    static QString dialCaption(int dial, const LiveValues &values);
 
 signals:
     // The texts, dials, display and bar were shown.
@@ -115,11 +117,12 @@ signals:
     void dialChanged(int dial);
 
 private:
-    void setDial(DialState &dial, const DialReading &reading);
+    void setDial(int dial, const LiveValues &values);
     void setTones(Tone tone);
 
     std::array<QString, textCount> m_texts;
     std::array<DialState, dialCount> m_dials;
     AfrDisplay m_afr;
     int m_tpsBar = 0;
+    int m_runningRefShown = 0; // the number the running REF point's text holds
 };

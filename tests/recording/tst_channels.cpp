@@ -134,7 +134,12 @@ void ChannelsTest::theDataLogMapsItsFieldsAtItsEdge()
     QCOMPARE(channelsIn(columns), tableColumns());
     const QStringList cells = csv.at(1).split(u',');
     for (const Channels::Channel &channel : Channels::all()) {
-        const double value = cells.at(columns.indexOf(QLatin1String(channel.column))).toDouble();
+        const QString &cell = cells.at(columns.indexOf(QLatin1String(channel.column)));
+        if (LogFormat::fieldOf(channel.id) == LogFormat::NoField) {
+            QVERIFY2(cell.isEmpty(), channel.column); // a channel the data log does not hold
+            continue;
+        }
+        const double value = cell.toDouble();
         if (channel.id == Channels::Id::Afr)
             QCOMPARE(value, 14.7); // the quick log writes it to one decimal
         else
@@ -142,7 +147,15 @@ void ChannelsTest::theDataLogMapsItsFieldsAtItsEdge()
     }
     // The thirteen fields stay as they were: the record line of the logger's fields.
     QCOMPARE(LogFormat::loggerFields(v).size(), LogFormat::fieldCount);
-    QCOMPARE(LogFormat::rowOf(*LogFormat::Reader(log).next()).values, Channels::rowOf(v).values);
+    const Channels::Row logged = LogFormat::rowOf(*LogFormat::Reader(log).next());
+    const Channels::Row live = Channels::rowOf(v);
+    for (const Channels::Channel &channel : Channels::all()) {
+        const size_t i = size_t(channel.id);
+        if (LogFormat::fieldOf(channel.id) == LogFormat::NoField)
+            QVERIFY(std::isnan(logged.values[i]));
+        else
+            QCOMPARE(logged.values[i], live.values[i]);
+    }
 }
 
 QTEST_GUILESS_MAIN(ChannelsTest)
