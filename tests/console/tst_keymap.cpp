@@ -42,9 +42,13 @@ struct Window : TerminalFixture, CountedActions
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
     }
+    // Connected, with time driven by the test: no status tick or watchdog (no screens come)
+    // acts between a key and what the test checks of it, however slow the machine.
     void connect()
     {
         session().connectLink();
+        session().statusTimer().stop();
+        session().watchdogTimer().stop();
         line.clearWritten();
     }
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -228,9 +232,6 @@ void KeyMapTest::keyUpRepaintsTheKeypad()
 {
     Window w;
     w.connect();
-    // The test drives time itself: no status tick or watchdog (no screens come) in between.
-    w.session().statusTimer().stop();
-    w.session().watchdogTimer().stop();
     QTest::keyPress(w.window.windowHandle(), Qt::Key_Left);
     QCOMPARE(w.panel().back(MainControls::keypadLeft), Colors::red);
     QTest::keyRelease(w.window.windowHandle(), Qt::Key_Left);
