@@ -1,8 +1,8 @@
 // Bytes from the line into the whole per-screen chain: the screen receiver, the data-field
-// decoder, the page display, the table view's markers and the live display's control panel,
-// with the line switched into and out of transfer mode on the way. One terminal serves the
-// whole run; after each input it is reset as a connect resets it, and its panel put back as it
-// was when new. On a few inputs a new terminal runs the same input and must end the same.
+// decoder, the page display, the table view's markers, the live screen's typed state and the
+// views that paint it on the control panel, with the line switched into and out of transfer
+// mode on the way. Each input runs on a terminal made new for it, as the program makes one; on a
+// few inputs a second terminal runs the same input and must end the same.
 #include "FuzzApp.h"
 
 #include <cstddef>
@@ -13,7 +13,6 @@ namespace {
 
 struct Rig : TerminalParts
 {
-
     Rig() { terminal.start(); }
 
     void run(const uint8_t *data, size_t size)
@@ -43,7 +42,7 @@ struct Rig : TerminalParts
         }
     }
 
-    // What a later input could see: the panel and the terminal's own state.
+    // What the input left: the panel and the terminal's own state.
     QStringList state()
     {
         QStringList s = PanelSnapshot::state(terminal.panel());
@@ -53,27 +52,11 @@ struct Rig : TerminalParts
         return s;
     }
 
-    // Back to what a connect leaves, with the panel as it was when the terminal was new.
-    void reset(PanelSnapshot &pristine)
+    // The session ends; messages it posted for later are shown now, not left to pile up.
+    void finish()
     {
-        // Messages the session posted for later are shown now, not left to pile up.
         QCoreApplication::sendPostedEvents();
         terminal.session().closeForExit();
-        terminal.session().resetLinkState();
-        // The last block and ECU log received outlive a connect; a new terminal has neither.
-        terminal.session().receiver().clearMapBlock();
-        terminal.session().receiver().clearEcuLog();
-        line.clearWritten();
-        line.clearHistory();
-        op.clear();
-        // A connect blanks the decoded texts only; a new terminal has none of the last
-        // session's flags either.
-        terminal.live().values() = LiveValues();
-        terminal.live().loadLabels() = LoadLabels();
-        terminal.table().forgetMarkers();
-        terminal.strip1().reset();
-        terminal.strip1().setSamplePosition(16);
-        pristine.restore();
     }
 };
 
@@ -82,25 +65,23 @@ struct Rig : TerminalParts
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     ensureApplication();
-    static Rig &rig = *new Rig;
-    static PanelSnapshot &pristine = *new PanelSnapshot(rig.terminal.panel());
-    rig.run(data, size);
+    const auto rig = std::make_unique<Rig>();
+    rig->run(data, size);
     if (checkRound()) {
-        const auto fresh = std::make_unique<Rig>();
-        fresh->run(data, size);
-        if (fresh->state() != rig.state()) {
-            const QStringList a = fresh->state(), b = rig.state();
+        const auto again = std::make_unique<Rig>();
+        again->run(data, size);
+        if (again->state() != rig->state()) {
+            const QStringList a = again->state(), b = rig->state();
             for (const QString &x : a)
                 if (!b.contains(x))
-                    fprintf(stderr, "FRESH ONLY %s\n", qPrintable(x));
+                    fprintf(stderr, "SECOND ONLY %s\n", qPrintable(x));
             for (const QString &x : b)
                 if (!a.contains(x))
-                    fprintf(stderr, "REUSED ONLY %s\n", qPrintable(x));
+                    fprintf(stderr, "FIRST ONLY %s\n", qPrintable(x));
             __builtin_trap();
-        } // the last input's effects leaked into this one
+        } // the same bytes ended otherwise: something outside the input decided
+        again->finish();
     }
-    // Reset at the end, so that what this input allocated is freed within it: libFuzzer takes
-    // an input with more allocations than frees for a possible leak and runs it again.
-    rig.reset(pristine);
+    rig->finish();
     return 0;
 }

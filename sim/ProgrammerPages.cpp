@@ -44,7 +44,7 @@ std::string ProgrammerPage::valueText(int v) const
     case Split:
         if (v == 0)
             return "=0000";
-        return " " + printfInt("%04d", v * 5);
+        return printfInt(" %04d", v * 5);
     case Plain:
         return printf2("%05.2f", v / 20.0);
     case Percent:

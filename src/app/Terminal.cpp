@@ -1,7 +1,6 @@
 #include "Terminal.h"
 
 #include "common/Clock.h"
-#include "common/MainControls.h"
 #include "common/Operator.h"
 #include "link/EcuRules.h"
 #include "link/PortPreferences.h"
@@ -9,14 +8,15 @@
 
 Terminal::Terminal(SerialLine &line, Operator &op, Clock &clock, QObject *parent)
     : QObject(parent), m_line(line), m_operator(op), m_clock(clock), m_session(line, op),
-      m_linkView(m_session, m_panel), m_live(m_panel, m_session, m_strip1),
-      m_keys(m_session, m_panel, *this), m_table(m_panel, m_session, m_live, m_keys),
-      m_captures(m_panel, m_session, m_live, m_strip1),
-      m_chartLoader(m_panel, m_session, m_live, m_table.loader()),
+      m_linkView(m_session, m_layout, m_panel), m_live(m_session, m_layout, m_display, m_strip1),
+      m_keys(m_session, m_layout, *this), m_table(m_session, m_live, m_keys, m_layout, m_display),
+      m_captures(m_session, m_live, m_display, m_strip1),
+      m_chartLoader(m_session, m_live, m_layout, m_display, m_table.loader()),
       m_screenCapture(m_session, m_live),
-      m_quickLog(m_session, m_live, m_panel, m_clock, m_sharedLog, m_journal),
+      m_quickLog(m_session, m_live, m_clock, m_sharedLog, m_journal),
       m_logger(m_session, m_live, m_clock, m_operator, m_sharedLog, m_journal),
-      m_recorder(m_operator, m_clock)
+      m_recorder(m_operator, m_clock), m_displayView(m_panel, m_display, m_layout, m_lamps, m_keys),
+      m_liveView(m_panel, m_live, m_captures, m_keys), m_tableView(m_panel, m_table)
 {
     m_session.setConsumer(&m_live);
     m_live.setListener(this);
@@ -27,23 +27,73 @@ Terminal::Terminal(SerialLine &line, Operator &op, Clock &clock, QObject *parent
             [this](int sample) { m_captures.cursorMoved(sample); });
     connect(&m_strip1, &StripChartModel::mouseReleased, this,
             [this] { m_captures.chartReleased(); });
-    connect(&m_session, &LinkSession::disconnected, this, [this] {
-        m_live.showDisconnectedLayout();
-        m_screenCapture.setSweepBusy(false);
-        m_quickLog.stop();
-        m_recorder.stop(); // the session's recording ends with it
-        m_captures.clear();
-        m_transfer.standing = {}; // nothing is known of the next session's ECU yet
-    });
+    connect(&m_captures, &Captures::focusRequested, &m_displayView, &MainDisplayView::focusKeys);
 
-    // Shown and hidden together by the Programmer label; visible at start.
-    m_panel.setVisible(MainControls::rawScreen, true);
-    m_panel.setVisible(MainControls::rawRef, true);
-    // The programmer display writes white on its mode colour.
-    for (const char *name : {MainControls::displayLine1, MainControls::displayLine2})
-        m_panel.setFore(name, Colors::white);
-    m_panel.setBack(MainControls::sendLamp, Colors::green);
-    m_panel.setBack(MainControls::receiveLamp, Colors::green);
+    // The session tells what the main screen shows.
+    connect(&m_session, &LinkSession::lineOpened, &m_display, &ProgrammerDisplay::showLineOpened);
+    connect(&m_session, &LinkSession::connecting, this, &Terminal::showConnecting);
+    connect(&m_session, &LinkSession::disconnected, this, &Terminal::showDisconnected);
+    connect(&m_session, &LinkSession::keySent, this,
+            [this] { m_lamps.set(LinkLamps::Lamp::Send, true); });
+    connect(&m_session, &LinkSession::statusChecked, this, &Terminal::showStatus);
+    connect(&m_session, &LinkSession::screenReceived, this,
+            [this] { m_lamps.toggle(LinkLamps::Lamp::Receive); });
+    connect(&m_session, &LinkSession::refFiled, this, [this] { m_live.requestPageRedraw(); });
+    connect(&m_session, &LinkSession::ecuLogReceived, this,
+            [this](const QString &log) { m_ecuLog = log; });
+    connect(&m_quickLog, &QuickLog::activeChanged, this,
+            [this](bool running) { m_live.setQuickLogRunning(running); });
+    connect(&m_quickLog, &QuickLog::countShown, this,
+            [this](int count) { m_linkView.showReceiveText(QString::number(count)); });
+    connect(&m_table.loader(), &MapBlockLoader::loadingStarted, this,
+            [this] { m_linkView.showReceiveText(QStringLiteral("Loading")); });
+
+    // The raw readouts are shown at start; the lamps are green.
+    m_layout.show(MainLayout::Part::RawReadouts, true);
+    m_lamps.set(LinkLamps::Lamp::Send, false);
+    m_lamps.set(LinkLamps::Lamp::Receive, false);
+}
+
+void Terminal::showConnecting()
+{
+    m_display.showConnecting();
+    m_layout.show(MainLayout::Part::Data, true);
+    m_layout.show(MainLayout::Part::Gauges, true);
+    m_live.readouts().showConnected();
+    m_layout.show(MainLayout::Part::Help1, true);
+    m_layout.show(MainLayout::Part::Help2, true);
+}
+
+void Terminal::showDisconnected()
+{
+    using Part = MainLayout::Part;
+    m_layout.show(Part::TouchKeys, false);
+    m_display.showDisconnected();
+    m_keys.showDisconnected();
+    m_live.readouts().showDisconnected();
+    m_layout.show(Part::Help, true);
+    for (Part part : {Part::Data, Part::Gauges, Part::RefPoints, Part::Table, Part::TableSpare,
+                      Part::Chart, Part::TouchFunctions})
+        m_layout.show(part, false);
+    m_layout.show(Part::Help1, true);
+    m_layout.show(Part::Help2, false);
+    m_layout.show(Part::Help3, true);
+
+    m_live.showDisconnectedLayout();
+    m_screenCapture.setSweepBusy(false);
+    m_quickLog.stop();
+    m_recorder.stop(); // the session's recording ends with it
+    m_captures.clear();
+    m_transfer.standing = {}; // nothing is known of the next session's ECU yet
+}
+
+void Terminal::showStatus(LinkSession::EcuBusy busy)
+{
+    m_lamps.set(LinkLamps::Lamp::Send, false);
+    if (busy == LinkSession::EcuBusy::Saving)
+        m_display.showBusy(QStringLiteral("Saving Program.."));
+    else if (busy == LinkSession::EcuBusy::DataLog)
+        m_display.showBusy(QStringLiteral("Loading DataLOG.."));
 }
 
 // The chooser's labels as they stand; before the first choice of the session, those of the ECU
@@ -75,15 +125,14 @@ void Terminal::start()
     m_strip1.clear();
     m_strip1.setSamplePosition(16);
     m_session.statusTimer().start();
-    m_panel.setVisible(MainControls::helpFrame, true);
-    for (const char *name :
-         {MainControls::refPointsFrame, MainControls::mapChart, MainControls::touchFunctionsFrame,
-          MainControls::table, MainControls::tableSpare})
-        m_panel.setVisible(name, false);
-    m_panel.setEnabled(MainControls::loadEcuLogEntry, false);
-    m_panel.setEnabled(MainControls::viewEcuLogEntry, false);
+    using Part = MainLayout::Part;
+    m_layout.show(Part::Help, true);
+    for (Part part :
+         {Part::RefPoints, Part::Chart, Part::TouchFunctions, Part::Table, Part::TableSpare})
+        m_layout.show(part, false);
+    m_linkView.showStart();
     m_startTime = m_clock.now();
-    m_panel.setText(MainControls::rawScreen, PortPreferences::applyStored(m_line, m_operator));
+    m_display.setRawScreen(PortPreferences::applyStored(m_line, m_operator));
 }
 
 bool Terminal::enterMapsWindow(bool fromMenu)
@@ -125,8 +174,8 @@ void Terminal::showTuningTime()
 
 void Terminal::convertEcuLog()
 {
-    m_sharedLog.replace(LogFormat::convertEcuLog(m_session.receiver().ecuLog(),
-                                                 m_live.values().halfRate(), m_clock.now()));
+    m_sharedLog.replace(
+        LogFormat::convertEcuLog(m_ecuLog, m_live.values().halfRate(), m_clock.now()));
 }
 
 bool Terminal::offerJournal()
@@ -158,7 +207,7 @@ void Terminal::mainWindowActivated(bool active)
 {
     m_live.setWindowActive(active);
     if (active) {
-        m_session.receiver().requestPageRedraw();
+        m_live.requestPageRedraw();
         m_screenCapture.setSweepBusy(false);
     } else {
         m_quickLog.stop();
@@ -167,6 +216,6 @@ void Terminal::mainWindowActivated(bool active)
 
 void Terminal::loadEcuLog()
 {
-    m_session.receiver().clearEcuLog();
+    m_ecuLog.clear();
     m_session.send(Key::LoadEcuLog);
 }

@@ -1,20 +1,26 @@
 #pragma once
 
 #include "common/ControlPanel.h"
-#include "common/MainControls.h"
 #include "console/Captures.h"
 #include "console/KeyMap.h"
 #include "console/MapChartLoader.h"
 #include "console/MapChartModel.h"
 #include "console/TableView.h"
+#include "link/LinkLamps.h"
 #include "link/LinkSession.h"
 #include "live/LiveDisplay.h"
+#include "live/MainLayout.h"
+#include "live/ProgrammerDisplay.h"
 #include "live/StripChartModel.h"
 #include "logging/LoggerModel.h"
 #include "logging/LogJournal.h"
 #include "logging/LogStore.h"
 #include "logging/QuickLog.h"
+#include "MainControls.h"
+#include "MainDisplayView.h"
 #include "MainLinkView.h"
+#include "MainLiveView.h"
+#include "MainTableView.h"
 #include "recording/SessionRecorder.h"
 #include "transfer/ScreenCapture.h"
 #include "transfer/TransferState.h"
@@ -28,8 +34,9 @@ class Operator;
 class SerialLine;
 
 // The state of the main window and of everything shared between windows: the serial line,
-// the session with the ECU, the controls' panel. Windows receive it by reference. It carries
-// out what the keys and the live display start in the console and the logs.
+// the session with the ECU, the live screen's typed state and the views that paint it on the
+// controls' panel. Windows receive it by reference. It carries out what the keys and the live
+// display start in the console and the logs, and the session's layouts.
 class Terminal : public QObject,
                  public KeyActions,
                  public LiveDisplayListener,
@@ -41,6 +48,10 @@ public:
 
     ControlPanel &panel() { return m_panel; }
     LinkSession &session() { return m_session; }
+    // What the main screen shows, typed: its parts, the programmer display, the link's lamps.
+    MainLayout &layout() { return m_layout; }
+    ProgrammerDisplay &display() { return m_display; }
+    LinkLamps &lamps() { return m_lamps; }
     LiveDisplay &live() { return m_live; }
     StripChartModel &strip1() { return m_strip1; }
     KeyController &keys() { return m_keys; }
@@ -94,8 +105,11 @@ public:
     // LiveDisplayListener
     void selectedPointMoved(int sample) override { m_captures.cursorMoved(sample); }
     void pageShown() override;
-    bool quickLogActive() const override { return m_quickLog.active(); }
-    void quickLogRecord() override { m_quickLog.appendRecord(); }
+    void liveDataShown() override
+    {
+        if (m_quickLog.active())
+            m_quickLog.appendRecord();
+    }
     void screenDecoded() override
     {
         m_recorder.record(m_live.values(), m_live.loadLabels().extendedScale());
@@ -112,12 +126,21 @@ public:
     bool enterMapsWindow(bool fromMenu);
     bool enterCaptureWindow();
     bool enterFirmwareWindow();
+    // The map block the ECU sent last for the table or a chart.
+    const QString &sentMapBlock() const { return m_table.loader().block(); }
 
 private:
+    void showConnecting();
+    void showDisconnected();
+    void showStatus(LinkSession::EcuBusy busy);
+
     SerialLine &m_line;
     Operator &m_operator;
     Clock &m_clock;
     ControlPanel m_panel{MainControls::names()};
+    MainLayout m_layout;
+    ProgrammerDisplay m_display;
+    LinkLamps m_lamps;
     LinkSession m_session;
     MainLinkView m_linkView;
     StripChartModel m_strip1;
@@ -135,5 +158,9 @@ private:
     QuickLog m_quickLog;
     LoggerModel m_logger;
     SessionRecorder m_recorder;
+    MainDisplayView m_displayView;
+    MainLiveView m_liveView;
+    MainTableView m_tableView;
+    QString m_ecuLog; // the ECU's log as it came last ("Load ECU Log" forgets it)
     QDateTime m_startTime;
 };

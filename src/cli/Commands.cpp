@@ -6,7 +6,6 @@
 #include "common/TextCodec.h"
 #include "ConsoleOperator.h"
 #include "link/SerialDevices.h"
-#include "live/Channels.h"
 #include "logging/LogFormat.h"
 #include "maps/MapDocument.h"
 #include "Progress.h"
@@ -18,8 +17,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QSaveFile>
 #include <QTextStream>
 #include <QTimer>
@@ -106,30 +103,13 @@ int monitor(const QStringList &arguments)
     }
 
     CliLink link(device, baud);
-    const QStringList columns = LogFormat::csvColumns();
     QElapsedTimer clock;
     QObject::connect(&link, &CliLink::screenDecoded, &link, [&] {
-        const LiveValues &v = link.values();
         const qint64 ms = clock.elapsed();
-        if (!json) {
-            out() << RecordingFormat::row(ms, v) << '\n';
-            return;
-        }
-        const QStringList fields = LogFormat::loggerFields(v);
-        const QStringList values = LogFormat::csvValues(LogFormat::recordOf(fields));
-        namespace Column = Channels::Column;
-        QJsonObject line{{QLatin1String(Column::timeMs), ms}};
-        for (int i = 0; i < columns.size(); ++i) {
-            const QString &value = values.at(i);
-            if (LogFormat::csvTextColumn(columns[i]))
-                line.insert(columns[i], value);
-            else
-                line.insert(columns[i],
-                            value.isEmpty() ? QJsonValue() : QJsonValue(value.toDouble()));
-        }
-        line.insert(QLatin1String(Column::rpmSite), v.runningPage);
-        line.insert(QLatin1String(Column::loadSite), v.runningRefPoint);
-        out() << QJsonDocument(line).toJson(QJsonDocument::Compact) << '\n';
+        if (json)
+            out() << RecordingFormat::jsonLine(ms, link.values()) << '\n';
+        else
+            out() << RecordingFormat::row(ms, link.values()) << '\n';
     });
     catchInterrupts();
     clock.start();

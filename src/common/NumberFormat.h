@@ -12,6 +12,8 @@
 // Shortest decimal text with up to 15 significant digits, no exponent, no leading blank:
 // 12.5 -> "12.5", 171 -> "171", -0.25 -> "-0.25".
 QString shortestText(double value);
+// The same appended to a text; nothing for NaN (no value).
+void appendShortestText(QString &text, double value);
 // The shortest decimal text that reads back as the same float: 14.7f -> "14.7" (where
 // shortestText(14.7f) would show the float's binary error).
 QString shortestFloatText(float value);

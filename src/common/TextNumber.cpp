@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace {
@@ -85,4 +86,12 @@ double numberOfText(QStringView text)
     if (!digitSeen || !numberOfWholeText(clean, value) || value == 0.0)
         return 0.0; // never a negative zero
     return value;
+}
+
+double valueOfText(QStringView text)
+{
+    for (const QChar c : text)
+        if (c >= u'0' && c <= u'9')
+            return numberOfText(text);
+    return std::numeric_limits<double>::quiet_NaN();
 }

@@ -16,3 +16,6 @@ double numberOfText(QStringView text);
 // Plain decimals, as nearly every cell is, are read without the general conversion and to
 // the same double: files of millions of values are read this way.
 bool numberOfWholeText(std::string_view text, double &value);
+// The number of a text as a value a file records: no value (NaN) when the text has no digit
+// at all (a sensor not fitted shows blanks), else numberOfText().
+double valueOfText(QStringView text);

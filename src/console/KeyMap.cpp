@@ -1,8 +1,7 @@
 #include "KeyMap.h"
 
-#include "common/ControlPanel.h"
-#include "common/MainControls.h"
 #include "link/LinkSession.h"
+#include "live/MainLayout.h"
 
 #include <Qt>
 
@@ -132,48 +131,30 @@ int virtualKeyOf(int qtKey)
 
 using namespace KeyMap;
 
-KeyController::KeyController(LinkSession &session, ControlPanel &panel, KeyActions &actions)
-    : m_session(session), m_panel(panel), m_actions(&actions)
+KeyController::KeyController(LinkSession &session, MainLayout &layout, KeyActions &actions,
+                             QObject *parent)
+    : QObject(parent), m_session(session), m_layout(layout), m_actions(&actions)
 {
 }
 
-void KeyController::paint(Shape shape)
+void KeyController::setShape(Shape shape, ShapeState state)
 {
-    switch (shape) {
-    case Shape::Left:
-        m_panel.setBack(MainControls::keypadLeft, Colors::red);
-        break;
-    case Shape::Up:
-        m_panel.setBack(MainControls::keypadUp, Colors::red);
-        break;
-    case Shape::Right:
-        m_panel.setBack(MainControls::keypadRight, Colors::red);
-        break;
-    case Shape::Down:
-        m_panel.setBack(MainControls::keypadDown, Colors::red);
-        break;
-    case Shape::Prog:
-        m_panel.setBack(MainControls::keypadProg, Colors::grey);
-        break;
-    case Shape::Rec:
-        m_panel.setBack(MainControls::keypadRec, Colors::red);
-        break;
-    case Shape::None:
-        break;
-    }
+    m_shapes[size_t(shape)] = state;
+    emit shapeChanged(shape, state);
 }
 
 bool KeyController::keyDown(int virtualKey)
 {
     if (m_actions->keysLocked())
         return true; // a capture sweep owns the keyboard
-    m_panel.setText(MainControls::keyPressed, QString::number(virtualKey));
+    emit keyShown(virtualKey);
     const Entry *entry = find(virtualKey);
     if (!entry)
         return false;
     if (entry->needsConnection && !m_session.linkConnected())
         return true;
-    paint(entry->paint);
+    if (entry->paint != Shape::None)
+        setShape(entry->paint, ShapeState::Pressed);
     switch (entry->action) {
     case Action::Send:
         m_session.send(entry->key);
@@ -184,8 +165,7 @@ bool KeyController::keyDown(int virtualKey)
         m_actions->clearTrail();
         break;
     case Action::ToggleTouchKeys:
-        m_panel.setVisible(MainControls::touchKeysFrame,
-                           !m_panel.isVisible(MainControls::touchKeysFrame));
+        m_layout.toggle(MainLayout::Part::TouchKeys);
         break;
     case Action::Space:
         space();
@@ -194,11 +174,10 @@ bool KeyController::keyDown(int virtualKey)
         m_actions->showChart();
         break;
     case Action::CellHistory:
-        if (m_panel.isVisible(MainControls::table) || m_panel.isVisible(MainControls::tableSpare)) {
+        if (m_layout.tableShown()) {
             m_cellHistoryMode = !m_cellHistoryMode;
             if (m_cellHistoryMode)
-                m_panel.setText(MainControls::captureHeading,
-                                QStringLiteral("Cell History (Shift to Clear)"));
+                emit cellHistoryStarted();
         }
         break;
     case Action::QuickLog:
@@ -214,13 +193,17 @@ bool KeyController::keyDown(int virtualKey)
 void KeyController::keyUp(int)
 {
     if (m_session.linkConnected()) {
-        for (const char *arrow : {MainControls::keypadLeft, MainControls::keypadUp,
-                                  MainControls::keypadRight, MainControls::keypadDown})
-            m_panel.setBack(arrow, Colors::blue);
-        m_panel.setBack(MainControls::keypadProg, Colors::red);
-        m_panel.setBack(MainControls::keypadRec, Colors::grey);
+        for (Shape shape :
+             {Shape::Left, Shape::Up, Shape::Right, Shape::Down, Shape::Prog, Shape::Rec})
+            setShape(shape, ShapeState::Idle);
     }
-    m_panel.focus(MainControls::keyPressed);
+    emit focusRequested();
+}
+
+void KeyController::showDisconnected()
+{
+    for (Shape shape : {Shape::Left, Shape::Up, Shape::Right, Shape::Down})
+        setShape(shape, ShapeState::Off);
 }
 
 void KeyController::space()
@@ -235,19 +218,19 @@ void KeyController::space()
 
 void KeyController::showGauges()
 {
-    m_panel.setVisible(MainControls::gaugesFrame, true);
-    m_panel.setVisible(MainControls::touchFunctionsFrame, false);
+    m_layout.show(MainLayout::Part::Gauges, true);
+    m_layout.show(MainLayout::Part::TouchFunctions, false);
 }
 
 void KeyController::touchFunctions()
 {
-    if (m_panel.isVisible(MainControls::gaugesFrame)) {
-        m_panel.setVisible(MainControls::gaugesFrame, false);
-        m_panel.setVisible(MainControls::touchFunctionsFrame, true);
+    if (m_layout.shown(MainLayout::Part::Gauges)) {
+        m_layout.show(MainLayout::Part::Gauges, false);
+        m_layout.show(MainLayout::Part::TouchFunctions, true);
     } else {
         showGauges();
     }
-    m_panel.focus(MainControls::keyPressed);
+    emit focusRequested();
 }
 
 void KeyController::touchFunctionKey(Key key)
@@ -259,19 +242,17 @@ void KeyController::touchFunctionKey(Key key)
 void KeyController::toggleTouchDisplay()
 {
     if (m_session.linkConnected()) {
-        if (m_panel.isVisible(MainControls::touchKeysFrame)) {
-            m_panel.setVisible(MainControls::touchKeysFrame, false);
+        if (m_layout.shown(MainLayout::Part::TouchKeys)) {
+            m_layout.show(MainLayout::Part::TouchKeys, false);
             showGauges();
         } else {
-            m_panel.setVisible(MainControls::touchKeysFrame, true);
+            m_layout.show(MainLayout::Part::TouchKeys, true);
         }
     }
-    m_panel.focus(MainControls::keyPressed);
+    emit focusRequested();
 }
 
 void KeyController::toggleRawReadouts()
 {
-    const bool show = !m_panel.isVisible(MainControls::rawScreen);
-    m_panel.setVisible(MainControls::rawScreen, show);
-    m_panel.setVisible(MainControls::rawRef, show);
+    m_layout.toggle(MainLayout::Part::RawReadouts);
 }

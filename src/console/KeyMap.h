@@ -2,8 +2,12 @@
 
 #include "link/KeyCodes.h"
 
-class ControlPanel;
+#include <QObject>
+
+#include <array>
+
 class LinkSession;
+class MainLayout;
 
 // The main window's keyboard as a table: every key, by its virtual-key code, either sends one
 // ECU key code or starts a local action, under an optional condition, and may paint a shape of
@@ -56,10 +60,20 @@ public:
 };
 
 // Runs the key map: key-down and key-up of the main window, its touch keys and panel toggles.
-class KeyController
+// The keypad graphic's state (each shape pressed, idle or off) and the panels shown are typed
+// state; a view paints them.
+class KeyController : public QObject
 {
+    Q_OBJECT
 public:
-    KeyController(LinkSession &session, ControlPanel &panel, KeyActions &actions);
+    // A shape of the keypad graphic: pressed from its key-down to the next key-up while
+    // connected, idle after it, off (the arrows) in the disconnected layout.
+    enum class ShapeState { None, Pressed, Idle, Off };
+    Q_ENUM(ShapeState)
+    static constexpr int shapeCount = int(KeyMap::Shape::Rec) + 1;
+
+    KeyController(LinkSession &session, MainLayout &layout, KeyActions &actions,
+                  QObject *parent = nullptr);
 
     // A key went down; true when the key map acted on it.
     bool keyDown(int virtualKey);
@@ -75,6 +89,8 @@ public:
     void toggleTouchDisplay();
     // A click on the Programmer label: the raw screen readouts.
     void toggleRawReadouts();
+    // The disconnected layout: the arrows go dark.
+    void showDisconnected();
 
     // Who carries out the keys' local actions (the terminal; a test's counter).
     KeyActions &actions() { return *m_actions; }
@@ -82,13 +98,24 @@ public:
 
     bool cellHistoryMode() const { return m_cellHistoryMode; }
     void setCellHistoryMode(bool on) { m_cellHistoryMode = on; }
+    ShapeState shape(KeyMap::Shape shape) const { return m_shapes[size_t(shape)]; }
+
+signals:
+    // The virtual-key code of a handled key (the readout that keeps the keyboard's focus).
+    void keyShown(int virtualKey);
+    void shapeChanged(KeyMap::Shape shape, KeyController::ShapeState state);
+    // The trail was switched on: the capture heading announces it.
+    void cellHistoryStarted();
+    // The keyboard goes back to the main screen's key readout.
+    void focusRequested();
 
 private:
-    void paint(KeyMap::Shape shape);
+    void setShape(KeyMap::Shape shape, ShapeState state);
     void showGauges();
 
     LinkSession &m_session;
-    ControlPanel &m_panel;
+    MainLayout &m_layout;
     KeyActions *m_actions;
     bool m_cellHistoryMode = false;
+    std::array<ShapeState, shapeCount> m_shapes{};
 };

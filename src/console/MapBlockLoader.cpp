@@ -1,16 +1,19 @@
 #include "MapBlockLoader.h"
 
-#include "common/ControlPanel.h"
-#include "common/MainControls.h"
 #include "common/Wait.h"
 #include "link/LinkSession.h"
 #include "link/SerialLine.h"
+#include "live/ProgrammerDisplay.h"
 
 #include <QDeadlineTimer>
 
-MapBlockLoader::MapBlockLoader(LinkSession &session, ControlPanel &panel)
-    : m_session(session), m_panel(panel)
+MapBlockLoader::MapBlockLoader(LinkSession &session, ProgrammerDisplay &display, QObject *parent)
+    : QObject(parent), m_session(session), m_display(display)
 {
+    connect(&session, &LinkSession::mapBlockReceived, this, [this](const QString &block) {
+        m_block = block;
+        m_arrived = true;
+    });
 }
 
 MapBlockLoader::Result MapBlockLoader::load(Key key, const QString &loadingText)
@@ -20,18 +23,15 @@ MapBlockLoader::Result MapBlockLoader::load(Key key, const QString &loadingText)
     if (!m_session.line().isOpen())
         return Result::PortClosed;
     m_busy = true;
-    ScreenReceiver &receiver = m_session.receiver();
-    receiver.markMapBlockTaken();
-    m_panel.setText(MainControls::rxData, QStringLiteral("Loading"));
+    markBlockTaken();
+    emit loadingStarted();
     m_session.send(key);
-    m_panel.setText(MainControls::displayLine1, loadingText);
-    m_panel.setBack(MainControls::displayLine1, Colors::red);
+    m_display.showBusy(loadingText);
     const QDeadlineTimer deadline(m_timeoutMs);
     SerialLine &line = m_session.line();
-    waitUntil([&] { return receiver.mapBlockArrived() || !line.isOpen() || deadline.hasExpired(); },
-              0);
+    waitUntil([&] { return m_arrived || !line.isOpen() || deadline.hasExpired(); }, 0);
     m_busy = false;
-    if (receiver.mapBlockArrived())
+    if (m_arrived)
         return Result::Loaded;
     return line.isOpen() ? Result::TimedOut : Result::PortClosed;
 }

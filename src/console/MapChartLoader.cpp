@@ -1,70 +1,68 @@
 #include "MapChartLoader.h"
 
-#include "common/ControlPanel.h"
-#include "common/MainControls.h"
 #include "link/LinkSession.h"
 #include "link/SerialLine.h"
 #include "live/LiveDisplay.h"
+#include "live/MainLayout.h"
+#include "live/ProgrammerDisplay.h"
 #include "MapBlock.h"
 #include "MapBlockLoader.h"
 #include "MapChartModel.h"
 
-MapChartLoader::MapChartLoader(ControlPanel &panel, LinkSession &session, LiveDisplay &live,
-                               MapBlockLoader &loader)
-    : m_panel(panel), m_session(session), m_live(live), m_loader(loader)
+MapChartLoader::MapChartLoader(LinkSession &session, LiveDisplay &live, MainLayout &layout,
+                               ProgrammerDisplay &display, MapBlockLoader &loader)
+    : m_session(session), m_live(live), m_layout(layout), m_display(display), m_loader(loader)
 {
 }
 
 void MapChartLoader::fill(MapChartModel &chart)
 {
-    const ScreenReceiver &receiver = m_session.receiver();
-    chart.fill(MapBlock(receiver.mapBlock()), receiver.ecuTypeLetter(), m_live.values().configByte);
+    chart.fill(MapBlock(m_loader.block()), m_session.receiver().ecuTypeLetter(),
+               m_live.values().configByte);
 }
 
 void MapChartLoader::showOnMainWindow(MapChartModel &chart)
 {
     if (m_loader.busy())
         return;
-    ScreenReceiver &receiver = m_session.receiver();
-    receiver.clearMapBlock();
+    m_loader.forgetBlock();
     if (!m_session.line().isOpen())
         return;
     const MapBlockLoader::Result result =
         m_loader.load(Key::ChartTable, QStringLiteral("Loading Chart..."));
     if (result == MapBlockLoader::Result::TimedOut)
-        m_panel.setText(MainControls::displayLine1, QStringLiteral("Chart not loaded"));
+        m_display.setLine1(QStringLiteral("Chart not loaded"));
     if (result != MapBlockLoader::Result::Loaded)
         return;
-    m_panel.setVisible(MainControls::helpFrame, false);
-    m_panel.setVisible(MainControls::help1, false);
-    m_panel.setVisible(MainControls::mapChart, true);
+    m_layout.show(MainLayout::Part::Help, false);
+    m_layout.show(MainLayout::Part::Help1, false);
+    m_layout.show(MainLayout::Part::Chart, true);
     chart.setView(10, 35);
     chart.setAllPoints(0);
     fill(chart);
-    receiver.markMapBlockTaken();
+    m_loader.markBlockTaken();
 }
 
 bool MapChartLoader::prepareWindow(MapChartModel &chart)
 {
     if (m_loader.busy())
         return false;
-    ScreenReceiver &receiver = m_session.receiver();
-    receiver.clearMapBlock();
+    m_loader.forgetBlock();
     if (m_session.line().isOpen()) {
         const MapBlockLoader::Result result =
             m_loader.load(Key::ChartTable, QStringLiteral("Loading Chart..."));
         if (result == MapBlockLoader::Result::TimedOut)
-            m_panel.setText(MainControls::displayLine1, QStringLiteral("Chart not loaded"));
+            m_display.setLine1(QStringLiteral("Chart not loaded"));
         if (result == MapBlockLoader::Result::TimedOut || result == MapBlockLoader::Result::Busy)
             return false;
     }
     chart.resetView();
     chart.setAllPoints(0);
-    if (receiver.mapBlockArrived())
+    if (m_loader.blockArrived())
         fill(chart);
     chart.setType(MapChartModel::Type::Line);
     chart.clearReadouts();
-    receiver.markMapBlockTaken();
+    m_loader.markBlockTaken();
     m_session.send(Key::LoadMaps); // the ECU goes back to its fuel map pages
     return true;
 }

@@ -1,39 +1,42 @@
 #pragma once
 
 #include "common/Colors.h"
-#include "common/ControlPanel.h"
+#include "live/LiveValues.h"
 #include "MapBlockLoader.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <array>
 
 class KeyController;
 class LinkSession;
 class LiveDisplay;
+class MainLayout;
+class ProgrammerDisplay;
 
-// The table view: the whole fuel map as a 16 x 16 grid (TABLE_LOAD1; rows RPM1..RPM16 are
-// the RPM sites, cells 1..16 of a row the load sites, COL0 the load-site labels above), with
-// the cell selected on the programmer (cyan), the cell the engine runs in (yellow), both at
-// once (red) and, while the trail is on, the cells the engine left (light grey). The loader
-// fills the grid from the ECU's map block; after it every screen moves the markers and
-// refreshes the selected cell's value, touching only the cells that change.
-class TableView
+// The table view: the whole fuel map as a 16 x 16 grid (rows the RPM sites, columns the load
+// sites, the load-site labels above), with the cell selected on the programmer, the cell the
+// engine runs in, both at once and, while the trail is on, the cells the engine left marked. The
+// loader fills the grid from the ECU's map block; after it every screen moves the markers and
+// refreshes the selected cell's value, touching only the cells that change. The grid is typed
+// state (each cell's text and mark); a view paints it.
+class TableView : public QObject
 {
+    Q_OBJECT
 public:
+    // A cell's mark: white, selected (cyan), running (yellow), both (red), trail (light grey).
+    enum class Mark { None, Plain, Selected, Running, Both, Trail };
+    Q_ENUM(Mark)
     static constexpr Rgb selectedColour{0, 255, 255};
     static constexpr Rgb runningColour{255, 255, 0};
     static constexpr Rgb bothColour{255, 0, 0};
     static constexpr Rgb trailColour{192, 192, 192};
+    using Cell = MapCell;
 
-    struct Cell
-    {
-        int rpmSite = 0; // 0: none
-        int loadSite = 0;
-        bool valid() const
-        {
-            return rpmSite >= 1 && rpmSite <= 16 && loadSite >= 1 && loadSite <= 16;
-        }
-        friend bool operator==(Cell, Cell) = default;
-    };
-
-    TableView(ControlPanel &panel, LinkSession &session, LiveDisplay &live, KeyController &keys);
+    TableView(LinkSession &session, LiveDisplay &live, KeyController &keys, MainLayout &layout,
+              ProgrammerDisplay &display, QObject *parent = nullptr);
 
     // T, the touch key 'T' and "Matrix Tables".
     void open();
@@ -45,25 +48,51 @@ public:
     void forgetMarkers() { m_previousSelected = m_previousRunning = {}; }
 
     // The cell primitives; a cell outside the grid is ignored.
-    void paintCell(Cell cell, Rgb colour);
+    void paintCell(Cell cell, Mark mark);
     void setCellText(Cell cell, const QString &text);
     QString cellText(Cell cell) const;
+    // Whether the cell's text was ever written (a cell the loader never filled was not).
+    bool cellTextSet(Cell cell) const { return cell.valid() && at(cell).textSet; }
+    Mark cellMark(Cell cell) const;
+
+    // The load-site labels above the columns (1..16) and the labels at the ends of row r
+    // (0 the left, 17 the right).
+    const QString &heading(int column) const { return m_headings[size_t(column)]; }
+    const QString &rowLabel(int row, int end) const
+    {
+        return m_rowLabels[size_t(row)][end == 0 ? 0 : 1];
+    }
 
     bool visible() const;
     Cell selectedCell() const;
     Cell runningCell() const;
     MapBlockLoader &loader() { return m_loader; }
+    const MapBlockLoader &loader() const { return m_loader; }
+
+signals:
+    void cellChanged(MapCell cell);
+    // The headings and row labels were written.
+    void labelsChanged();
 
 private:
-    ControlPanel::Handle cell(Cell c) const { return m_cells[c.rpmSite][c.loadSite]; }
+    struct GridCell
+    {
+        QString text;
+        bool textSet = false;
+        Mark mark = Mark::None;
+    };
+    GridCell &at(Cell c) { return m_cells[size_t(c.rpmSite)][size_t(c.loadSite)]; }
+    const GridCell &at(Cell c) const { return m_cells[size_t(c.rpmSite)][size_t(c.loadSite)]; }
 
-    ControlPanel &m_panel;
     LinkSession &m_session;
     LiveDisplay &m_live;
     KeyController &m_keys;
+    MainLayout &m_layout;
+    ProgrammerDisplay &m_display;
     MapBlockLoader m_loader;
-    ControlPanel::Handle m_cells[17][17] = {};
-    ControlPanel::Handle m_table1, m_table2;
+    std::array<std::array<GridCell, 17>, 17> m_cells;
+    std::array<QString, 17> m_headings;
+    std::array<std::array<QString, 2>, 17> m_rowLabels;
     Cell m_previousSelected;
     Cell m_previousRunning;
 };

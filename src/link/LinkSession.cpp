@@ -237,9 +237,12 @@ void LinkSession::handleCharacter(QChar character)
         emit refProgress(int(m_receiver.refBuffer().size()));
         break;
     case ScreenReceiver::Event::RefFiled:
-        if (m_receiver.lastRefKind() == ScreenReceiver::RefKind::EcuLog) {
+        emit refFiled();
+        if (m_receiver.lastRefKind() == ScreenReceiver::RefKind::MapBlock) {
+            emit mapBlockReceived(m_receiver.mapBlock());
+        } else if (m_receiver.lastRefKind() == ScreenReceiver::RefKind::EcuLog) {
             sendKey(keyCode(Key::LogReceived));
-            emit ecuLogReceived();
+            emit ecuLogReceived(m_receiver.ecuLog());
         }
         break;
     case ScreenReceiver::Event::ScreenEnded:

@@ -119,8 +119,12 @@ signals:
     void statusChecked(LinkSession::EcuBusy busy);
     // A character joined the REF text being received, now `length` characters long.
     void refProgress(int length);
+    // A REF text was filed (any kind): the page is to be drawn again.
+    void refFiled();
+    // A REF text with a map block ("Z"/"z") was filed.
+    void mapBlockReceived(const QString &block);
     // A REF text with the ECU's log was filed (and answered).
-    void ecuLogReceived();
+    void ecuLogReceived(const QString &log);
     // A screen ended (whole or not); the ordinary REF text received last.
     void screenReceived(const QString &refText);
     // A whole screen was displayed; its configuration byte and ECU type, before the type is

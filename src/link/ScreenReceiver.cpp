@@ -31,7 +31,6 @@ ScreenReceiver::Event ScreenReceiver::receive(QChar character)
         m_screenType = characterFour();
         if (m_screenType == u"Z" || m_screenType == u"z") {
             m_mapBlock = m_refBuffer;
-            m_mapBlockArrived = true;
             m_lastRefKind = RefKind::MapBlock;
         } else if (m_screenType == u"L") {
             m_ecuLog = m_refBuffer;
@@ -40,7 +39,6 @@ ScreenReceiver::Event ScreenReceiver::receive(QChar character)
             m_refText = m_refBuffer;
             m_lastRefKind = RefKind::Ordinary;
         }
-        m_pageRedrawPending = true;
         return Event::RefFiled;
     case 4:
         m_inScreen = false;
@@ -63,7 +61,6 @@ void ScreenReceiver::reset()
     m_inRef = false;
     m_screenComplete = false;
     m_screenReady = false;
-    m_pageRedrawPending = false;
     m_lastScreen.clear();
     m_refText.clear();
     m_screenBuffer.clear();

@@ -5,9 +5,9 @@
 // Turns the ECU's character stream into whole screens, one character at a time: bytes 1 and 4
 // frame a screen, bytes 2 and 3 a REF text inside it. A REF text is filed by the screen-type
 // letter (position 4): "Z"/"z" map blocks, "L" the ECU log, any other an ordinary page text.
-// The receiver only keeps the state; the session acts on the events it returns, and the layers
-// above take what they wait for (a map block, the ECU log, a page text, a screen) through the
-// calls below.
+// The receiver only keeps the state; the session acts on the events it returns and tells the
+// layers above what came (a REF text, a map block, the ECU log, a screen); what they wait for
+// is theirs.
 class ScreenReceiver
 {
 public:
@@ -43,29 +43,21 @@ public:
     const QString &ecuType() const { return m_ecuType; }
     QChar ecuTypeLetter() const { return m_ecuType.isEmpty() ? QChar() : m_ecuType.at(0); }
 
-    // The last map block ("Z"/"z" REF text), kept across sessions; the table and chart
-    // loaders clear it before they ask for one.
+    // The last map block ("Z"/"z" REF text) and the last ECU log ("L" REF text), as filed;
+    // kept across sessions. Who waits for one hears of it from the session.
     const QString &mapBlock() const { return m_mapBlock; }
-    void clearMapBlock() { m_mapBlock.clear(); }
-    // A map block came since markMapBlockTaken(): what the loaders wait for.
-    bool mapBlockArrived() const { return m_mapBlockArrived; }
-    void markMapBlockTaken() { m_mapBlockArrived = false; }
-
-    // The last ECU log ("L" REF text), kept across sessions.
     const QString &ecuLog() const { return m_ecuLog; }
-    void clearEcuLog() { m_ecuLog.clear(); }
 
-    // A REF text came that the page display has not drawn yet (or the page is to be drawn
-    // again).
-    bool pageRedrawPending() const { return m_pageRedrawPending; }
-    void requestPageRedraw() { m_pageRedrawPending = true; }
-    void markPageDrawn() { m_pageRedrawPending = false; }
-
-    // A whole screen of a known ECU type was displayed since awaitScreen(): what the screen
-    // captures and the tests wait for.
+    // A whole screen of a known ECU type was displayed since the receiver was reset, and how
+    // many were since the program started (what a wait for the next screen counts).
     bool screenReady() const { return m_screenReady; }
-    void awaitScreen() { m_screenReady = false; }
-    void markScreenReady() { m_screenReady = true; }
+    quint64 screensReady() const { return m_screensReady; }
+    // Called by the session once a whole screen has passed the ECU type check.
+    void markScreenReady()
+    {
+        m_screenReady = true;
+        ++m_screensReady;
+    }
 
 private:
     QString characterFour() const { return m_screenBuffer.mid(3, 1); }
@@ -82,8 +74,7 @@ private:
     quint64 m_screensReceived = 0;
     QString m_ecuType = QStringLiteral("0");
     QString m_mapBlock;
-    bool m_mapBlockArrived = false;
     QString m_ecuLog;
-    bool m_pageRedrawPending = false;
     bool m_screenReady = false;
+    quint64 m_screensReady = 0;
 };

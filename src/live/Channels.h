@@ -10,8 +10,9 @@ struct LiveValues;
 // Every channel the terminal records or shows, named once: its column in the CSV files (the
 // data log's export, the session recordings, the command line's lines), its name and unit in
 // a viewer, the unit as the data log's text spells it after a value ("95°c", "13.8v"), and how
-// its value is read from the live values. The data log's record holds the channels in this
-// order as its first ten fields.
+// its value is read from the live values. Every file writes the channels in this order; the
+// data log's record maps its fields to them at its own edge (LogRecord). Adding a channel is a
+// row here and the field its decoder fills, plus what shows it.
 namespace Channels {
 
 enum class Id { Rpm, Load, Tps, Timing, Injector, Water, Air, Battery, Afr, Aux1 };
@@ -24,7 +25,7 @@ struct Channel
     const char *name;                   // "Water"
     const char16_t *unit;               // "°C": as a viewer shows it
     const char16_t *fileUnit;           // "°c": as the data log writes it
-    double (*live)(const LiveValues &); // the value now, in the channel's unit
+    double (*live)(const LiveValues &); // the value now, in its unit; NaN when there is none
 };
 
 const std::array<Channel, count> &all();
@@ -35,7 +36,22 @@ const Channel *ofColumn(QStringView column);
 QString column(Id id);
 QString unit(Id id);
 QString fileUnit(Id id);
+// The value of a channel now; NaN when its field holds no number (a sensor not fitted).
 double liveValue(Id id, const LiveValues &values);
+
+// One row of every channel, in the table's order, as the files record it: the values (NaN for
+// none), the word of the load's unit, and the status and error words. The words are views
+// into what the row was made from, valid while that is.
+struct Row
+{
+    std::array<double, count> values{};
+    QStringView loadUnit; // "psi", "inHg" or nothing
+    QStringView status;
+    QStringView errors;
+};
+Row rowOf(const LiveValues &values);
+// The load unit's word of a load text ("8psi" -> "psi", "-10 Hg" -> "inHg", else nothing).
+QStringView loadUnitWord(QStringView loadText);
 
 // The columns beside the channels: the record's words, then what a session recording adds
 // (the time since it started, the running cell, and what names the fuel map's sites).

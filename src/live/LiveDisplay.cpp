@@ -1,49 +1,33 @@
 #include "LiveDisplay.h"
 
-#include "common/ControlPanel.h"
-#include "common/MainControls.h"
 #include "common/TextCodec.h"
 #include "common/TextNumber.h"
-#include "Conversions.h"
 #include "DataDecoder.h"
+#include "MainLayout.h"
+#include "ProgrammerDisplay.h"
 #include "StripChartModel.h"
 
 using namespace PageModel;
 
-LiveDisplay::LiveDisplay(ControlPanel &panel, LinkSession &session, StripChartModel &chart)
-    : m_panel(panel), m_session(session), m_chart(chart)
-{
-    for (int i = 1; i <= 16; ++i) {
-        m_refs[i] = m_panel.handle(MainControls::refValue(i));
-        m_points[i] = m_panel.handle(MainControls::refSite(i));
-        m_current[i] = m_panel.handle(MainControls::refMarker(i));
-    }
-    m_lcd1 = h(MainControls::displayLine1);
-    m_lcd2 = h(MainControls::displayLine2);
-    m_output = h(MainControls::programmerDisplay);
-    m_status = h(MainControls::currentStatus);
-    m_rawScreen = h(MainControls::rawScreen);
-    m_refsFrame = h(MainControls::refPointsFrame);
-    m_table1 = h(MainControls::table);
-    m_table2 = h(MainControls::tableSpare);
-}
+namespace {
 
-ControlPanel::Handle LiveDisplay::h(const char *name)
-{
-    return m_panel.handle(QLatin1String(name));
-}
+constexpr uint chartRed = 0xFF0000;
+constexpr uint chartBlue = 0x0000FF;
 
-QString LiveDisplay::screenText(int position, int length) const
+} // namespace
+
+LiveDisplay::LiveDisplay(LinkSession &session, MainLayout &layout, ProgrammerDisplay &display,
+                         StripChartModel &chart, QObject *parent)
+    : QObject(parent), m_session(session), m_layout(layout), m_display(display), m_chart(chart)
 {
-    return m_session.receiver().lastScreen().mid(position - 1, length);
 }
 
 bool LiveDisplay::displayScreen()
 {
     showScreenHeader();
-    decodeDataFields(m_session.receiver().lastScreen(), m_values);
+    decodeDataFields(m_session.receiver().lastScreen(), m_screen.values);
     m_listener->screenDecoded();
-    if (m_refsFrame->visible) {
+    if (m_layout.shown(MainLayout::Part::RefPoints)) {
         if (!showRunningMarker() || !showSelectedPoint())
             return false;
     }
@@ -57,13 +41,11 @@ bool LiveDisplay::displayScreen()
 
 void LiveDisplay::resetDecodedValues()
 {
-    m_values.blank();
+    m_screen.values.blank();
+    m_screen.header = {};
     m_loadLabels.invalidate();
     // Nothing of the last session's screens carries over to the next one.
-    m_pageName.clear();
-    m_lcdValue.clear();
-    m_modeText.clear();
-    m_progMode = false;
+    m_pageRedrawPending = false;
     m_previousValuesValid = false;
     m_previousTitle.clear();
 }
@@ -76,50 +58,32 @@ void LiveDisplay::showDisconnectedLayout()
 
 void LiveDisplay::showScreenHeader()
 {
-    const ScreenReceiver &receiver = m_session.receiver();
-    m_pageName = screenText(5, 5);
-    m_modeText = screenText(27, 2);
-    m_lcdValue = screenText(16, 5);
-    m_panel.setText(m_lcd1, screenText(5, 16));
-    m_panel.setText(m_lcd2, screenText(21, 16));
+    const QString &screen = m_session.receiver().lastScreen();
+    decodeHeader(screen, m_screen.header);
+    m_display.setLines(m_screen.header.line1, m_screen.header.line2);
     // The status decoded from the previous screen: the decode comes after the header.
-    m_panel.setText(m_status, m_values.statusText);
-    if (m_rawScreen->visible)
-        m_panel.setText(m_rawScreen, receiver.lastScreen());
+    m_display.setStatus(m_screen.values.statusText);
+    if (m_layout.shown(MainLayout::Part::RawReadouts))
+        m_display.setRawScreen(screen);
 }
 
 bool LiveDisplay::showRunningMarker()
 {
-    const int running = m_values.runningRefPoint;
+    const int running = m_screen.values.runningRefPoint;
     if (running < 1 || running > 16)
         return false;
-    if (m_current[running]->text != u">") {
-        m_panel.setText(m_current[running], QStringLiteral(">"));
-        m_panel.set(m_current[running], ControlPanel::Prop::Opaque, true);
-    }
-    for (int i = 1; i <= 16; ++i) {
-        if (i != running && !m_current[i]->text.isEmpty()) {
-            m_panel.setText(m_current[i], QString());
-            m_panel.set(m_current[i], ControlPanel::Prop::Opaque, false);
-        }
-    }
+    m_runningMarker = running;
+    emit runningMarkerShown(running);
     return true;
 }
 
 bool LiveDisplay::showSelectedPoint()
 {
-    m_progMode = m_modeText == u"PG";
-    const int selected = m_values.selectedRefPoint;
+    const int selected = m_screen.values.selectedRefPoint;
     if (selected < 1 || selected > 16)
         return false;
-    m_panel.setBack(m_refs[selected], m_progMode ? Colors::red : Colors::blue);
-    m_panel.setFore(m_refs[selected], Colors::white);
-    for (int i = 1; i <= 16; ++i) {
-        if (i != selected && !ControlPanel::hasBack(m_refs[i], Colors::white)) {
-            m_panel.setBack(m_refs[i], Colors::white);
-            m_panel.setFore(m_refs[i], Colors::blue);
-        }
-    }
+    m_selectedPoint = selected;
+    emit selectedPointShown(selected, m_screen.header.progMode);
     if (!m_chart.mouseDown() && m_chart.cursor() != selected) {
         m_chart.setCursor(selected);
         m_listener->selectedPointMoved(selected);
@@ -127,55 +91,35 @@ bool LiveDisplay::showSelectedPoint()
     return true;
 }
 
-void LiveDisplay::setModeColours(Rgb colour)
-{
-    for (Handle control : {m_lcd1, m_lcd2, m_output, m_table1, m_table2})
-        m_panel.setBack(control, colour);
-    m_chart.setBackground(ControlPanel::pack(colour));
-}
-
 void LiveDisplay::showPage()
 {
-    m_progMode = m_modeText == u"PG";
-    const bool lcdBlue = ControlPanel::hasBack(m_lcd1, Colors::blue);
-    if (!m_listener->quickLogActive()) {
-        if (m_progMode && lcdBlue)
-            setModeColours(Colors::red);
-        else if (!m_progMode && ControlPanel::hasBack(m_lcd1, Colors::red))
-            setModeColours(Colors::blue);
-    } else {
-        const Rgb next = lcdBlue ? Colors::red : Colors::blue;
-        for (Handle control : {m_lcd1, m_lcd2, m_output})
-            m_panel.setBack(control, next);
-    }
-
-    ScreenReceiver &receiver = m_session.receiver();
-    if (!receiver.pageRedrawPending())
+    if (m_display.showMode(m_screen.header.progMode, m_quickLogRunning))
+        m_chart.setBackground(m_display.tableTone() == ProgrammerDisplay::Tone::Prog ? chartRed
+                                                                                     : chartBlue);
+    if (!m_pageRedrawPending)
         return;
-    const QString letter = receiver.screenType();
-    const Page page = pageFor(letter.isEmpty() ? QChar() : letter.at(0));
-    const auto show = [this](const char *name, bool visible) {
-        m_panel.setVisible(QLatin1String(name), visible);
-    };
+    const Page page = pageFor(m_screen.header.screenType);
+    using Part = MainLayout::Part;
+    const auto show = [this](Part part, bool shown) { m_layout.show(part, shown); };
     switch (page.layout) {
     case Layout::Sites:
-        show(MainControls::helpFrame, false);
-        show(MainControls::table, false);
-        show(MainControls::tableSpare, false);
-        show(MainControls::mapChart, false);
-        show(MainControls::refPointsFrame, true);
+        show(Part::Help, false);
+        show(Part::Table, false);
+        show(Part::TableSpare, false);
+        show(Part::Chart, false);
+        show(Part::RefPoints, true);
         break;
     case Layout::LoadSites:
-        show(MainControls::helpFrame, false);
-        show(MainControls::mapChart, false);
-        show(MainControls::refPointsFrame, true);
+        show(Part::Help, false);
+        show(Part::Chart, false);
+        show(Part::RefPoints, true);
         chooseLoadLabels();
         break;
     case Layout::LoadTable:
-        show(MainControls::table, false);
-        show(MainControls::tableSpare, false);
-        show(MainControls::mapChart, false);
-        show(MainControls::refPointsFrame, true);
+        show(Part::Table, false);
+        show(Part::TableSpare, false);
+        show(Part::Chart, false);
+        show(Part::RefPoints, true);
         chooseLoadLabels();
         break;
     case Layout::Setup:
@@ -189,42 +133,46 @@ void LiveDisplay::showPage()
         m_loadLabels.invalidate();
         [[fallthrough]];
     case Layout::Data:
-        show(MainControls::refPointsFrame, false);
-        show(MainControls::table, false);
-        show(MainControls::tableSpare, false);
-        show(MainControls::mapChart, false);
-        show(MainControls::help1, true);
-        show(MainControls::helpFrame, true);
+        show(Part::RefPoints, false);
+        show(Part::Table, false);
+        show(Part::TableSpare, false);
+        show(Part::Chart, false);
+        show(Part::Help1, true);
+        show(Part::Help, true);
         clearREFLabels();
         break;
     case Layout::Table:
-        show(MainControls::table, true);
-        show(MainControls::refPointsFrame, false);
+        show(Part::Table, true);
+        show(Part::RefPoints, false);
         m_loadLabels.invalidate();
         break;
     }
+    const int rpmRange = m_screen.values.rpmRange();
     if (page.sites != Sites::None && page.sites != Sites::Numbered) {
-        showSiteLabels(siteLabels(page.sites, m_values.rpmRange(), m_loadLabels.labels()));
+        showSiteLabels(siteLabels(page.sites, rpmRange, m_loadLabels.labels()));
         showLegends(page.sites);
     }
     showScale(page.scale);
     drawValues(page.format);
-    receiver.markPageDrawn();
+    m_pageRedrawPending = false;
 }
 
 void LiveDisplay::chooseLoadLabels()
 {
-    const QString letter = m_session.receiver().screenType();
+    // The link's letter and type as they stand: a loader asks while a block's screen arrives.
+    const ScreenReceiver &receiver = m_session.receiver();
+    const QString &letter = receiver.screenType();
     const bool byThrottle = letter == u"Z" || letter == u"T";
-    m_loadLabels.choose(m_session.receiver().ecuTypeLetter(), m_values.mapSensorType(), byThrottle);
+    m_loadLabels.choose(receiver.ecuTypeLetter(), m_screen.values.mapSensorType(), byThrottle);
 }
 
 void LiveDisplay::showNumberedLayout()
 {
-    m_panel.setVisible(MainControls::helpFrame, true);
-    m_panel.setVisible(MainControls::refPointsFrame, true);
-    for (const char *name : {MainControls::table, MainControls::tableSpare, MainControls::mapChart})
-        m_panel.setVisible(QLatin1String(name), false);
+    using Part = MainLayout::Part;
+    m_layout.show(Part::Help, true);
+    m_layout.show(Part::RefPoints, true);
+    for (Part part : {Part::Table, Part::TableSpare, Part::Chart})
+        m_layout.show(part, false);
     m_chart.clear();
     showSiteLabels(siteLabels(Sites::Numbered, 0, {}));
     m_previousValuesValid = false;
@@ -233,22 +181,24 @@ void LiveDisplay::showNumberedLayout()
 void LiveDisplay::showSiteLabels(const QStringList &labels)
 {
     for (int i = 1; i <= 16; ++i)
-        m_panel.setText(m_points[i], labels.value(i - 1));
+        m_refSites[size_t(i)] = labels.value(i - 1);
+    emit refSitesChanged();
 }
 
 void LiveDisplay::showLegends(Sites sites)
 {
-    const Legends legends = legendsFor(sites, m_values.rpmRange(), m_loadLabels.labels());
+    const Legends legends = legendsFor(sites, m_screen.values.rpmRange(), m_loadLabels.labels());
+    QString pageName = m_screen.header.pageName;
     if (sites == Sites::Rpm) {
         // The display cuts these two names short.
-        if (m_pageName == u"RPMwo")
-            m_pageName = QStringLiteral("RPMwot");
-        else if (m_pageName == u"RPMcr")
-            m_pageName = QStringLiteral("RPMcrs");
+        if (pageName == u"RPMwo")
+            pageName = QStringLiteral("RPMwot");
+        else if (pageName == u"RPMcr")
+            pageName = QStringLiteral("RPMcrs");
     }
     if (sites == Sites::Load)
         m_previousTitle = m_chart.legend(8);
-    m_chart.setLegend(8, m_pageName + legends.suffix);
+    m_chart.setLegend(8, pageName + legends.suffix);
     m_chart.setLegend(11, legends.axisName);
     for (int i = 0; i < 8; ++i)
         m_chart.setLegend(i, legends.ticks.value(i));
@@ -272,23 +222,25 @@ void LiveDisplay::drawValues(Format format)
     const QString &ref = m_session.receiver().refText();
     if (format == Format::Wide) {
         for (int i = 1; i <= 16; ++i)
-            m_panel.setText(m_refs[i], fieldLabel(format, ref, i));
+            m_refValues[size_t(i)] = fieldLabel(format, ref, i);
+        emit refValuesChanged();
         return;
     }
     m_chart.clear();
     m_chart.setSamplePosition(1);
     for (int i = 1; i <= 16; ++i) {
-        const QString label = fieldLabel(format, ref, i);
+        QString label = fieldLabel(format, ref, i);
         double previous = 0;
         if (format == Format::Split && m_previousValuesValid)
-            previous = numberOfText(m_refs[i]->text);
-        m_panel.setText(m_refs[i], label);
+            previous = numberOfText(m_refValues[size_t(i)]);
         const double value = numberOfText(label);
+        m_refValues[size_t(i)] = std::move(label);
         m_chart.addSample(0, value);
         m_chart.addMarker(value);
         if (format == Format::Split)
             m_chart.addSample(1, previous);
     }
+    emit refValuesChanged();
     if (format == Format::Split) {
         m_previousValuesValid = true;
         m_chart.setLegend(10, m_previousTitle);
@@ -299,21 +251,27 @@ void LiveDisplay::drawValues(Format format)
 
 bool LiveDisplay::echoEditedValue()
 {
-    if (!m_progMode)
+    const ScreenHeader &header = m_screen.header;
+    if (!header.progMode)
         return true;
-    const int selected = m_values.selectedRefPoint;
+    const int selected = m_screen.values.selectedRefPoint;
     if (selected < 1 || selected > 16)
         return false;
-    if (numberOfText(m_lcdValue) == numberOfText(m_refs[selected]->text))
+    if (numberOfText(header.lcdValue) == numberOfText(m_refValues[size_t(selected)]))
         return true;
-    const QString letter = m_session.receiver().screenType();
-    const Echo echo = echoFor(letter.isEmpty() ? QChar() : letter.at(0));
+    const Echo echo = echoFor(header.screenType);
     if (echo == Echo::None)
         return true;
-    m_panel.setText(m_refs[selected],
-                    echo == Echo::Degrees ? m_lcdValue + TextCodec::degreeSign : m_lcdValue);
+    setRefValue(selected,
+                echo == Echo::Degrees ? header.lcdValue + TextCodec::degreeSign : header.lcdValue);
     redrawChartFromLabels();
     return true;
+}
+
+void LiveDisplay::setRefValue(int point, const QString &text)
+{
+    m_refValues[size_t(point)] = text;
+    emit refValueChanged(point);
 }
 
 void LiveDisplay::redrawChartFromLabels()
@@ -321,19 +279,18 @@ void LiveDisplay::redrawChartFromLabels()
     m_chart.clear();
     m_chart.setSamplePosition(1);
     for (int i = 1; i <= 16; ++i) {
-        const double value = numberOfText(m_refs[i]->text);
+        const double value = numberOfText(m_refValues[size_t(i)]);
         m_chart.addSample(0, value);
         m_chart.addMarker(value);
     }
-    m_listener->selectedPointMoved(m_values.selectedRefPoint);
+    m_listener->selectedPointMoved(m_screen.values.selectedRefPoint);
 }
 
 void LiveDisplay::clearREFLabels()
 {
-    for (int i = 1; i <= 16; ++i) {
-        m_panel.setText(m_refs[i], QString());
-        m_panel.setFore(m_refs[i], Colors::blue);
-    }
+    for (int i = 1; i <= 16; ++i)
+        m_refValues[size_t(i)].clear();
+    emit refLabelsCleared();
 }
 
 void LiveDisplay::rpmDialClicked()
@@ -341,27 +298,18 @@ void LiveDisplay::rpmDialClicked()
     const bool extended = !m_loadLabels.extendedScale();
     m_loadLabels.setExtendedScale(extended);
     m_loadLabels.invalidate();
-    m_panel.setText(MainControls::refLegend, extended ? QStringLiteral("55psi") : QString());
+    emit extendedScaleChanged(extended);
 }
 
 LiveDisplay::DialReading LiveDisplay::dialReading(int dial) const
 {
-    return LiveReadouts::dialReading(dial, m_values);
-}
-
-LiveDisplay::DialReading LiveDisplay::dialReading(const QString &name) const
-{
-    for (int i = 0; i < 10; ++i)
-        if (name == QLatin1String(dialNames[i]))
-            return dialReading(i);
-    return {0, QString()};
+    return LiveReadouts::dialReading(dial, m_screen.values);
 }
 
 void LiveDisplay::showLiveData()
 {
     if (!m_windowActive)
         return;
-    m_readouts.show(m_values);
-    if (m_listener->quickLogActive())
-        m_listener->quickLogRecord();
+    m_readouts.show(m_screen.values);
+    m_listener->liveDataShown();
 }

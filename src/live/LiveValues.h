@@ -2,6 +2,15 @@
 
 #include <QString>
 
+// A cell of a fuel map: its RPM site (row) and load site (column), each 1 to 16; 0 for none.
+struct MapCell
+{
+    int rpmSite = 0;
+    int loadSite = 0;
+    bool valid() const { return rpmSite >= 1 && rpmSite <= 16 && loadSite >= 1 && loadSite <= 16; }
+    friend bool operator==(MapCell, MapCell) = default;
+};
+
 // The live value record decoded from every complete screen: texts as the windows and logs
 // show them, numbers for dials and bars, and the ECU's flag bytes.
 struct LiveValues
@@ -63,6 +72,12 @@ struct LiveValues
     bool halfRate() const { return modeBits & 32; }
     int mapSensorType() const { return configByte & 3; }
     int rpmRange() const { return configByte & 12; }
+    // Where the engine runs, and the cell selected on the programmer (a site above 16 is 1).
+    MapCell runningCell() const { return {runningPage, runningRefPoint}; }
+    MapCell selectedCell() const
+    {
+        return {selectedPage > 16 ? 1 : selectedPage, selectedRefPoint > 16 ? 1 : selectedRefPoint};
+    }
 
     // Back to the blank texts of a new session; other fields keep their values.
     void blank();

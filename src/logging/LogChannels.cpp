@@ -2,6 +2,8 @@
 
 #include "common/NumberFormat.h"
 
+#include <cmath>
+
 namespace LogChannels {
 
 namespace {
@@ -48,7 +50,9 @@ double fromChart(int channel, double chartValue)
 
 double chartValue(int channel, const LiveValues &values)
 {
-    return toChart(channel, Channels::liveValue(channels[channel].id, values));
+    // The chart draws a field without a number at 0, as the data log's text reads it back.
+    const double value = Channels::liveValue(channels[channel].id, values);
+    return toChart(channel, std::isnan(value) ? 0 : value);
 }
 
 double chartValue(int channel, const LogFormat::Record &record)

@@ -95,8 +95,11 @@ QString csvOf(const QString &logText)
     QString csv = QStringLiteral("record,") + csvColumns().join(u',') + TextCodec::lineBreak;
     Reader reader(logText);
     int n = 0;
-    while (const std::optional<Record> record = reader.next())
-        csv += QString::number(++n) + u',' + csvCells(*record).join(u',') + TextCodec::lineBreak;
+    while (const std::optional<Record> record = reader.next()) {
+        csv += QString::number(++n) + u',';
+        appendCsvCells(csv, rowOf(*record));
+        csv += TextCodec::lineBreak;
+    }
     return csv;
 }
 

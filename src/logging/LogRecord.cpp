@@ -7,13 +7,14 @@
 #include "LogChannels.h"
 #include "LogFormat.h"
 
-#include <algorithm>
+#include <cmath>
 
 namespace LogFormat {
 
 namespace {
 
-// The load's unit as the record writes it after the value, and as its CSV cell names it.
+// The load's unit as the record writes it after the value, and as its CSV cell names it
+// (Channels::loadUnitWord reads it back).
 struct LoadUnit
 {
     const char16_t *field;
@@ -103,58 +104,60 @@ std::optional<Record> Reader::next()
     }
 }
 
+Channels::Row rowOf(const Record &record)
+{
+    Channels::Row row;
+    for (const Channels::Channel &channel : Channels::all())
+        row.values[size_t(channel.id)] = valueOfText(record.field(fieldOf(channel.id)));
+    row.loadUnit = Channels::loadUnitWord(record.field(Load));
+    row.status = record.field(Status).trimmed();
+    row.errors = record.field(Errors).trimmed();
+    return row;
+}
+
 QStringList csvColumns()
 {
     QStringList columns;
-    for (const Channels::Channel &channel : Channels::all()) {
-        columns << QLatin1String(channel.column);
-        if (channel.id == Channels::Id::Load)
-            columns << QLatin1String(Channels::Column::loadUnit);
-    }
-    return columns << QLatin1String(Channels::Column::status)
-                   << QLatin1String(Channels::Column::errors);
+    forEachCell(Channels::Row{},
+                [&columns](const Cell &cell) { columns << QLatin1String(cell.column); });
+    return columns;
 }
 
 bool csvTextColumn(const QString &column)
 {
-    return column == QLatin1String(Channels::Column::loadUnit) ||
-           column == QLatin1String(Channels::Column::status) ||
-           column == QLatin1String(Channels::Column::errors);
+    bool text = false;
+    forEachCell(Channels::Row{}, [&](const Cell &cell) {
+        text = text || (cell.isWord && column == QLatin1String(cell.column));
+    });
+    return text;
 }
 
-QStringList csvCells(const Record &record)
+void appendCsvCells(QString &line, const Channels::Row &row)
 {
-    QStringList cells = csvValues(record);
-    // Status and errors are free texts: quoted.
-    for (const qsizetype i : {cells.size() - 2, cells.size() - 1})
-        cells[i] = csvQuoted(cells[i]);
-    return cells;
+    bool first = true;
+    forEachCell(row, [&](const Cell &cell) {
+        if (!first)
+            line += u',';
+        first = false;
+        if (!cell.isWord)
+            appendShortestText(line, cell.value);
+        else if (cell.quoted)
+            line += csvQuoted(cell.word.toString());
+        else
+            line += cell.word;
+    });
 }
 
-QStringList csvValues(const Record &record)
+QStringList csvValues(const Channels::Row &row)
 {
-    QStringList cells;
-    for (const LogChannels::Channel &channel : LogChannels::all()) {
-        // A field without a digit (a sensor not fitted shows blanks) has no value, not 0.
-        const Field k = fieldOf(channel.id);
-        const QStringView field = record.field(k);
-        const bool blank =
-            std::none_of(field.begin(), field.end(), [](QChar c) { return c.isDigit(); });
-        cells << (blank ? QString() : shortestText(record.number(k)));
-        if (k == Load) {
-            const QStringView load = record.field(Load);
-            const char16_t *word = load.contains(QStringView(boost.field).trimmed()) ? boost.word
-                                   : load.contains(QStringView(vacuum.field).trimmed())
-                                       ? vacuum.word
-                                       : u"";
-            cells << QString::fromUtf16(word);
-        }
-    }
-    // The auxiliary injector: "." when the log did not take it.
-    const QStringView aux = record.field(Aux1).trimmed();
-    cells << (aux == u"." || aux.isEmpty() ? QString() : shortestText(record.number(Aux1)))
-          << record.field(Status).trimmed().toString() << record.field(Errors).trimmed().toString();
-    return cells;
+    QStringList values;
+    forEachCell(row, [&values](const Cell &cell) {
+        if (cell.isWord)
+            values << cell.word.toString();
+        else
+            values << (std::isnan(cell.value) ? QString() : shortestText(cell.value));
+    });
+    return values;
 }
 
 QStringList fieldsOfCsvValues(const QStringList &values)

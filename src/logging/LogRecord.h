@@ -19,6 +19,7 @@ namespace LogFormat {
 
 inline constexpr int fieldCount = 13;
 enum Field {
+    NoField = 0, // a channel the data log does not hold
     Rpm = 1,
     Load,
     Tps,
@@ -33,12 +34,14 @@ enum Field {
     Status,
     Errors
 };
-// The record holds the channels in their table's order as its first fields.
+// The field of the record that holds each channel, in the channel table's order (a channel
+// added without a field of its own gets NoField: the data log keeps its thirteen).
+inline constexpr std::array<Field, Channels::count> channelFields = {
+    Rpm, Load, Tps, Timing, Output, Water, Air, Battery, Afr, Aux1};
 constexpr Field fieldOf(Channels::Id channel)
 {
-    return Field(int(channel) + Rpm);
+    return channelFields[size_t(channel)];
 }
-static_assert(fieldOf(Channels::Id::Aux1) == Aux1 && Channels::count == Aux1);
 
 // "# n", a tab, the thirteen fields each ended by a tab, an apostrophe, CR LF.
 QString recordLine(int number, const QStringList &fields);
@@ -79,13 +82,44 @@ private:
     qsizetype m_position;
 };
 
-// The columns of the CSV export after the record number (the channels' columns with the load
-// unit after the load, then the status and the errors), and a record's cells in them (texts
-// quoted as CSV wants them).
+// The channels' row of a record: each channel's field as a value (none where the field has no
+// digit), the load unit's word from the load's field, the status and error words.
+Channels::Row rowOf(const Record &record);
+
+// The channels' CSV columns, in their one order: the channel table's columns with the load
+// unit after the load, then the status and the errors. Every file and line that holds
+// channels (the data log's export, the session recordings, the command line's CSV and JSON
+// lines) goes through forEachCell, so none can hold them in another order.
+struct Cell
+{
+    const char *column;
+    double value;     // a number column's value (NaN: none)
+    QStringView word; // a word column's text
+    bool isWord;
+    bool quoted; // a free text, quoted in CSV
+};
+template <typename Visit> void forEachCell(const Channels::Row &row, Visit &&visit)
+{
+    for (const Channels::Channel &channel : Channels::all()) {
+        visit(Cell{channel.column, row.values[size_t(channel.id)], {}, false, false});
+        if (channel.id == Channels::Id::Load)
+            visit(Cell{Channels::Column::loadUnit, 0, row.loadUnit, true, false});
+    }
+    visit(Cell{Channels::Column::status, 0, row.status, true, true});
+    visit(Cell{Channels::Column::errors, 0, row.errors, true, true});
+}
+
+// The columns of the CSV export after the record number.
 QStringList csvColumns();
-QStringList csvCells(const Record &record);
+// A row's cells appended to a CSV line, with commas between them: values in their shortest
+// text (nothing where there is none), words as they are, free texts quoted.
+void appendCsvCells(QString &line, const Channels::Row &row);
 // The same cells as plain values (no quotes): numbers as text, empty where there is none.
-QStringList csvValues(const Record &record);
+QStringList csvValues(const Channels::Row &row);
+inline QStringList csvValues(const Record &record)
+{
+    return csvValues(rowOf(record));
+}
 // Whether a column's cells are texts (the load unit, status and errors), not numbers.
 bool csvTextColumn(const QString &column);
 // The thirteen fields again from plain values in the CSV columns: each value with the unit

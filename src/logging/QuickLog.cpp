@@ -1,28 +1,34 @@
 #include "QuickLog.h"
 
 #include "common/Clock.h"
-#include "common/ControlPanel.h"
-#include "common/MainControls.h"
 #include "link/LinkSession.h"
 #include "live/LiveDisplay.h"
 #include "LogFormat.h"
 #include "LogJournal.h"
 #include "LogStore.h"
 
-QuickLog::QuickLog(LinkSession &session, LiveDisplay &live, ControlPanel &panel, Clock &clock,
-                   LogStore &sharedLog, LogJournal &journal)
-    : m_session(session), m_live(live), m_panel(panel), m_clock(clock), m_shared(sharedLog),
+QuickLog::QuickLog(LinkSession &session, LiveDisplay &live, Clock &clock, LogStore &sharedLog,
+                   LogJournal &journal, QObject *parent)
+    : QObject(parent), m_session(session), m_live(live), m_clock(clock), m_shared(sharedLog),
       m_journal(journal)
 {
+}
+
+void QuickLog::setActive(bool active)
+{
+    if (m_active == active)
+        return;
+    m_active = active;
+    emit activeChanged(active);
 }
 
 void QuickLog::toggle()
 {
     if (m_active || !m_session.linkConnected()) {
-        m_active = false;
+        setActive(false);
         return;
     }
-    m_active = true;
+    setActive(true);
     m_count = 0;
     m_shared.replace(LogFormat::quickHeader(m_clock.now()));
     m_journal.begin(m_shared.text());
@@ -31,7 +37,7 @@ void QuickLog::toggle()
 void QuickLog::appendRecord()
 {
     if (++m_count > LogFormat::recordLimit) {
-        m_active = false;
+        setActive(false);
         m_count = 0;
     } else {
         const QString line =
@@ -39,5 +45,5 @@ void QuickLog::appendRecord()
         m_shared.append(line);
         m_journal.append(line);
     }
-    m_panel.setText(MainControls::rxData, QString::number(m_count));
+    emit countShown(m_count);
 }

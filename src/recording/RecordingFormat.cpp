@@ -1,5 +1,6 @@
 #include "RecordingFormat.h"
 
+#include "common/NumberFormat.h"
 #include "live/Channels.h"
 #include "live/LiveValues.h"
 #include "logging/LogFormat.h"
@@ -26,12 +27,16 @@ QString headerRow()
 
 QString row(double ms, const LiveValues &values, bool extendedScale)
 {
-    const QStringList fields = LogFormat::loggerFields(values);
-    return timeText(ms) + u',' + LogFormat::csvCells(LogFormat::recordOf(fields)).join(u',') +
-           u',' + QString::number(values.runningPage) + u',' +
-           QString::number(values.runningRefPoint) + u',' + LogFormat::csvQuoted(values.ecuType) +
-           u',' + QString::number(values.configByte) + u',' +
-           (extendedScale ? QString::fromUtf16(extendedLoadScale) : QString());
+    QString line;
+    line.reserve(128);
+    line += timeText(ms) + u',';
+    LogFormat::appendCsvCells(line, Channels::rowOf(values));
+    line += u',' + QString::number(values.runningPage) + u',' +
+            QString::number(values.runningRefPoint) + u',' + LogFormat::csvQuoted(values.ecuType) +
+            u',' + QString::number(values.configByte) + u',';
+    if (extendedScale)
+        line += QStringView(extendedLoadScale);
+    return line;
 }
 
 QString timeText(double ms)
@@ -70,6 +75,57 @@ QDateTime startOfFileName(const QString &fileName)
     const QDateTime local =
         QDateTime::fromString(match.captured(1), QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
     return local.isValid() ? local.toOffsetFromUtc(local.offsetFromUtc()) : QDateTime();
+}
+
+namespace {
+
+// A JSON string: the text in quotes, with quotes, backslashes and control characters escaped.
+void appendJsonString(QByteArray &out, QStringView text)
+{
+    out += '"';
+    qsizetype plain = 0; // where the run of characters that need no escape began
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (u != u'"' && u != u'\\' && u >= 0x20)
+            continue;
+        out += text.mid(plain, i - plain).toUtf8();
+        plain = i + 1;
+        if (u < 0x20) {
+            out += "\\u00";
+            out += "0123456789abcdef"[u >> 4];
+            out += "0123456789abcdef"[u & 15];
+        } else {
+            out += '\\';
+            out += char(u);
+        }
+    }
+    out += text.mid(plain).toUtf8();
+    out += '"';
+}
+
+} // namespace
+
+QByteArray jsonLine(qint64 ms, const LiveValues &values)
+{
+    QByteArray line = "{\"" + QByteArray(Channels::Column::timeMs) + "\":" + QByteArray::number(ms);
+    QString number;
+    LogFormat::forEachCell(Channels::rowOf(values), [&](const LogFormat::Cell &cell) {
+        line += ",\"" + QByteArray(cell.column) + "\":";
+        if (cell.isWord) {
+            appendJsonString(line, cell.word);
+        } else if (std::isnan(cell.value)) {
+            line += "null";
+        } else {
+            number.clear();
+            appendShortestText(number, cell.value);
+            line += number.toLatin1();
+        }
+    });
+    line += ",\"" + QByteArray(Channels::Column::rpmSite) +
+            "\":" + QByteArray::number(values.runningPage) + ",\"" +
+            QByteArray(Channels::Column::loadSite) +
+            "\":" + QByteArray::number(values.runningRefPoint) + '}';
+    return line;
 }
 
 ColumnLabel labelOf(const QString &column)

@@ -27,8 +27,9 @@ QStringList columns();
 QString headerRow();
 // The load scale's word when the terminal shows the extended (55 psi) load labels.
 inline constexpr char16_t extendedLoadScale[] = u"55psi";
-// One row without its line end: the time, the decoded values as the logger's CSV export
-// writes them, the running cell, the site labels' sources.
+// One row without its line end: the time, every channel of the live values in the channel
+// table's order (as the data log's CSV export writes a record's), the running cell, the site
+// labels' sources.
 QString row(double ms, const LiveValues &values, bool extendedScale = false);
 // A time in ms as a cell: to the microsecond, without trailing zeros ("1234.5", "1234").
 QString timeText(double ms);
@@ -39,6 +40,9 @@ QDateTime startOf(QStringView column);
 // The start the terminal named a recording's file by ("2026-05-01_10-00-00.csv", "..._2.csv"),
 // to the second in local time; invalid for any other name.
 QDateTime startOfFileName(const QString &fileName);
+// The command line's JSON line of a screen (without its line end): the time, the same
+// columns as the row with numbers (null where there is none) and words, and the running cell.
+QByteArray jsonLine(qint64 ms, const LiveValues &values);
 
 // How the numeric columns show in a viewer: the channel's name and unit ("water_c" -> "Water",
 // "°C"). Unknown columns keep their name.

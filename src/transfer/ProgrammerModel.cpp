@@ -24,13 +24,13 @@ QString hex(int value)
 } // namespace
 
 ProgrammerModel::ProgrammerModel(Kind kind, LinkSession &session, TransferState &state,
-                                 ControlPanel &mainPanel, ScreenCapture &capture, Clock &clock,
+                                 LinkLamps &lamps, ScreenCapture &capture, Clock &clock,
                                  Operator &op, QObject *parent)
     : QObject(parent), m_kind(kind), m_session(session), m_state(state), m_capture(capture),
       m_panel(ProgrammerControls::names()),
       m_log(m_panel,
             kind == Kind::Firmware ? TransferLog::Dialect::Firmware : TransferLog::Dialect::Maps,
-            mainPanel),
+            lamps),
       m_protocol(session.line(), state, &m_log), m_context{m_protocol,
                                                            m_log,
                                                            state,

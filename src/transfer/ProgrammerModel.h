@@ -11,6 +11,7 @@
 #include <functional>
 
 class Clock;
+class LinkLamps;
 class LinkSession;
 class Operator;
 class ScreenCapture;
@@ -28,7 +29,7 @@ class ProgrammerModel : public QObject
 public:
     enum class Kind { Maps, Firmware, Capture };
 
-    ProgrammerModel(Kind kind, LinkSession &session, TransferState &state, ControlPanel &mainPanel,
+    ProgrammerModel(Kind kind, LinkSession &session, TransferState &state, LinkLamps &lamps,
                     ScreenCapture &capture, Clock &clock, Operator &op, QObject *parent = nullptr);
 
     Kind kind() const { return m_kind; }

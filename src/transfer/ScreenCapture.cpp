@@ -70,12 +70,12 @@ QString ScreenCapture::directAnswerText(const QByteArray &answer, int screen)
 
 bool ScreenCapture::waitForScreen(TransferContext &c)
 {
-    ScreenReceiver &receiver = m_session.receiver();
+    const ScreenReceiver &receiver = m_session.receiver();
     SerialLine &line = m_session.line();
+    const auto arrived = [&] { return receiver.screensReady() > m_screensAwaited; };
     const WaitResult result = waitUntil(
-        [&] { return receiver.screenReady() || !line.isOpen() || c.state.cancelRequested; },
-        m_screenWaitRounds);
-    return result.met && receiver.screenReady();
+        [&] { return arrived() || !line.isOpen() || c.state.cancelRequested; }, m_screenWaitRounds);
+    return result.met && arrived();
 }
 
 void ScreenCapture::keyDriven(TransferContext &c)
@@ -99,7 +99,7 @@ void ScreenCapture::keyDriven(TransferContext &c)
     ScreenReceiver &receiver = m_session.receiver();
     m_captureScreen = m_capturePage = 1;
     c.protocol.sendRaw(QByteArray(1, keyCode(Key::MainScreen).toLatin1()));
-    receiver.awaitScreen();
+    m_screensAwaited = receiver.screensReady();
     m_sweepBusy = true;
     const auto description = [&receiver] { return receiver.lastScreen().mid(4, 16); };
 
@@ -120,7 +120,7 @@ void ScreenCapture::keyDriven(TransferContext &c)
                 stopped = !line.isOpen() || c.state.cancelRequested;
                 if (stopped)
                     break;
-                receiver.awaitScreen();
+                m_screensAwaited = receiver.screensReady();
                 c.protocol.sendRaw(
                     QByteArray(1, keyCode(k == 1 ? Key::Down : Key::Right).toLatin1()));
                 // A missing screen leaves its slot as it was, and the page is not whole.

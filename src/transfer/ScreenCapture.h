@@ -41,6 +41,8 @@ private:
 
     LinkSession &m_session;
     LiveDisplay &m_live;
+    // The screens the link had shown when the capture last asked for one: it waits for the next.
+    quint64 m_screensAwaited = 0;
     QString m_captureText;
     int m_capturePage = 1;
     int m_captureScreen = 1;

@@ -1,8 +1,8 @@
 #include "TransferLog.h"
 
 #include "common/Colors.h"
-#include "common/MainControls.h"
 #include "common/TextCodec.h"
+#include "link/LinkLamps.h"
 #include "ProgrammerControls.h"
 
 namespace {
@@ -14,8 +14,8 @@ QString n(qint64 value)
 
 } // namespace
 
-TransferLog::TransferLog(ControlPanel &window, Dialect dialect, ControlPanel &mainPanel)
-    : m_window(window), m_dialect(dialect), m_main(mainPanel),
+TransferLog::TransferLog(ControlPanel &window, Dialect dialect, LinkLamps &lamps)
+    : m_window(window), m_dialect(dialect), m_lamps(lamps),
       m_log(window.handle(ProgrammerControls::transferLog))
 {
 }
@@ -138,14 +138,9 @@ void TransferLog::blockWritten(int mostPolls)
            TextCodec::lineBreak);
 }
 
-void TransferLog::toggleLamp(const QString &lamp)
-{
-    m_main.setBack(lamp, m_main.hasBack(lamp, Colors::green) ? Colors::red : Colors::green);
-}
-
 void TransferLog::identityRequested()
 {
-    toggleLamp(MainControls::sendLamp);
+    m_lamps.toggle(LinkLamps::Lamp::Send);
 }
 
 void TransferLog::identityTimedOut()
@@ -155,5 +150,5 @@ void TransferLog::identityTimedOut()
 
 void TransferLog::identityAnswered()
 {
-    toggleLamp(MainControls::receiveLamp);
+    m_lamps.toggle(LinkLamps::Lamp::Receive);
 }

@@ -3,18 +3,20 @@
 #include "common/ControlPanel.h"
 #include "EcuProtocol.h"
 
+class LinkLamps;
+
 #include <QString>
 
 // A programmer window's transfer log (Text1) as the protocol's observer: every exchange's
 // diagnostic line in the window's own wording, the log turned red by the failures that turn it
-// red there, and the main window's two lamps toggled by the identity request.
+// red there, and the link's two lamps toggled by the identity request.
 class TransferLog : public ProtocolObserver
 {
 public:
     // Whose wording the lines follow: the firmware window's or the maps window's.
     enum class Dialect { Firmware, Maps };
 
-    TransferLog(ControlPanel &window, Dialect dialect, ControlPanel &mainPanel);
+    TransferLog(ControlPanel &window, Dialect dialect, LinkLamps &lamps);
 
     Dialect dialect() const { return m_dialect; }
     void append(const QString &text);
@@ -36,10 +38,9 @@ public:
 private:
     bool firmware() const { return m_dialect == Dialect::Firmware; }
     void noDataBack(int code, qint64 waiting);
-    void toggleLamp(const QString &lamp);
 
     ControlPanel &m_window;
     Dialect m_dialect;
-    ControlPanel &m_main;
+    LinkLamps &m_lamps;
     ControlPanel::Handle m_log;
 };

@@ -1,5 +1,5 @@
 // The main window's side of the session: what the session's signals paint on the panel.
-#include "common/MainControls.h"
+#include "app/MainControls.h"
 #include "common/Wait.h"
 #include "support/TerminalFixture.h"
 

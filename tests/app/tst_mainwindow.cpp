@@ -1,6 +1,6 @@
+#include "app/MainControls.h"
 #include "app/ui/MainWindow.h"
 #include "common/FramePacer.h"
-#include "common/MainControls.h"
 #include "common/ui/PanelBinder.h"
 #include "common/UserSettings.h"
 #include "common/Wait.h"
@@ -291,14 +291,15 @@ void MainWindowTest::everyControlTheCoreWritesExists()
     f.session().disconnectLink();
     // A map read whose identity did not come writes nothing the main window lacks.
     ControlPanel programmerPanel(ProgrammerControls::names());
-    TransferLog(programmerPanel, TransferLog::Dialect::Maps, f.panel()).identityTimedOut();
+    TransferLog(programmerPanel, TransferLog::Dialect::Maps, f.terminal.lamps()).identityTimedOut();
     window.binder().flush();
     QCOMPARE(window.binder().missingControls(), QStringList());
 
     for (const auto kind : {ProgrammerModel::Kind::Maps, ProgrammerModel::Kind::Firmware,
                             ProgrammerModel::Kind::Capture}) {
-        auto *model = new ProgrammerModel(kind, f.session(), f.terminal.transfer(), f.panel(),
-                                          f.terminal.screenCapture(), f.clock, f.op);
+        auto *model =
+            new ProgrammerModel(kind, f.session(), f.terminal.transfer(), f.terminal.lamps(),
+                                f.terminal.screenCapture(), f.clock, f.op);
         ProgrammerWindow programmer(*model, nullptr);
         model->setParent(&programmer);
         model->run(ProgrammerCommand::Clear);

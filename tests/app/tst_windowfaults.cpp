@@ -1,9 +1,9 @@
 // Faults of the logger, gauges and application windows, found in review and driven as a user
 // does on a real display (Xvfb): the logger opening as designed whatever the last one was left
 // as, its access keys and line colours, the gauges' Pause Chart, the farewell and About splashes.
+#include "app/MainControls.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/StartSound.h"
-#include "common/MainControls.h"
 #include "common/ui/PanelBinder.h"
 #include "common/Wait.h"
 #include "live/ui/StripChart.h"

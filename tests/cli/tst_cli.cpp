@@ -131,7 +131,7 @@ void CliTest::readMapAsTheMapsWindowSaves()
     QVERIFY(waitUntil([&] { return terminal.session().receiver().screenReady(); }, 400000).met);
     terminal.session().enterTransferMode();
     ProgrammerModel maps(ProgrammerModel::Kind::Maps, terminal.session(), terminal.transfer(),
-                         terminal.panel(), terminal.screenCapture(), clock, op);
+                         terminal.lamps(), terminal.screenCapture(), clock, op);
     maps.load();
     maps.run(ProgrammerCommand::ReadMap);
     const QString windowFile = ecu.dir.filePath(QStringLiteral("window.QVM"));

@@ -1,7 +1,7 @@
 // The control panel: a window's declared controls, and a name it did not declare caught.
 
+#include "app/MainControls.h"
 #include "common/ControlPanel.h"
-#include "common/MainControls.h"
 #include "logging/GaugesControls.h"
 #include "logging/LoggerControls.h"
 #include "transfer/ProgrammerControls.h"

@@ -132,6 +132,12 @@ void TextFormatsTest::shortestText_data()
     QTest::newRow("binary noise") << 0.1 + 0.2 << "0.3";
     QTest::newRow("small") << 0.00001 << "0.00001";
     QTest::newRow("large") << 1234567.0 << "1234567";
+    QTest::newRow("fifteen digits of a third") << 1.0 / 3 << "0.333333333333333";
+    QTest::newRow("beyond the whole numbers' way") << 1e20 << "100000000000000000000";
+    QTest::newRow("sixty digits") << 5.55555555555555555e59
+                                  << "555555555555556" + QString(45, u'0');
+    QTest::newRow("tiny") << -1.5e-30 << "-0.0000000000000000000000000000015";
+    QTest::newRow("rounds up at the fifteenth") << 0.123456789012345678 << "0.123456789012346";
 }
 
 void TextFormatsTest::shortestText()
@@ -139,6 +145,9 @@ void TextFormatsTest::shortestText()
     QFETCH(double, value);
     QFETCH(QString, expected);
     QCOMPARE(::shortestText(value), expected);
+    QString appended = QStringLiteral("x");
+    appendShortestText(appended, value);
+    QCOMPARE(appended, "x" + expected);
 }
 
 void TextFormatsTest::formatMask_data()

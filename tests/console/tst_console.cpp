@@ -95,7 +95,7 @@ void ConsoleTest::tableFillsFromTheBlock()
     QCOMPARE(c.panel().text("COL0_1"), c.terminal.live().loadLabels().label(1));
     QVERIFY(!c.panel().text("COL0_16").isEmpty());
     QCOMPARE(c.panel().text("COL0_0"), QString()); // the corners keep their design text
-    QVERIFY(!c.receiver().mapBlockArrived());
+    QVERIFY(!c.table().loader().blockArrived());
 }
 
 void ConsoleTest::tableRowLabels_data()
@@ -251,7 +251,7 @@ void ConsoleTest::editedValueLandsInItsCell()
     c.line.feed(cellScreen(2, 2, 4, 5, "x99.99")); // any other flag leaves the text
     QCOMPARE(c.text(4, 5), QStringLiteral("--.--"));
     // Nothing moves while the table is hidden.
-    c.panel().setVisible("TABLE_LOAD1", false);
+    c.terminal.layout().show(MainLayout::Part::Table, false);
     c.line.feed(cellScreen(2, 2, 4, 5, " 00.01"));
     QCOMPARE(c.text(4, 5), QStringLiteral("--.--"));
 }
@@ -276,7 +276,7 @@ void ConsoleTest::capturesAndTheirClear()
     c.line.feed(dataScreen('T', {{40, "46"}}));
     captures.capture();
     QCOMPARE(c.panel().text("RPM_Capture"), c.panel().text("RPM_label"));
-    c.panel().setVisible("TABLE_LOAD1", true);
+    c.terminal.layout().show(MainLayout::Part::Table, true);
     c.terminal.keys().keyDown(72);
     QCOMPARE(c.panel().text("CAPTure_Label"), QStringLiteral("Cell History (Shift to Clear)"));
     QVERIFY(!c.panel().text("RPM_Capture").isEmpty());

@@ -1,7 +1,7 @@
 // The tuning console on the real main window over the virtual ECU, with keys through the
 // window as a keyboard gives them; the 3D charts draw (OpenGL) under an X server.
+#include "app/MainControls.h"
 #include "app/ui/MainWindow.h"
-#include "common/MainControls.h"
 #include "common/ui/PanelBinder.h"
 #include "common/Wait.h"
 #include "console/ChartControls.h"

@@ -1,7 +1,7 @@
 // The key map through real key events on the main window, the touch keys, and the help texts.
+#include "app/MainControls.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/StartSound.h"
-#include "common/MainControls.h"
 #include "common/ui/PanelBinder.h"
 #include "common/WindowPlacement.h"
 #include "console/HelpTexts.h"
@@ -42,9 +42,13 @@ struct Window : TerminalFixture, CountedActions
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
     }
+    // Connected, with time driven by the test: no status tick or watchdog (no screens come)
+    // acts between a key and what the test checks of it, however slow the machine.
     void connect()
     {
         session().connectLink();
+        session().statusTimer().stop();
+        session().watchdogTimer().stop();
         line.clearWritten();
     }
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -197,7 +201,7 @@ void KeyMapTest::cellHistoryNeedsATableFrame()
     w.connect();
     w.press(Qt::Key_H);
     QVERIFY(!w.terminal.keys().cellHistoryMode());
-    w.panel().setVisible(MainControls::table, true);
+    w.terminal.layout().show(MainLayout::Part::Table, true);
     w.press(Qt::Key_H);
     QVERIFY(w.terminal.keys().cellHistoryMode());
     QCOMPARE(w.panel().text(MainControls::captureHeading),

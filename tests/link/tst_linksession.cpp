@@ -109,12 +109,12 @@ void LinkSessionTest::refTextIsNotCountedInPositions()
     QVERIFY(!receiver.lastScreen().contains(QStringLiteral("REF")));
     // The REF text closed while position 4 was not there yet: filed as an ordinary text.
     QCOMPARE(receiver.refText(), QStringLiteral("REFTEXT\x03"));
-    QVERIFY(!receiver.mapBlockArrived());
+    QVERIFY(receiver.lastRefKind() != ScreenReceiver::RefKind::MapBlock);
 
     ScreenReceiver table;
     for (const char c : screenBytes(87, 'A', 'z', "12345"))
         table.receive(QChar(uchar(c)));
-    QVERIFY(table.mapBlockArrived());
+    QVERIFY(table.lastRefKind() == ScreenReceiver::RefKind::MapBlock);
     QCOMPARE(table.mapBlock(), QStringLiteral("12345\x03"));
     QVERIFY(table.refText().isEmpty());
 }

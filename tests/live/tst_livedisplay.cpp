@@ -109,7 +109,7 @@ void LiveDisplayTest::pagesByLetter()
     QTEST(f.p().isVisible("REFs_Frame"), "refsFrame");
     QTEST(f.p().isVisible("Frame1"), "helpFrame");
     QVERIFY(!f.p().isVisible("TABLE_LOAD1"));
-    QVERIFY(!f.receiver().pageRedrawPending());
+    QVERIFY(!f.terminal.live().pageRedrawPending());
 }
 
 void LiveDisplayTest::splitPagesDrawThePreviousTrace()

@@ -1,7 +1,7 @@
 // Data logging on the core: the log text's writers and reader, the logger's states, files,
 // chart rebuild and browsing, statistics and notes, playback, the quick data log, the ECU log,
 // tuning time and the recording journal.
-#include "common/MainControls.h"
+#include "app/MainControls.h"
 #include "common/TextCodec.h"
 #include "logging/GaugesControls.h"
 #include "logging/LogFormat.h"

@@ -3,7 +3,7 @@
 // given anew, and a copy of it that keeps where it came from after the workshop has closed; the
 // burn that says why it did nothing; "Edit as Grid" and "Burn to E.C.U." through the maps window
 // over the virtual ECU.
-#include "common/MainControls.h"
+#include "app/MainControls.h"
 #include "maps/MapClipboard.h"
 #include "support/ProgrammerFixture.h"
 #include "support/WorkshopFixture.h"

@@ -3,8 +3,8 @@
 // judged into one change with the words the status line says, the change made and taken back
 // (values and given cells), requests that change nothing or are refused, and a comparison's
 // counts on the blocks' tabs.
+#include "app/MainControls.h"
 #include "common/Clock.h"
-#include "common/MainControls.h"
 #include "common/ScriptedOperator.h"
 #include "common/TextCodec.h"
 #include "link/MemorySerialLine.h"

@@ -1,12 +1,12 @@
 #include "BurnCampaign.h"
 
+#include "app/MainControls.h"
 #include "app/Terminal.h"
 #include "app/ui/MainWindow.h"
 #include "cli/BurnCommand.h"
 #include "cli/CliLink.h"
 #include "cli/CliSupport.h"
 #include "common/Clock.h"
-#include "common/MainControls.h"
 #include "common/SoundPlayer.h"
 #include "common/ui/PanelBinder.h"
 #include "common/Wait.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/MainControls.h"
 #include "app/ui/MainWindow.h"
-#include "common/MainControls.h"
 #include "common/ui/PanelBinder.h"
 #include "support/Screens.h"
 #include "support/TerminalFixture.h"

@@ -2,8 +2,8 @@
 // the ECU's pseudo-terminal, clicks on the windows' buttons, files in a temporary folder, and
 // the bytes the ECU received. Each of the ECU's faults must end in a failure status, and no
 // byte may go to the ECU that the tuner did not mean.
+#include "app/MainControls.h"
 #include "app/ui/MainWindow.h"
-#include "common/MainControls.h"
 #include "common/ui/PanelBinder.h"
 #include "common/Wait.h"
 #include "link/QtSerialLine.h"

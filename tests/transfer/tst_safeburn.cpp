@@ -2,7 +2,7 @@
 // virtual ECU: a backup and a difference report before the erase, nothing written after a
 // stop inside a block, no cancel while the ECU is being written, one box saying why a burn
 // failed, identity time-outs and partial captures as failures, bad reads never burnable.
-#include "common/MainControls.h"
+#include "app/MainControls.h"
 #include "support/ProgrammerFixture.h"
 #include "transfer/MapText.h"
 #include "transfer/ProgrammerControls.h"

@@ -1,7 +1,7 @@
 // The transfer protocol and the map text on the core: primitives over an in-memory line whose
 // answers the test scripts, the map text's layout and parser, the capture texts.
 #include "common/ControlPanel.h"
-#include "common/MainControls.h"
+#include "link/LinkLamps.h"
 #include "link/MemorySerialLine.h"
 #include "transfer/EcuProtocol.h"
 #include "transfer/MapFiles.h"
@@ -20,12 +20,12 @@ struct Link
     MemorySerialLine line;
     TransferState state;
     ControlPanel window{ProgrammerControls::names()};
-    ControlPanel main{MainControls::names()};
+    LinkLamps lamps;
     TransferLog transferLog;
     EcuProtocol link;
 
     explicit Link(TransferLog::Dialect dialect = TransferLog::Dialect::Firmware)
-        : transferLog(window, dialect, main), link(line, state, &transferLog)
+        : transferLog(window, dialect, lamps), link(line, state, &transferLog)
     {
         line.open();
     }
@@ -218,8 +218,8 @@ void TransferTest::burnedBytesAreEchoed()
 void TransferTest::identityAnswer()
 {
     Link l;
-    l.main.setBack(MainControls::sendLamp, Colors::green);
-    l.main.setBack(MainControls::receiveLamp, Colors::red);
+    l.lamps.set(LinkLamps::Lamp::Send, false);
+    l.lamps.set(LinkLamps::Lamp::Receive, true);
     const QByteArray answer = "Quorvanta ECU A Setup 01Prog 0001ECU-ID-000000042XY";
     QCOMPARE(answer.size(), 51);
     l.answer([&](uchar) { return answer; });
@@ -229,8 +229,8 @@ void TransferTest::identityAnswer()
     QCOMPARE(l.state.identity.setupType, QStringLiteral("Setup 01P"));
     QCOMPARE(l.state.identity.programType, QStringLiteral("rog 0001"));
     QCOMPARE(l.state.identity.ecuId, QStringLiteral("ECU-ID-000000042"));
-    QCOMPARE(l.main.back(MainControls::sendLamp), Colors::red);
-    QCOMPARE(l.main.back(MainControls::receiveLamp), Colors::green);
+    QVERIFY(l.lamps.red(LinkLamps::Lamp::Send)); // each lamp toggled
+    QVERIFY(!l.lamps.red(LinkLamps::Lamp::Receive));
 }
 
 void TransferTest::burnAndVerifyWithoutAWindow()

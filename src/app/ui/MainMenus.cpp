@@ -1,7 +1,7 @@
 #include "MainMenus.h"
 
+#include "app/MainControls.h"
 #include "app/Terminal.h"
-#include "common/MainControls.h"
 #include "common/Operator.h"
 #include "MainWindow.h"
 #include "SatelliteWindows.h"

@@ -1,7 +1,7 @@
 #include "MainPanelBuilder.h"
 
+#include "app/MainControls.h"
 #include "app/Terminal.h"
-#include "common/MainControls.h"
 #include "common/ui/LabelSlot.h"
 #include "console/ui/MapChartView.h"
 #include "HelpScrollArea.h"

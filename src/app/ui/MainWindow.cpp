@@ -1,7 +1,7 @@
 #include "MainWindow.h"
 
+#include "app/MainControls.h"
 #include "app/Terminal.h"
-#include "common/MainControls.h"
 #include "common/Operator.h"
 #include "common/SoundPlayer.h"
 #include "common/ui/PanelBinder.h"

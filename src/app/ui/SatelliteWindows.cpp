@@ -1,7 +1,7 @@
 #include "SatelliteWindows.h"
 
+#include "app/MainControls.h"
 #include "app/Terminal.h"
-#include "common/MainControls.h"
 #include "common/Operator.h"
 #include "console/MapLabels.h"
 #include "console/ui/ChartWindow.h"
@@ -31,7 +31,7 @@ public:
     explicit TerminalWorkshopSources(Terminal &terminal) : m_terminal(terminal) {}
 
     QString lastReadMap() const override { return m_terminal.transfer().lastReadMap; }
-    QString sentFuelMap() const override { return m_terminal.session().receiver().mapBlock(); }
+    QString sentFuelMap() const override { return m_terminal.sentMapBlock(); }
     std::pair<QStringList, QStringList> fuelSites() const override
     {
         LiveDisplay &live = m_terminal.live();
@@ -65,7 +65,7 @@ void SatelliteWindows::openProgrammer(ProgrammerModel::Kind kind)
     if (m_programmer)
         return; // one programmer window at a time
     auto *model =
-        new ProgrammerModel(kind, m_terminal.session(), m_terminal.transfer(), m_terminal.panel(),
+        new ProgrammerModel(kind, m_terminal.session(), m_terminal.transfer(), m_terminal.lamps(),
                             m_terminal.screenCapture(), m_terminal.clock(), m_terminal.op());
     model->setFileFolder(QCoreApplication::applicationDirPath());
     auto *window = new ProgrammerWindow(*model, m_mainWindow);

@@ -1,7 +1,7 @@
 #include "TouchPanels.h"
 
+#include "app/MainControls.h"
 #include "app/Terminal.h"
-#include "common/MainControls.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

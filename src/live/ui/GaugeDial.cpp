@@ -106,6 +106,8 @@ void GaugeDial::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::PaletteChange)
         faceChanged();
+    if (event->type() == QEvent::FontChange)
+        m_captionFontUnit = -1; // fitted to the old font
     QWidget::changeEvent(event);
 }
 
@@ -132,6 +134,8 @@ QRectF GaugeDial::numberBox(QPointF direction)
 
 QFont GaugeDial::captionFont(double unit) const
 {
+    if (unit == m_captionFontUnit && m_caption == m_captionFontText)
+        return m_captionFont;
     // As large as the room allows, up to 18 face units: a long caption gets smaller, never
     // wider than its room.
     QFont font = this->font();
@@ -140,6 +144,9 @@ QFont GaugeDial::captionFont(double unit) const
     const double width = QFontMetricsF(font).horizontalAdvance(m_caption) / unit;
     if (width > captionArea.width())
         font.setPixelSize(qMax(1, int(std::floor(font.pixelSize() * captionArea.width() / width))));
+    m_captionFont = font;
+    m_captionFontText = m_caption;
+    m_captionFontUnit = unit;
     return font;
 }
 

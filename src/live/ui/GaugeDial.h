@@ -88,4 +88,9 @@ private:
     double m_lowerMark = 6;
     QColor m_backColor = QColor(0, 128, 255);
     QString m_title;
+    // The caption's font for the caption and size it was fitted to: measuring the text is the
+    // dearest part of a needle's frame, and the caption rarely changes.
+    mutable QFont m_captionFont;
+    mutable QString m_captionFontText;
+    mutable double m_captionFontUnit = -1;
 };

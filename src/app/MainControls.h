@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-// The controls of the main window (form1), named once for the core that writes them and the
+// The controls of the main window (form1), named once for the views that paint them and the
 // window that builds them. Arrays of controls are named by a function of their index.
 namespace MainControls {
 

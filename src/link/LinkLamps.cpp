@@ -1,0 +1,7 @@
+#include "LinkLamps.h"
+
+void LinkLamps::set(Lamp lamp, bool red)
+{
+    m_red[int(lamp)] = red;
+    emit changed(lamp, red);
+}
