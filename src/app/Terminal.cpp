@@ -22,6 +22,8 @@ Terminal::Terminal(SerialLine &line, Operator &op, Clock &clock, QObject *parent
       m_recorder(m_operator, m_clock)
 {
     m_session.setConsumer(&m_live);
+    // A capture sweep lost with the line is not resumed by itself.
+    m_session.setReconnectVeto([this] { return m_screenCapture.sweepBusy(); });
     m_live.setListener(this);
     // The charts' LOAD readouts and axes show the chooser's labels as they stand.
     for (MapChartModel *chart : {&m_mainChart, &m_windowChart})

@@ -11,6 +11,13 @@ CliLink::CliLink(const QString &device, int baud) : m_session(m_line, m_quiet)
     m_line.setSettings(QStringLiteral("%1,n,8,1").arg(baud));
     m_session.setConsumer(this);
     m_lastScreen.start();
+    QObject::connect(&m_session, &LinkSession::reconnectWaiting, this, &CliLink::waiting);
+    QObject::connect(&m_session, &LinkSession::reconnected, this,
+                     [this](const QString &device, int count) {
+                         m_lastScreen.restart();
+                         emit back(device, count);
+                     });
+    QObject::connect(&m_session, &LinkSession::reconnectEnded, this, &CliLink::gaveUp);
 }
 
 bool CliLink::displayScreen()

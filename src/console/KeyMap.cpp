@@ -165,8 +165,13 @@ void KeyController::paint(Shape shape)
 
 bool KeyController::keyDown(int virtualKey)
 {
+    constexpr int escapeKey = 27;
     if (m_actions->keysLocked())
         return true; // a capture sweep owns the keyboard
+    if (virtualKey == escapeKey && m_session.reconnecting()) {
+        m_session.stopReconnecting(); // Esc ends a wait for the adapter
+        return true;
+    }
     m_panel.setText(MainControls::keyPressed, QString::number(virtualKey));
     const Entry *entry = find(virtualKey);
     if (!entry)

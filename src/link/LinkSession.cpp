@@ -14,6 +14,13 @@ LinkSession::LinkSession(SerialLine &line, Operator &op, QObject *parent)
     connect(&m_timer2, &QTimer::timeout, this, &LinkSession::watchdogTick);
     connect(&m_line, &SerialLine::commEvent, this, &LinkSession::onCommEvent);
     connect(&m_line, &SerialLine::lineFailed, this, &LinkSession::onLineFailed);
+    connect(&m_watch, &AdapterWatch::found, this, &LinkSession::adapterFound);
+    connect(&m_watch, &AdapterWatch::ambiguous, this,
+            [this](const QString &why) { endReconnect(why, why); });
+    connect(&m_watch, &AdapterWatch::timedOut, this, [this] {
+        endReconnect(
+            QStringLiteral("it did not come back within %1 s").arg(m_reconnect.timeoutSeconds), {});
+    });
 }
 
 void LinkSession::writeByte(char byte)
@@ -24,6 +31,8 @@ void LinkSession::writeByte(char byte)
 void LinkSession::connectLink()
 {
     emit keyInputExpected();
+    if (m_reconnecting)
+        return; // the session goes on: Esc or Disconnect end the wait
     if (m_line.isOpen()) {
         m_line.close();
         if (!m_line.open()) {
@@ -32,15 +41,21 @@ void LinkSession::connectLink()
         }
         writeByte(LinkByte::startStream);
     } else {
+        m_line.openInstead({});
         if (!m_line.open()) {
             portNotAvailable();
             return;
         }
         writeByte(LinkByte::startStream);
+        if (!m_reconnectFixed)
+            m_reconnect = PortPreferences::storedReconnect(m_line.commPort());
+        m_reconnects = 0;
         m_linkConnected = true;
         m_operator.beep();
         emit lineOpened(m_line.settings(), m_line.commPort());
     }
+    // What tells this adapter from any other, while it is surely the one plugged in.
+    m_identity = m_reconnect.on ? m_watch.identify(m_line.devicePath()) : AdapterIdentity();
     resetLinkState();
     emit connecting();
 }
@@ -72,6 +87,10 @@ void LinkSession::portNotAvailable()
 
 void LinkSession::disconnectLink()
 {
+    if (m_reconnecting) {
+        endReconnect(waitStopped(), {});
+        return;
+    }
     if (m_line.isOpen()) {
         writeByte(LinkByte::endSession);
         m_line.close();
@@ -84,6 +103,7 @@ void LinkSession::disconnectLink()
 
 void LinkSession::endStream()
 {
+    cancelReconnect();
     m_timer1.stop();
     m_timer2.stop();
     if (m_line.isOpen())
@@ -99,7 +119,9 @@ void LinkSession::closeForExit()
 
 void LinkSession::toggleConnection()
 {
-    if (m_linkConnected) {
+    if (m_reconnecting) {
+        endReconnect(waitStopped(), {});
+    } else if (m_linkConnected) {
         writeByte(LinkByte::endSession);
         m_line.close();
         m_operator.beep();
@@ -112,7 +134,7 @@ void LinkSession::toggleConnection()
 
 bool LinkSession::programmerDisplayClicked()
 {
-    if (m_line.isOpen())
+    if (m_line.isOpen() || m_reconnecting)
         return false;
     if (!m_line.open()) {
         reportPortNotAvailable();
@@ -181,7 +203,7 @@ void LinkSession::statusTick()
         // Arming an armed watchdog does not restart its count.
         if (!m_timer2.isActive())
             m_timer2.start();
-    } else {
+    } else if (!m_reconnecting) {
         setDisconnected();
     }
     emit statusChecked(ecuBusy());
@@ -197,6 +219,12 @@ void LinkSession::watchdogTick()
 
 void LinkSession::setDisconnected(bool lineClosed)
 {
+    const bool statusShown = !reconnectStatus().isEmpty();
+    cancelReconnect();
+    m_line.openInstead({});
+    m_reconnects = 0;
+    if (statusShown)
+        emit reconnectStatusChanged(QString());
     m_linkConnected = false;
     m_transferMode = false;
     resetLinkState();
@@ -283,16 +311,109 @@ void LinkSession::receiveError(int cause)
 
 void LinkSession::onLineFailed(const QString &error)
 {
+    m_lost = {m_line.commPort(), m_line.devicePath(), error};
+    // Only the stream comes back by itself: a transfer (or a capture) lost with the line is
+    // for the tuner to judge, and after a stop inside a block nothing more may be sent.
+    QString why;
+    if (m_linkConnected && m_reconnect.on && !m_transferMode &&
+        !(m_reconnectVeto && m_reconnectVeto()) && !m_identity.isNull()) {
+        why = m_identity.ambiguity();
+        if (why.isEmpty()) {
+            waitForAdapter();
+            return;
+        }
+        emit reconnectEnded(why);
+    }
     // The port is already closed: the session ends as after a silence, and says why.
-    const QString device = m_line.devicePath();
     disconnectLink();
     m_timer2.stop();
+    reportLineLost(why);
+}
+
+void LinkSession::reportLineLost(const QString &why)
+{
     postMessage(QStringLiteral("The connection to the ECU on Com %1 (%2) was lost: the adapter was "
                                "unplugged or stopped answering. Plug it in again and press F1.")
-                        .arg(m_line.commPort())
-                        .arg(device) +
-                    TextCodec::lineBreak + QStringLiteral("(%1)").arg(error),
+                        .arg(m_lost.commPort)
+                        .arg(m_lost.device) +
+                    TextCodec::lineBreak + QStringLiteral("(%1)").arg(m_lost.error) +
+                    (why.isEmpty() ? QString()
+                                   : TextCodec::lineBreak +
+                                         QStringLiteral("It was not reconnected: %1.").arg(why)),
                 Operator::Icon::Error, true);
+}
+
+void LinkSession::waitForAdapter()
+{
+    m_reconnecting = true;
+    m_linkConnected = false;
+    m_timer2.stop();
+    resetLinkState();
+    emit reconnectWaiting(m_lost.device);
+    emit reconnectStatusChanged(reconnectStatus());
+    m_watch.start(m_identity, m_reconnect.timeoutSeconds * 1000);
+}
+
+void LinkSession::adapterFound(const QString &path)
+{
+    if (!m_reconnecting || m_line.isOpen())
+        return;
+    m_line.openInstead(path);
+    if (!m_line.open()) {
+        // Found before the system let it be opened (its permissions come a moment later).
+        m_watch.lookSoon(reopenRetryMs);
+        return;
+    }
+    m_watch.stop();
+    m_reconnecting = false;
+    m_linkConnected = true;
+    ++m_reconnects;
+    writeByte(LinkByte::startStream);
+    resetLinkState();
+    emit reconnected(path, m_reconnects);
+    emit reconnectStatusChanged(reconnectStatus());
+    emit connecting();
+}
+
+QString LinkSession::waitStopped()
+{
+    return QStringLiteral("the wait was stopped");
+}
+
+void LinkSession::endReconnect(const QString &why, const QString &sayInBox)
+{
+    if (!m_reconnecting)
+        return;
+    setDisconnected();
+    emit reconnectEnded(why);
+    reportLineLost(sayInBox);
+}
+
+void LinkSession::cancelReconnect()
+{
+    m_watch.stop();
+    m_reconnecting = false;
+}
+
+void LinkSession::stopReconnecting()
+{
+    endReconnect(waitStopped(), {});
+}
+
+void LinkSession::setReconnectChoice(const PortPreferences::Reconnect &choice)
+{
+    m_reconnect = choice;
+    m_reconnectFixed = true;
+}
+
+QString LinkSession::reconnectStatus() const
+{
+    if (m_reconnecting)
+        return QStringLiteral("Waiting for %1 to come back... (Esc to stop)").arg(m_lost.device);
+    if (m_reconnects == 0)
+        return QString();
+    return m_reconnects == 1 ? QStringLiteral("1 reconnect")
+                             : QStringLiteral("%1 reconnects").arg(m_reconnects);
 }
 
 void LinkSession::postMessage(const QString &text, Operator::Icon icon, bool endsSession)

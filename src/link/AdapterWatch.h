@@ -1,0 +1,66 @@
+#pragma once
+
+#include "AdapterDirectory.h"
+
+#include <QElapsedTimer>
+#include <QFileSystemWatcher>
+#include <QObject>
+#include <QTimer>
+
+#include <memory>
+
+// Watches, after a lost line, for the adapter with a given identity to come back, for at most
+// a given time. It looks when something changes in the folders where devices appear (told by
+// the system, no polling), and twice a second besides in case a change went unreported. A
+// device with another identity is never reported, whatever its name; two that match are
+// reported as ambiguous, and neither is chosen.
+class AdapterWatch : public QObject
+{
+    Q_OBJECT
+public:
+    // A look this long after the first change of a burst, so one look sees the whole burst.
+    static constexpr int settleMs = 15;
+    static constexpr int backstopMs = 500;
+    // A device still there when the line was lost, or there at once again, is reported only
+    // after this long (a device file outlives its adapter for a moment).
+    static constexpr int goneGraceMs = 1000;
+
+    explicit AdapterWatch(QObject *parent = nullptr);
+
+    // Where identities come from; null: the system's.
+    void setDirectory(AdapterDirectory *directory);
+    AdapterDirectory &directory() { return *m_directory; }
+
+    // The identity of the device the session opened by `path`.
+    AdapterIdentity identify(const QString &path) const;
+
+    void start(const AdapterIdentity &identity, int timeoutMs);
+    void stop();
+    bool active() const { return m_active; }
+    // A look soon (after a device that was found did not open).
+    void lookSoon(int delayMs);
+    // Looks now: what a change in a watched folder leads to, public for tests.
+    void look();
+
+signals:
+    // The adapter is present under `path`.
+    void found(const QString &path);
+    // More than one device matches; none is opened.
+    void ambiguous(const QString &why);
+    void timedOut();
+
+private:
+    QList<AdapterInfo> candidates() const;
+    void watchFolders();
+
+    SystemAdapterDirectory m_system;
+    AdapterDirectory *m_directory = &m_system;
+    AdapterIdentity m_identity;
+    bool m_active = false;
+    bool m_seenGone = false;
+    QElapsedTimer m_since;
+    QFileSystemWatcher m_folders;
+    QTimer m_soon;
+    QTimer m_backstop;
+    QTimer m_deadline;
+};
