@@ -6,7 +6,8 @@
 #include "SerialLine.h"
 
 LinkSession::LinkSession(SerialLine &line, Operator &op, QObject *parent)
-    : QObject(parent), m_line(line), m_operator(op)
+    : QObject(parent), m_line(line), m_operator(op),
+      m_messages(op, [this] { return m_line.isOpen(); })
 {
     m_timer1.setInterval(statusTickMs);
     m_timer2.setInterval(watchdogMs);
@@ -294,8 +295,8 @@ void LinkSession::endOfScreen()
         m_operator.beep();
         resetLinkState();
         disconnectLink();
-        postMessage(QStringLiteral("Software NOT compatible with current Quorvanta ECU TYPE."),
-                    Operator::Icon::Error, true);
+        m_messages.post(QStringLiteral("Software NOT compatible with current Quorvanta ECU TYPE."),
+                        Operator::Icon::Error, true);
         return;
     }
     m_receiver.markScreenReady();
@@ -305,8 +306,8 @@ void LinkSession::receiveError(int cause)
 {
     m_operator.beep();
     resetLinkState();
-    postMessage(QStringLiteral("ON Comm Error # ") + QString::number(cause), Operator::Icon::Error,
-                false);
+    m_messages.post(QStringLiteral("ON Comm Error # ") + QString::number(cause),
+                    Operator::Icon::Error, false);
 }
 
 void LinkSession::onLineFailed(const QString &error)
@@ -332,15 +333,16 @@ void LinkSession::onLineFailed(const QString &error)
 
 void LinkSession::reportLineLost(const QString &why)
 {
-    postMessage(QStringLiteral("The connection to the ECU on Com %1 (%2) was lost: the adapter was "
-                               "unplugged or stopped answering. Plug it in again and press F1.")
-                        .arg(m_lost.commPort)
-                        .arg(m_lost.device) +
-                    TextCodec::lineBreak + QStringLiteral("(%1)").arg(m_lost.error) +
-                    (why.isEmpty() ? QString()
-                                   : TextCodec::lineBreak +
-                                         QStringLiteral("It was not reconnected: %1.").arg(why)),
-                Operator::Icon::Error, true);
+    m_messages.post(
+        QStringLiteral("The connection to the ECU on Com %1 (%2) was lost: the adapter was "
+                       "unplugged or stopped answering. Plug it in again and press F1.")
+                .arg(m_lost.commPort)
+                .arg(m_lost.device) +
+            TextCodec::lineBreak + QStringLiteral("(%1)").arg(m_lost.error) +
+            (why.isEmpty()
+                 ? QString()
+                 : TextCodec::lineBreak + QStringLiteral("It was not reconnected: %1.").arg(why)),
+        Operator::Icon::Error, true);
 }
 
 void LinkSession::waitForAdapter()
@@ -414,36 +416,4 @@ QString LinkSession::reconnectStatus() const
         return QString();
     return m_reconnects == 1 ? QStringLiteral("1 reconnect")
                              : QStringLiteral("%1 reconnects").arg(m_reconnects);
-}
-
-void LinkSession::postMessage(const QString &text, Operator::Icon icon, bool endsSession)
-{
-    // One box at a time. A box about the stream is dropped while another is waiting or open;
-    // the box that ends the session takes the place of one still waiting, or follows the one
-    // open.
-    if (m_pendingMessage && (!endsSession || m_pendingMessage->endsSession))
-        return;
-    if (!endsSession && m_messageOpen)
-        return;
-    m_pendingMessage = PendingMessage{text, icon, endsSession};
-    if (!m_messageOpen && !m_messageScheduled) {
-        m_messageScheduled = true;
-        // Shown once the current handler has returned: no box opens inside the receive
-        // handler, and the stream keeps being read while it is open.
-        QTimer::singleShot(0, this, &LinkSession::showPendingMessages);
-    }
-}
-
-void LinkSession::showPendingMessages()
-{
-    m_messageScheduled = false;
-    while (m_pendingMessage) {
-        const PendingMessage message = *std::exchange(m_pendingMessage, std::nullopt);
-        // A stream error of a session that has ended since says nothing worth a box.
-        if (!message.endsSession && !m_line.isOpen())
-            continue;
-        m_messageOpen = true;
-        m_operator.message(message.text, message.icon);
-        m_messageOpen = false;
-    }
 }

@@ -4,6 +4,7 @@
 #include "KeyCodes.h"
 #include "PortPreferences.h"
 #include "ScreenReceiver.h"
+#include "SessionMessages.h"
 
 #include "common/Operator.h"
 
@@ -11,7 +12,6 @@
 #include <QTimer>
 
 #include <functional>
-#include <optional>
 
 class SerialLine;
 
@@ -180,9 +180,6 @@ private:
     void reportPortNotAvailable();
     void portNotAvailable();
     void writeByte(char byte);
-    // A message about the stream or the session, one box at a time (see the .cpp).
-    void postMessage(const QString &text, Operator::Icon icon, bool endsSession);
-    void showPendingMessages();
 
     SerialLine &m_line;
     Operator &m_operator;
@@ -192,15 +189,7 @@ private:
     QTimer m_timer2;
     bool m_linkConnected = false;
     bool m_transferMode = false;
-    struct PendingMessage
-    {
-        QString text;
-        Operator::Icon icon;
-        bool endsSession;
-    };
-    std::optional<PendingMessage> m_pendingMessage;
-    bool m_messageOpen = false;
-    bool m_messageScheduled = false;
+    SessionMessages m_messages;
 
     AdapterWatch m_watch;
     AdapterIdentity m_identity;
