@@ -97,9 +97,9 @@ void AdapterWatch::look()
         m_seenGone = true;
         return;
     }
-    if (!m_seenGone && m_since.elapsed() < goneGraceMs) {
+    if (!m_seenGone && m_since.elapsed() < m_goneGraceMs) {
         // Not seen gone yet: the device file of an unplugged adapter may not have gone yet.
-        m_soon.start(int(goneGraceMs - m_since.elapsed()));
+        m_soon.start(int(m_goneGraceMs - m_since.elapsed()));
         return;
     }
     emit found(search.path);

@@ -23,13 +23,14 @@ public:
     static constexpr int backstopMs = 500;
     // A device still there when the line was lost, or there at once again, is reported only
     // after this long (a device file outlives its adapter for a moment).
-    static constexpr int goneGraceMs = 1000;
+    static constexpr int defaultGoneGraceMs = 1000;
 
     explicit AdapterWatch(QObject *parent = nullptr);
 
     // Where identities come from; null: the system's.
     void setDirectory(AdapterDirectory *directory);
     AdapterDirectory &directory() { return *m_directory; }
+    void setGoneGraceMs(int ms) { m_goneGraceMs = ms; }
 
     // The identity of the device the session opened by `path`.
     AdapterIdentity identify(const QString &path) const;
@@ -58,6 +59,7 @@ private:
     AdapterIdentity m_identity;
     bool m_active = false;
     bool m_seenGone = false;
+    int m_goneGraceMs = defaultGoneGraceMs;
     QElapsedTimer m_since;
     QFileSystemWatcher m_folders;
     QTimer m_soon;
