@@ -74,12 +74,8 @@ void backWithinASecond(Replugged &r)
         QElapsedTimer since;
         since.start();
         const int before = r.screens;
-        const bool back = waitUntil(
-                              [&] {
-                                  return r.screens > before && session.reconnects() == i + 1;
-                              },
-                              0)
-                              .met;
+        const bool back =
+            waitUntil([&] { return r.screens > before && session.reconnects() == i + 1; }, 0).met;
         if (!back) {
             std::printf("replug %d: not back\n", i + 1);
             return;

@@ -371,6 +371,8 @@ void LinkSession::adapterFound(const QString &path)
     m_linkConnected = true;
     ++m_reconnects;
     writeByte(LinkByte::startStream);
+    if (!m_line.isOpen())
+        return; // lost again at once: the session waits again
     resetLinkState();
     emit reconnected(path, m_reconnects);
     emit reconnectStatusChanged(reconnectStatus());

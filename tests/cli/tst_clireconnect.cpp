@@ -62,15 +62,15 @@ void CliReconnectTest::monitorAcrossReplugs_data()
     QTest::addColumn<int>("exit");
     QTest::addColumn<int>("returns");
     QTest::addColumn<QString>("lastWords");
-    QTest::newRow("two replugs") << QStringList{"--reconnect"} << QList<int>{1, 1} << true << 0
-                                 << 2 << QString();
+    QTest::newRow("two replugs") << QStringList{"--reconnect"} << QList<int>{1, 1} << true << 0 << 2
+                                 << QString();
     QTest::newRow("time limit") << QStringList{"--reconnect", "--reconnect-timeout", "1"}
                                 << QList<int>{600} << false << 3 << 0
                                 << "was lost and not resumed: it did not come back within 1 s.";
-    QTest::newRow("Ctrl+C while away") << QStringList{"--reconnect"} << QList<int>{600} << true
-                                       << 3 << 0 << "Stopped waiting for";
-    QTest::newRow("without --reconnect") << QStringList{} << QList<int>{1} << false << 3 << 0
-                                         << "was lost.";
+    QTest::newRow("Ctrl+C while away")
+        << QStringList{"--reconnect"} << QList<int>{600} << true << 3 << 0 << "Stopped waiting for";
+    QTest::newRow("without --reconnect")
+        << QStringList{} << QList<int>{1} << false << 3 << 0 << "was lost.";
 }
 
 void CliReconnectTest::monitorAcrossReplugs()

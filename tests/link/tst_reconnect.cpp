@@ -120,8 +120,7 @@ void ReconnectTest::identities_data()
     const AdapterInfo gps = device("/dev/ttyUSB0", "G9", 0x1546, 0x01a7);
     QTest::newRow("serial number: back under another name, a GPS under the old one")
         << a << QList{a, device("/dev/ttyS0")} << QString()
-        << QList{gps, device("/dev/ttyUSB1", "A1", ftdi, ft232, byIdA)} << "/dev/ttyUSB1"
-        << false;
+        << QList{gps, device("/dev/ttyUSB1", "A1", ftdi, ft232, byIdA)} << "/dev/ttyUSB1" << false;
     QTest::newRow("serial number: its by-id link not made yet")
         << a << QList{a} << QString() << QList{device("/dev/ttyUSB1", "A1", ftdi, ft232)}
         << QString() << false;
@@ -214,7 +213,7 @@ void ReconnectTest::theSessionWaits_data()
 {
     QTest::addColumn<Loss>("loss");
     QTest::addColumn<End>("end");
-    QTest::addColumn<bool>("back");      // the line open again on the adapter
+    QTest::addColumn<bool>("back");       // the line open again on the adapter
     QTest::addColumn<QString>("boxSays"); // empty: no box
     const QString lost = QStringLiteral("The connection to the ECU on Com 1 ((memory)) was lost");
     QTest::newRow("the adapter returns") << Loss::Stream << End::Returns << true << QString();
@@ -258,8 +257,7 @@ void ReconnectTest::theSessionWaits()
     QVERIFY(!s.line.isOpen());
     if (waits) {
         QVERIFY(s.boxes().isEmpty());
-        QCOMPARE(statuses,
-                 QStringList{"Waiting for (memory) to come back... (Esc to stop)"});
+        QCOMPARE(statuses, QStringList{"Waiting for (memory) to come back... (Esc to stop)"});
         QVERIFY(!s.session.receiver().screenReady());
     }
     s.line.clearHistory();
@@ -313,8 +311,8 @@ void ReconnectTest::theSessionWaits()
         QVERIFY(s.line.history().isEmpty() || s.line.history() == QStringList{"close"});
         const QStringList boxes = s.boxes();
         QCOMPARE(boxes.size(), 1);
-        QVERIFY2(boxes.first().startsWith(QStringLiteral(
-                     "The connection to the ECU on Com 1 ((memory)) was lost")),
+        QVERIFY2(boxes.first().startsWith(
+                     QStringLiteral("The connection to the ECU on Com 1 ((memory)) was lost")),
                  qPrintable(boxes.first()));
         QVERIFY2(boxes.first().contains(boxSays), qPrintable(boxes.first()));
         QCOMPARE(boxes.first().contains("not reconnected"), loss == Loss::Ambiguous);
@@ -356,8 +354,7 @@ void ReconnectTest::campaign()
         const int what = int(random.bounded(10));
         const QString name = names.at(int(random.bounded(int(names.size()))));
         if (what <= 2) { // a device appears or goes
-            s.table.add(name, serials.at(int(random.bounded(int(serials.size())))), ftdi,
-                        ft232);
+            s.table.add(name, serials.at(int(random.bounded(int(serials.size())))), ftdi, ft232);
             s.table.setPresent(name, random.bounded(3) != 0);
             s.session.adapterWatch().look();
         } else if (what == 3 && s.line.isOpen()) { // the cable goes

@@ -4,6 +4,7 @@
 // time limit or the choice off end the session with the lost line's box. And the port dialog
 // keeps the choice per Com number.
 #include "common/MainControls.h"
+#include "link/MemorySerialLine.h"
 #include "link/ui/PortSettingsDialog.h"
 #include "recording/RecordingReader.h"
 #include "support/ProgrammerFixture.h"
@@ -13,6 +14,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
 #include <QtTest>
 
@@ -42,19 +45,20 @@ struct Replug : Adapters, Programmer
                      more + QStringList{"--link", a} +
                          (second ? QStringList{"--second-adapter", b} : QStringList{}),
                      [this, identities, choice] {
-              qputenv("QUORVANTA_COM1", a.toLocal8Bit());
-              PortPreferences::storeReconnect(1, choice);
-              if (identities == Identities::System)
-                  return;
-              table.add(a, QStringLiteral("A1"), 0x0403, 0x6001);
-              table.add(b, QStringLiteral("B7"), 0x0403, 0x6001);
-              table.watched = {links.path()};
-              if (identities == Identities::Clone) {
-                  table.add(QStringLiteral("/dev/ttyQV9"), QStringLiteral("A1"), 0x0403, 0x6001);
-                  table.setPresent(QStringLiteral("/dev/ttyQV9"), true);
-              }
-              terminal.session().adapterWatch().setDirectory(&table);
-          })
+                         qputenv("QUORVANTA_COM1", a.toLocal8Bit());
+                         PortPreferences::storeReconnect(1, choice);
+                         if (identities == Identities::System)
+                             return;
+                         table.add(a, QStringLiteral("A1"), 0x0403, 0x6001);
+                         table.add(b, QStringLiteral("B7"), 0x0403, 0x6001);
+                         table.watched = {links.path()};
+                         if (identities == Identities::Clone) {
+                             table.add(QStringLiteral("/dev/ttyQV9"), QStringLiteral("A1"), 0x0403,
+                                       0x6001);
+                             table.setPresent(QStringLiteral("/dev/ttyQV9"), true);
+                         }
+                         terminal.session().adapterWatch().setDirectory(&table);
+                     })
     {
     }
     LinkSession &session() { return terminal.session(); }
@@ -97,14 +101,14 @@ void ReconnectLiveTest::replugs_data()
     const QString lost = QStringLiteral("was lost: the adapter was unplugged");
     QTest::newRow("stream") << During::Stream << Identities::System << false << End::Returns
                             << QString();
-    QTest::newRow("recording") << During::Recording << Identities::System << false
-                               << End::Returns << QString();
+    QTest::newRow("recording") << During::Recording << Identities::System << false << End::Returns
+                               << QString();
     QTest::newRow("another adapter first, by name")
         << During::Stream << Identities::System << true << End::Returns << QString();
     QTest::newRow("another adapter first, by serial number")
         << During::Stream << Identities::Table << true << End::Returns << QString();
-    QTest::newRow("a clone present") << During::Stream << Identities::Clone << false
-                                     << End::Returns << "It was not reconnected: ";
+    QTest::newRow("a clone present") << During::Stream << Identities::Clone << false << End::Returns
+                                     << "It was not reconnected: ";
     QTest::newRow("map read") << During::MapRead << Identities::System << false << End::Returns
                               << lost;
     QTest::newRow("burn") << During::Burn << Identities::System << false << End::Returns << lost;
