@@ -116,6 +116,9 @@ bool Terminal::enterCaptureWindow()
 
 bool Terminal::enterFirmwareWindow()
 {
+    if (m_session.reconnecting())
+        return false; // the line is the stream's, coming back
+
     if (m_session.linkConnected())
         m_session.enterTransferMode();
     return true;

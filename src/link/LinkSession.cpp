@@ -5,6 +5,8 @@
 #include "EcuRules.h"
 #include "SerialLine.h"
 
+#include <algorithm>
+
 LinkSession::LinkSession(SerialLine &line, Operator &op, QObject *parent)
     : QObject(parent), m_line(line), m_operator(op),
       m_messages(op, [this] { return m_line.isOpen(); })
@@ -19,8 +21,10 @@ LinkSession::LinkSession(SerialLine &line, Operator &op, QObject *parent)
     connect(&m_watch, &AdapterWatch::ambiguous, this,
             [this](const QString &why) { endReconnect(why, why); });
     connect(&m_watch, &AdapterWatch::timedOut, this, [this] {
+        // A device that came back but would not open is worth naming in the box.
         endReconnect(
-            QStringLiteral("it did not come back within %1 s").arg(m_reconnect.timeoutSeconds), {});
+            QStringLiteral("it did not come back within %1 s").arg(m_reconnect.timeoutSeconds),
+            m_reopenFailure);
     });
 }
 
@@ -347,6 +351,8 @@ void LinkSession::reportLineLost(const QString &why)
 
 void LinkSession::waitForAdapter()
 {
+    m_reopenFailure.clear();
+    m_reopenTries = 0;
     m_reconnecting = true;
     m_linkConnected = false;
     m_timer2.stop();
@@ -362,8 +368,12 @@ void LinkSession::adapterFound(const QString &path)
         return;
     m_line.openInstead(path);
     if (!m_line.open()) {
-        // Found before the system let it be opened (its permissions come a moment later).
-        m_watch.lookSoon(reopenRetryMs);
+        // Found before the system let it be opened (its permissions come a moment later, a
+        // modem manager may probe it for a while): tried again, less often as time goes on.
+        m_reopenFailure = QStringLiteral("%1 came back but could not be opened: %2")
+                              .arg(path, whyNotOpen(m_line));
+        m_watch.lookSoon(
+            std::min(reopenRetryMs << std::min(m_reopenTries++, 4), AdapterWatch::backstopMs));
         return;
     }
     m_watch.stop();

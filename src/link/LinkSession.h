@@ -47,7 +47,7 @@ public:
     static constexpr int statusTickMs = 250;
     static constexpr int watchdogMs = 1000;
     static constexpr int watchdogAfterTransferMs = 2000;
-    // A device found again that would not open yet is tried again this soon.
+    // A device found again that would not open yet is tried again this soon (then less often).
     static constexpr int reopenRetryMs = 100;
 
     // What the ECU says it is busy with, in characters 30 to 36 of a screen.
@@ -198,6 +198,9 @@ private:
     std::function<bool()> m_reconnectVeto;
     bool m_reconnecting = false;
     int m_reconnects = 0;
+    // Why the adapter, found again, would not open; how often it was tried.
+    QString m_reopenFailure;
+    int m_reopenTries = 0;
     struct LostLine
     {
         int commPort = 0;

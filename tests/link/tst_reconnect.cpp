@@ -33,12 +33,17 @@ class TableLine : public MemorySerialLine
 public:
     explicit TableLine(TableAdapterDirectory &table) : m_table(table) {}
     QStringList opened;
+    QStringList busy; // present, but another program holds them
 
 protected:
     bool openDevice() override
     {
         if (!m_table.describe(devicePath()).present())
             return false;
+        if (busy.contains(devicePath())) {
+            setOpenFailure(OpenFailure::Busy);
+            return false;
+        }
         opened << devicePath();
         return MemorySerialLine::openDevice();
     }
@@ -205,7 +210,7 @@ void ReconnectTest::identities()
 }
 
 enum class Loss { Stream, Transfer, Capture, Ambiguous, Off };
-enum class End { Returns, OtherFirst, Esc, Disconnect, Button, Timeout, ConnectIgnored };
+enum class End { Returns, OtherFirst, Esc, Disconnect, Button, Timeout, Held, ConnectIgnored };
 Q_DECLARE_METATYPE(Loss)
 Q_DECLARE_METATYPE(End)
 
@@ -223,6 +228,10 @@ void ReconnectTest::theSessionWaits_data()
     QTest::newRow("Disconnect") << Loss::Stream << End::Disconnect << false << lost;
     QTest::newRow("the connect button") << Loss::Stream << End::Button << false << lost;
     QTest::newRow("time limit") << Loss::Stream << End::Timeout << false << lost;
+    QTest::newRow("back, held by another program, then the time limit")
+        << Loss::Stream << End::Held << false
+        << "It was not reconnected: /dev/ttyUSB1 came back but could not be opened: another "
+           "program is using the device";
     QTest::newRow("during a transfer") << Loss::Transfer << End::Returns << false << lost;
     QTest::newRow("during a capture") << Loss::Capture << End::Returns << false << lost;
     QTest::newRow("ambiguous") << Loss::Ambiguous << End::Returns << false
@@ -237,7 +246,7 @@ void ReconnectTest::theSessionWaits()
     QFETCH(End, end);
     QFETCH(bool, back);
     QFETCH(QString, boxSays);
-    Session s(loss != Loss::Off, end == End::Timeout ? 1 : 60);
+    Session s(loss != Loss::Off, end == End::Timeout || end == End::Held ? 1 : 60);
     if (loss == Loss::Ambiguous) {
         s.table.add(QStringLiteral("/dev/ttyUSB7"), QStringLiteral("A1"), ftdi, ft232);
         s.table.setPresent(QStringLiteral("/dev/ttyUSB7"), true);
@@ -283,6 +292,11 @@ void ReconnectTest::theSessionWaits()
     case End::Button:
         s.session.toggleConnection();
         break;
+    case End::Held:
+        s.line.busy << QStringLiteral("/dev/ttyUSB1");
+        s.plug(QStringLiteral("/dev/ttyUSB1"), QStringLiteral("A1"));
+        QVERIFY(s.session.reconnecting());
+        [[fallthrough]];
     case End::Timeout:
         QTRY_VERIFY_WITH_TIMEOUT(!s.session.reconnecting(), 20000);
         break;
@@ -315,7 +329,8 @@ void ReconnectTest::theSessionWaits()
                      QStringLiteral("The connection to the ECU on Com 1 ((memory)) was lost")),
                  qPrintable(boxes.first()));
         QVERIFY2(boxes.first().contains(boxSays), qPrintable(boxes.first()));
-        QCOMPARE(boxes.first().contains("not reconnected"), loss == Loss::Ambiguous);
+        QCOMPARE(boxes.first().contains("not reconnected"),
+                 loss == Loss::Ambiguous || end == End::Held);
         if (waits)
             QCOMPARE(statuses.last(), QString());
     }
