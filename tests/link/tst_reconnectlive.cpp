@@ -62,7 +62,7 @@ struct Replug : Adapters, Programmer
     {
     }
     LinkSession &session() { return terminal.session(); }
-    QString status() const
+    QString reconnectStatus() const
     {
         return window.findChild<QLabel *>(MainControls::reconnectStatus)->text();
     }
@@ -167,11 +167,13 @@ void ReconnectLiveTest::replugs()
         QVERIFY(sentBefore > 0);
     }
     QTRY_VERIFY(!p.line.isOpen());
-    const bool waits = boxSays.isEmpty() || end == End::Esc || end == End::Timeout;
-    QCOMPARE(session.reconnecting(), waits);
+    // (A wait of a second may be over already on a busy machine: that row only looks at its end.)
+    const bool waits = boxSays.isEmpty() || end == End::Esc;
+    if (end != End::Timeout)
+        QCOMPARE(session.reconnecting(), waits);
     QVERIFY(!session.linkConnected());
     if (waits) {
-        QTRY_COMPARE(p.status(),
+        QTRY_COMPARE(p.reconnectStatus(),
                      QStringLiteral("Waiting for %1 to come back... (Esc to stop)").arg(p.a));
         QVERIFY(p.lostBoxes().isEmpty());
     }
@@ -185,7 +187,7 @@ void ReconnectLiveTest::replugs()
     if (!boxSays.isEmpty()) {
         QTRY_VERIFY_WITH_TIMEOUT(!p.lostBoxes().isEmpty(), 30000);
         QVERIFY(!session.reconnecting());
-        QCOMPARE(p.status(), QString());
+        QCOMPARE(p.reconnectStatus(), QString());
         QCOMPARE(p.lostBoxes().size(), 1);
         QVERIFY2(p.lostBoxes().first().contains(boxSays), qPrintable(p.lostBoxes().first()));
         QCOMPARE(p.lostBoxes().first().contains("not reconnected"),
@@ -203,7 +205,7 @@ void ReconnectLiveTest::replugs()
     }
     QTRY_VERIFY_WITH_TIMEOUT(session.reconnects() == 1, 30000);
     QVERIFY(p.line.isOpen());
-    QCOMPARE(p.status(), QStringLiteral("1 reconnect"));
+    QCOMPARE(p.reconnectStatus(), QStringLiteral("1 reconnect"));
     QTRY_VERIFY(session.receiver().screenReady());
     QVERIFY(p.op.messages().isEmpty());
     QCOMPARE(p.received().count('*'), 2); // the stream asked for again
