@@ -365,14 +365,14 @@ void ReconnectTest::campaign()
         QCOMPARE(s.line.history().mid(s.line.history().size() - 2),
                  (QStringList{"open", "write 42"}));
     });
-    for (int step = 0; step < 400; ++step) {
-        const int what = int(random.bounded(10));
+    for (int step = 0; step < 2000; ++step) {
+        const int what = int(random.bounded(12));
         const QString name = names.at(int(random.bounded(int(names.size()))));
         if (what <= 2) { // a device appears or goes
             s.table.add(name, serials.at(int(random.bounded(int(serials.size())))), ftdi, ft232);
             s.table.setPresent(name, random.bounded(3) != 0);
             s.session.adapterWatch().look();
-        } else if (what == 3 && s.line.isOpen()) { // the cable goes
+        } else if (what <= 4 && s.line.isOpen()) { // the cable goes
             if (random.bounded(3) == 0)
                 s.session.enterTransferMode();
             s.veto = random.bounded(6) == 0;
@@ -380,15 +380,15 @@ void ReconnectTest::campaign()
                         s.session.adapterIdentity().ambiguity().isEmpty();
             s.line.failDevice(QStringLiteral("Resource error"));
             ++losses;
-        } else if (what == 4) {
-            s.session.stopReconnecting();
         } else if (what == 5) {
+            s.session.stopReconnecting();
+        } else if (what <= 7) {
             s.session.connectLink();
-        } else if (what == 6) {
+        } else if (what == 8) {
             s.session.disconnectLink();
-        } else if (what == 7 && s.line.isOpen()) {
+        } else if (what == 9 && s.line.isOpen()) {
             s.line.feed(movingScreen(step % 60));
-        } else if (what == 8 && s.session.transferMode()) {
+        } else if (what == 10 && s.session.transferMode()) {
             s.session.resumeStream(true);
         } else {
             s.session.adapterWatch().look();
@@ -411,7 +411,8 @@ void ReconnectTest::campaign()
                  qPrintable(m.text));
         lostBoxes += m.text.startsWith("The connection to the ECU") ? 1 : 0;
     }
-    QVERIFY(losses > 0 && s.returns > 0);
+    QVERIFY2(losses >= 20 && s.returns >= 5,
+             qPrintable(QStringLiteral("%1 lost, %2 back").arg(losses).arg(s.returns)));
     QCOMPARE(lostBoxes + s.returns + (s.session.reconnecting() ? 1 : 0), losses);
 }
 
