@@ -49,7 +49,6 @@ void SimReplugTest::unplugAndTheSecondAdapter()
     QVERIFY(!QFileInfo::exists(second)); // it comes while the first is away
     QSerialPort port;
     QVERIFY(!streamOf(port, first, 200).isEmpty());
-    const QString before = sim.device();
 
     // Gone at once: the terminal's side fails, the link goes.
     bool failed = false;
@@ -68,9 +67,9 @@ void SimReplugTest::unplugAndTheSecondAdapter()
     QVERIFY(QFileInfo(second).isSymLink() || QFileInfo::exists(second));
     QCOMPARE(sim.secondAdapterBytes(), 0);
 
-    // Back behind the same link on a new device; the first byte is a screen's start.
+    // Back behind the same link on a new pseudo-terminal (its number may be the old one's);
+    // the first byte is a screen's start.
     QVERIFY(sim.waitForNewDevice());
-    QVERIFY(sim.device() != before);
     QCOMPARE(QFileInfo(first).symLinkTarget(), sim.device());
     const QByteArray again = streamOf(port, first, 200);
     QVERIFY(again.size() >= 200);
