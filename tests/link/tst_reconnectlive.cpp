@@ -208,7 +208,7 @@ void ReconnectLiveTest::replugs()
     QCOMPARE(p.reconnectStatus(), QStringLiteral("1 reconnect"));
     QTRY_VERIFY(session.receiver().screenReady());
     QVERIFY(p.op.messages().isEmpty());
-    QCOMPARE(p.received().count('*'), 2); // the stream asked for again
+    QTRY_COMPARE(p.received().count('*'), 2); // the stream asked for again
     if (second)
         QCOMPARE(p.sim.secondAdapterBytes(), 0);
     if (during != During::Recording)
