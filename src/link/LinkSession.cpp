@@ -370,8 +370,10 @@ void LinkSession::adapterFound(const QString &path)
     if (!m_line.open()) {
         // Found before the system let it be opened (its permissions come a moment later, a
         // modem manager may probe it for a while): tried again, less often as time goes on.
-        m_reopenFailure = QStringLiteral("%1 came back but could not be opened: %2")
-                              .arg(path, whyNotOpen(m_line));
+        const QString failure = QStringLiteral("%1 came back but could not be opened: %2")
+                                    .arg(path, whyNotOpen(m_line));
+        if (std::exchange(m_reopenFailure, failure) != failure)
+            emit reconnectStatusChanged(reconnectStatus());
         m_watch.lookSoon(
             std::min(reopenRetryMs << std::min(m_reopenTries++, 4), AdapterWatch::backstopMs));
         return;
@@ -423,7 +425,8 @@ void LinkSession::setReconnectChoice(const PortPreferences::Reconnect &choice)
 QString LinkSession::reconnectStatus() const
 {
     if (m_reconnecting)
-        return QStringLiteral("Waiting for %1 to come back... (Esc to stop)").arg(m_lost.device);
+        return QStringLiteral("Waiting for %1 to come back... (Esc to stop)").arg(m_lost.device) +
+               (m_reopenFailure.isEmpty() ? QString() : QStringLiteral("  ") + m_reopenFailure);
     if (m_reconnects == 0)
         return QString();
     return m_reconnects == 1 ? QStringLiteral("1 reconnect")

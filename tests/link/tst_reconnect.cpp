@@ -296,6 +296,11 @@ void ReconnectTest::theSessionWaits()
         s.line.busy << QStringLiteral("/dev/ttyUSB1");
         s.plug(QStringLiteral("/dev/ttyUSB1"), QStringLiteral("A1"));
         QVERIFY(s.session.reconnecting());
+        // The wait goes on, and says what holds it up.
+        QCOMPARE(statuses.last(), QStringLiteral("Waiting for (memory) to come back... (Esc to "
+                                                 "stop)  /dev/ttyUSB1 came back but could not "
+                                                 "be opened: another program is using the "
+                                                 "device; close it and try again."));
         [[fallthrough]];
     case End::Timeout:
         QTRY_VERIFY_WITH_TIMEOUT(!s.session.reconnecting(), 20000);

@@ -1,8 +1,9 @@
 // A replug of the adapter while the terminal and its windows run against the virtual ECU on a
 // pseudo-terminal behind a stable link: the stream and a running recording carry on, another
 // adapter appearing first is never opened, a map read or a burn is never resumed, and Esc, the
-// time limit or the choice off end the session with the lost line's box. And the port dialog
-// keeps the choice per Com number.
+// time limit or the choice off end the session with the lost line's box; replugs at odd
+// moments (a chattering connector, another program holding the device at its return, the end
+// of the program, a table loading). And the port dialog keeps the choice per Com number.
 #include "common/MainControls.h"
 #include "link/MemorySerialLine.h"
 #include "link/ui/PortSettingsDialog.h"
@@ -15,6 +16,9 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSerialPort>
 #include <QSettings>
 #include <QSpinBox>
 #include <QtTest>
@@ -88,6 +92,8 @@ class ReconnectLiveTest : public QObject
 private slots:
     void replugs_data();
     void replugs();
+    void oddMoments_data();
+    void oddMoments();
     void theChoiceIsKeptPerComNumber();
 };
 
@@ -235,6 +241,74 @@ void ReconnectLiveTest::replugs()
     QVERIFY2(gap >= 1000, qPrintable(QString::number(gap)));
     QVERIFY(gap > data.pauseMs); // the viewer shows a pause there
     QCOMPARE(data.size() - gapAt - 1, sentAfter);
+}
+
+enum class Odd { RapidReplugs, HeldAtItsReturn, ExitWhileWaiting, TableViewLoading };
+Q_DECLARE_METATYPE(Odd)
+
+void ReconnectLiveTest::oddMoments_data()
+{
+    QTest::addColumn<Odd>("odd");
+    QTest::newRow("rapid replugs") << Odd::RapidReplugs;
+    QTest::newRow("held by another program at its return") << Odd::HeldAtItsReturn;
+    QTest::newRow("the program ends while waiting") << Odd::ExitWhileWaiting;
+    QTest::newRow("pulled while T loads the table") << Odd::TableViewLoading;
+}
+
+void ReconnectLiveTest::oddMoments()
+{
+    QFETCH(Odd, odd);
+    Replug p({}, {"--baud", "19200"}, false, Identities::System, {true, 60});
+    LinkSession &session = p.session();
+    QVERIFY(session.receiver().screenReady());
+    p.terminal.recorder().setFolder(p.dir.filePath(QStringLiteral("recordings")));
+    QVERIFY(p.terminal.recorder().start());
+    QTRY_VERIFY(p.terminal.recorder().records() >= 5);
+    switch (odd) {
+    case Odd::RapidReplugs: // a connector that chatters
+        for (int i = 0; i < 12; ++i) {
+            p.sim.command(QStringLiteral("unplug 0.0%1").arg(i % 9 + 1));
+            QTest::qWait(int(QRandomGenerator::global()->bounded(5, 150)));
+        }
+        break;
+    case Odd::HeldAtItsReturn: { // a modem manager probes the new device first
+        p.sim.command(QStringLiteral("unplug 0.5"));
+        QTRY_VERIFY(session.reconnecting());
+        QVERIFY(p.sim.waitForNewDevice());
+        QSerialPort other;
+        other.setPortName(p.a);
+        QVERIFY(other.open(QIODevice::ReadWrite));
+        QTRY_VERIFY_WITH_TIMEOUT(p.reconnectStatus().contains("another program is using"), 10000);
+        QVERIFY(session.reconnecting());
+        other.close();
+        break;
+    }
+    case Odd::ExitWhileWaiting:
+        p.sim.command(QStringLiteral("unplug 600"));
+        QTRY_VERIFY(session.reconnecting());
+        p.window.close();
+        QVERIFY(!session.reconnecting());
+        QVERIFY(!p.line.isOpen());
+        QVERIFY(!p.terminal.recorder().recording());
+        QVERIFY(p.op.messages().isEmpty());
+        return;
+    case Odd::TableViewLoading:
+        QTimer::singleShot(20, [&] { p.sim.command(QStringLiteral("unplug 0.5")); });
+        p.window.activateWindow();
+        QTest::keyClick(p.window.windowHandle(), Qt::Key_T);
+        break;
+    }
+    // Back, the recording still the one file, nothing said in a box.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        p.line.isOpen() && !session.reconnecting() && session.reconnects() >= 1, 30000);
+    const QString path = p.terminal.recorder().path();
+    const qint64 records = p.terminal.recorder().records();
+    QTRY_VERIFY(p.terminal.recorder().records() > records + 5);
+    QVERIFY(p.terminal.recorder().recording());
+    QCOMPARE(p.terminal.recorder().path(), path);
+    QVERIFY(p.op.messages().isEmpty());
+    QVERIFY2(QRegularExpression("^\\d+ reconnects?$").match(p.reconnectStatus()).hasMatch(),
+             qPrintable(p.reconnectStatus()));
 }
 
 void ReconnectLiveTest::theChoiceIsKeptPerComNumber()
