@@ -9,6 +9,7 @@
 #include "common/ScriptedOperator.h"
 #include "common/Wait.h"
 #include "CpuTime.h"
+#include "link/AdapterWatch.h"
 #include "link/QtSerialLine.h"
 #include "support/SimProcess.h"
 

@@ -49,11 +49,12 @@ QList<AdapterInfo> SystemAdapterDirectory::present() const
     return devices;
 }
 
-AdapterInfo SystemAdapterDirectory::describe(const QString &path) const
+AdapterInfo SystemAdapterDirectory::describe(const QString &path,
+                                             const QList<AdapterInfo> &present) const
 {
     const QString device = QFileInfo(path).canonicalFilePath();
     if (!device.isEmpty()) {
-        for (AdapterInfo info : present()) {
+        for (AdapterInfo info : present) {
             if (info.device == device) {
                 info.path = path;
                 return info;

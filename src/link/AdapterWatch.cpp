@@ -1,5 +1,6 @@
 #include "AdapterWatch.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 AdapterWatch::AdapterWatch(QObject *parent) : QObject(parent)
@@ -8,7 +9,7 @@ AdapterWatch::AdapterWatch(QObject *parent) : QObject(parent)
     m_backstop.setInterval(backstopMs);
     m_deadline.setSingleShot(true);
     connect(&m_soon, &QTimer::timeout, this, &AdapterWatch::look);
-    connect(&m_backstop, &QTimer::timeout, this, &AdapterWatch::look);
+    connect(&m_backstop, &QTimer::timeout, this, &AdapterWatch::lookIfChanged);
     connect(&m_deadline, &QTimer::timeout, this, [this] {
         stop();
         emit timedOut();
@@ -27,7 +28,8 @@ void AdapterWatch::setDirectory(AdapterDirectory *directory)
 
 AdapterIdentity AdapterWatch::identify(const QString &path) const
 {
-    return AdapterIdentity::take(m_directory->describe(path), m_directory->present());
+    const QList<AdapterInfo> present = m_directory->present();
+    return AdapterIdentity::take(m_directory->describe(path, present), present);
 }
 
 void AdapterWatch::start(const AdapterIdentity &identity, int timeoutMs)
@@ -63,7 +65,7 @@ QList<AdapterInfo> AdapterWatch::candidates() const
     // The name the session used, when it is not among the system's serial devices (a link, a
     // pseudo-terminal), is a candidate too.
     QList<AdapterInfo> devices = m_directory->present();
-    const AdapterInfo own = m_directory->describe(m_identity.path());
+    const AdapterInfo own = m_directory->describe(m_identity.path(), devices);
     if (own.present() && std::none_of(devices.begin(), devices.end(),
                                       [&](const AdapterInfo &d) { return d.path == own.path; }))
         devices.append(own);
@@ -82,11 +84,30 @@ void AdapterWatch::watchFolders()
         m_folders.addPaths(missing);
 }
 
+QStringList AdapterWatch::listing() const
+{
+    QStringList names;
+    for (const QString &folder : m_folders.directories())
+        for (const QString &name : QDir(folder).entryList(QDir::AllEntries | QDir::System |
+                                                          QDir::Hidden | QDir::NoDotAndDotDot))
+            names << folder + u'/' + name;
+    return names;
+}
+
+void AdapterWatch::lookIfChanged()
+{
+    // Listing the folders costs a fraction of a millisecond; asking the system for its
+    // devices, tens of them.
+    if (listing() != m_listing)
+        look();
+}
+
 void AdapterWatch::look()
 {
     if (!m_active)
         return;
     watchFolders();
+    m_listing = listing();
     const AdapterIdentity::Search search = m_identity.findIn(candidates());
     if (!search.ambiguity.isEmpty()) {
         stop();

@@ -10,16 +10,17 @@
 #include <memory>
 
 // Watches, after a lost line, for the adapter with a given identity to come back, for at most
-// a given time. It looks when something changes in the folders where devices appear (told by
-// the system, no polling), and twice a second besides in case a change went unreported. A
-// device with another identity is never reported, whatever its name; two that match are
-// reported as ambiguous, and neither is chosen.
+// a given time. It looks at the devices present when something changes in the folders where
+// devices appear (told by the system, no polling); twice a second besides it lists those
+// folders, and looks when the listing changed unreported (a folder made while it was not yet
+// watched). A device with another identity is never reported, whatever its name; two that
+// match are reported as ambiguous, and neither is chosen.
 class AdapterWatch : public QObject
 {
     Q_OBJECT
 public:
     // A look this long after the first change of a burst, so one look sees the whole burst.
-    static constexpr int settleMs = 15;
+    static constexpr int settleMs = 30;
     static constexpr int backstopMs = 500;
     // A device still there when the line was lost, or there at once again, is reported only
     // after this long (a device file outlives its adapter for a moment).
@@ -53,12 +54,16 @@ signals:
 private:
     QList<AdapterInfo> candidates() const;
     void watchFolders();
+    // The names in the watched folders.
+    QStringList listing() const;
+    void lookIfChanged();
 
     SystemAdapterDirectory m_system;
     AdapterDirectory *m_directory = &m_system;
     AdapterIdentity m_identity;
     bool m_active = false;
     bool m_seenGone = false;
+    QStringList m_listing; // at the last look
     int m_goneGraceMs = defaultGoneGraceMs;
     QElapsedTimer m_since;
     QFileSystemWatcher m_folders;

@@ -1,5 +1,6 @@
 #include "LinkSession.h"
 
+#include "AdapterWatch.h"
 #include "common/Operator.h"
 #include "common/TextCodec.h"
 #include "EcuRules.h"
@@ -9,7 +10,7 @@
 
 LinkSession::LinkSession(SerialLine &line, Operator &op, QObject *parent)
     : QObject(parent), m_line(line), m_operator(op),
-      m_messages(op, [this] { return m_line.isOpen(); })
+      m_messages(op, [this] { return m_line.isOpen(); }), m_watch(new AdapterWatch)
 {
     m_timer1.setInterval(statusTickMs);
     m_timer2.setInterval(watchdogMs);
@@ -17,16 +18,18 @@ LinkSession::LinkSession(SerialLine &line, Operator &op, QObject *parent)
     connect(&m_timer2, &QTimer::timeout, this, &LinkSession::watchdogTick);
     connect(&m_line, &SerialLine::commEvent, this, &LinkSession::onCommEvent);
     connect(&m_line, &SerialLine::lineFailed, this, &LinkSession::onLineFailed);
-    connect(&m_watch, &AdapterWatch::found, this, &LinkSession::adapterFound);
-    connect(&m_watch, &AdapterWatch::ambiguous, this,
+    connect(m_watch.get(), &AdapterWatch::found, this, &LinkSession::adapterFound);
+    connect(m_watch.get(), &AdapterWatch::ambiguous, this,
             [this](const QString &why) { endReconnect(why, why); });
-    connect(&m_watch, &AdapterWatch::timedOut, this, [this] {
+    connect(m_watch.get(), &AdapterWatch::timedOut, this, [this] {
         // A device that came back but would not open is worth naming in the box.
         endReconnect(
             QStringLiteral("it did not come back within %1 s").arg(m_reconnect.timeoutSeconds),
             m_reopenFailure);
     });
 }
+
+LinkSession::~LinkSession() = default;
 
 void LinkSession::writeByte(char byte)
 {
@@ -60,7 +63,7 @@ void LinkSession::connectLink()
         emit lineOpened(m_line.settings(), m_line.commPort());
     }
     // What tells this adapter from any other, while it is surely the one plugged in.
-    m_identity = m_reconnect.on ? m_watch.identify(m_line.devicePath()) : AdapterIdentity();
+    m_identity = m_reconnect.on ? m_watch->identify(m_line.devicePath()) : AdapterIdentity();
     resetLinkState();
     emit connecting();
 }
@@ -359,7 +362,7 @@ void LinkSession::waitForAdapter()
     resetLinkState();
     emit reconnectWaiting(m_lost.device);
     emit reconnectStatusChanged(reconnectStatus());
-    m_watch.start(m_identity, m_reconnect.timeoutSeconds * 1000);
+    m_watch->start(m_identity, m_reconnect.timeoutSeconds * 1000);
 }
 
 void LinkSession::adapterFound(const QString &path)
@@ -374,11 +377,11 @@ void LinkSession::adapterFound(const QString &path)
                                     .arg(path, whyNotOpen(m_line));
         if (std::exchange(m_reopenFailure, failure) != failure)
             emit reconnectStatusChanged(reconnectStatus());
-        m_watch.lookSoon(
+        m_watch->lookSoon(
             std::min(reopenRetryMs << std::min(m_reopenTries++, 4), AdapterWatch::backstopMs));
         return;
     }
-    m_watch.stop();
+    m_watch->stop();
     m_reconnecting = false;
     m_linkConnected = true;
     ++m_reconnects;
@@ -407,7 +410,7 @@ void LinkSession::endReconnect(const QString &why, const QString &sayInBox)
 
 void LinkSession::cancelReconnect()
 {
-    m_watch.stop();
+    m_watch->stop();
     m_reconnecting = false;
 }
 

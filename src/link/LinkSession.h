@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AdapterWatch.h"
+#include "AdapterIdentity.h"
 #include "KeyCodes.h"
 #include "PortPreferences.h"
 #include "ScreenReceiver.h"
@@ -12,7 +12,9 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
+class AdapterWatch;
 class SerialLine;
 
 // What the layers above the link do with the screens: the live display, or the command line's
@@ -55,6 +57,7 @@ public:
     Q_ENUM(EcuBusy)
 
     LinkSession(SerialLine &line, Operator &op, QObject *parent = nullptr);
+    ~LinkSession() override;
 
     void setConsumer(ScreenConsumer *consumer) { m_consumer = consumer; }
 
@@ -89,7 +92,7 @@ public:
     // Something besides a transfer that a lost line must end (a capture sweep): while it
     // says true, the session does not wait for the adapter.
     void setReconnectVeto(std::function<bool()> veto) { m_reconnectVeto = std::move(veto); }
-    AdapterWatch &adapterWatch() { return m_watch; }
+    AdapterWatch &adapterWatch() { return *m_watch; }
     // The identity of the session's adapter, taken at Connect when reconnecting is on.
     const AdapterIdentity &adapterIdentity() const { return m_identity; }
     bool reconnecting() const { return m_reconnecting; }
@@ -191,7 +194,7 @@ private:
     bool m_transferMode = false;
     SessionMessages m_messages;
 
-    AdapterWatch m_watch;
+    std::unique_ptr<AdapterWatch> m_watch;
     AdapterIdentity m_identity;
     PortPreferences::Reconnect m_reconnect;
     bool m_reconnectFixed = false; // set by setReconnectChoice(), not read per Com number

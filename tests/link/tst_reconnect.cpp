@@ -3,6 +3,7 @@
 // the watch's looks run by hand; and a seeded campaign of unplugs, other devices, transfers and
 // keys that checks the rules over many schedules.
 #include "common/ScriptedOperator.h"
+#include "link/AdapterWatch.h"
 #include "link/LinkSession.h"
 #include "link/MemorySerialLine.h"
 #include "support/Screens.h"

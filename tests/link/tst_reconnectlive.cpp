@@ -5,6 +5,7 @@
 // moments (a chattering connector, another program holding the device at its return, the end
 // of the program, a table loading). And the port dialog keeps the choice per Com number.
 #include "common/MainControls.h"
+#include "link/AdapterWatch.h"
 #include "link/MemorySerialLine.h"
 #include "link/ui/PortSettingsDialog.h"
 #include "recording/RecordingReader.h"

@@ -42,7 +42,11 @@ public:
                 devices << info;
         return devices;
     }
-    AdapterInfo describe(const QString &path) const override
+    AdapterInfo describe(const QString &path, const QList<AdapterInfo> &) const override
+    {
+        return describe(path);
+    }
+    AdapterInfo describe(const QString &path) const
     {
         AdapterInfo info = m_table.value(path);
         info.path = path;
