@@ -211,7 +211,17 @@ void ReconnectTest::identities()
 }
 
 enum class Loss { Stream, Transfer, Capture, Ambiguous, Off };
-enum class End { Returns, OtherFirst, Esc, Disconnect, Button, Timeout, Held, ConnectIgnored };
+enum class End {
+    Returns,
+    OtherFirst,
+    TwoBack,
+    Esc,
+    Disconnect,
+    Button,
+    Timeout,
+    Held,
+    ConnectIgnored
+};
 Q_DECLARE_METATYPE(Loss)
 Q_DECLARE_METATYPE(End)
 
@@ -225,6 +235,10 @@ void ReconnectTest::theSessionWaits_data()
     QTest::newRow("the adapter returns") << Loss::Stream << End::Returns << true << QString();
     QTest::newRow("another device first") << Loss::Stream << End::OtherFirst << true << QString();
     QTest::newRow("F1 while waiting") << Loss::Stream << End::ConnectIgnored << true << QString();
+    QTest::newRow("two devices come back with its identity")
+        << Loss::Stream << End::TwoBack << false
+        << "It was not reconnected: /dev/ttyUSB1 and /dev/ttyUSB3 both match the adapter (USB "
+           "0403:6001 serial A1).";
     QTest::newRow("Esc") << Loss::Stream << End::Esc << false << lost;
     QTest::newRow("Disconnect") << Loss::Stream << End::Disconnect << false << lost;
     QTest::newRow("the connect button") << Loss::Stream << End::Button << false << lost;
@@ -276,6 +290,11 @@ void ReconnectTest::theSessionWaits()
         s.plug(QStringLiteral("/dev/ttyUSB0"), QStringLiteral("G9"));
         s.plug(QStringLiteral("(memory)"), QStringLiteral("G8")); // even under the old name
         QVERIFY(s.line.history().isEmpty());
+        s.plug(QStringLiteral("/dev/ttyUSB1"), QStringLiteral("A1"));
+        break;
+    case End::TwoBack: // a clone of the adapter appears with it
+        s.table.add(QStringLiteral("/dev/ttyUSB3"), QStringLiteral("A1"), ftdi, ft232);
+        s.table.setPresent(QStringLiteral("/dev/ttyUSB3"), true);
         s.plug(QStringLiteral("/dev/ttyUSB1"), QStringLiteral("A1"));
         break;
     case End::ConnectIgnored:
@@ -336,7 +355,7 @@ void ReconnectTest::theSessionWaits()
                  qPrintable(boxes.first()));
         QVERIFY2(boxes.first().contains(boxSays), qPrintable(boxes.first()));
         QCOMPARE(boxes.first().contains("not reconnected"),
-                 loss == Loss::Ambiguous || end == End::Held);
+                 loss == Loss::Ambiguous || end == End::Held || end == End::TwoBack);
         if (waits)
             QCOMPARE(statuses.last(), QString());
     }
