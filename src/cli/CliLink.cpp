@@ -10,6 +10,9 @@ CliLink::CliLink(const QString &device, int baud) : m_session(m_line, m_quiet)
     m_line.setDevicePath(device);
     m_line.setSettings(QStringLiteral("%1,n,8,1").arg(baud));
     m_session.setConsumer(this);
+    // The terminal's reconnect choice for its Com number is not the command line's: only
+    // --reconnect waits for the adapter.
+    m_session.setReconnectChoice({});
     m_lastScreen.start();
     QObject::connect(&m_session, &LinkSession::reconnectWaiting, this, &CliLink::waiting);
     QObject::connect(&m_session, &LinkSession::reconnected, this,

@@ -1,11 +1,13 @@
 // quorvanta-cli monitor --reconnect as a logging script runs it, against the virtual ECU behind a
 // link that its replugs keep: the output goes on across two replugs (one line on the error
 // stream per loss and per return, the time away a gap in the time column), the wait ends at its
-// time limit or at Ctrl+C with exit 3, and without --reconnect a lost line ends it as before.
+// time limit or at Ctrl+C with exit 3, and without --reconnect a lost line ends it as before,
+// whatever the terminal's reconnect choice for its Com number.
 #include "common/Wait.h"
 #include "support/SimProcess.h"
 
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -19,8 +21,11 @@ struct Monitor
     QProcess process;
     QString out, err;
 
-    void start(const QStringList &arguments)
+    void start(const QStringList &arguments, const QString &configHome)
     {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+        process.setProcessEnvironment(environment);
         process.start(QStringLiteral(QUORVANTA_CLI_PATH), QStringList{"monitor"} + arguments);
         process.closeWriteChannel();
     }
@@ -62,15 +67,19 @@ void CliReconnectTest::monitorAcrossReplugs_data()
     QTest::addColumn<int>("exit");
     QTest::addColumn<int>("returns");
     QTest::addColumn<QString>("lastWords");
+    QTest::addColumn<bool>("terminalChoice"); // the terminal reconnects on Com 1
     QTest::newRow("two replugs") << QStringList{"--reconnect"} << QList<int>{1, 1} << true << 0 << 2
-                                 << QString();
+                                 << QString() << false;
     QTest::newRow("time limit") << QStringList{"--reconnect", "--reconnect-timeout", "1"}
                                 << QList<int>{600} << false << 3 << 0
-                                << "was lost and not resumed: it did not come back within 1 s.";
-    QTest::newRow("Ctrl+C while away")
-        << QStringList{"--reconnect"} << QList<int>{600} << true << 3 << 0 << "Stopped waiting for";
+                                << "was lost and not resumed: it did not come back within 1 s."
+                                << true;
+    QTest::newRow("Ctrl+C while away") << QStringList{"--reconnect"} << QList<int>{600} << true << 3
+                                       << 0 << "Stopped waiting for" << false;
     QTest::newRow("without --reconnect")
-        << QStringList{} << QList<int>{1} << false << 3 << 0 << "was lost.";
+        << QStringList{} << QList<int>{1} << false << 3 << 0 << "was lost." << false;
+    QTest::newRow("without --reconnect, the terminal's choice on")
+        << QStringList{} << QList<int>{1} << false << 3 << 0 << "was lost." << true;
 }
 
 void CliReconnectTest::monitorAcrossReplugs()
@@ -81,12 +90,21 @@ void CliReconnectTest::monitorAcrossReplugs()
     QFETCH(int, exit);
     QFETCH(int, returns);
     QFETCH(QString, lastWords);
+    QFETCH(bool, terminalChoice);
     QTemporaryDir dir;
+    // The terminal's settings, which the command line shares.
+    QSettings settings(dir.filePath(QStringLiteral("config/Quorvanta/Terminal.conf")),
+                       QSettings::IniFormat);
+    settings.setValue(QStringLiteral("Reconnect/Com1"),
+                      terminalChoice ? QStringLiteral("True") : QStringLiteral("False"));
+    settings.setValue(QStringLiteral("Reconnect/Com1Seconds"), QStringLiteral("600"));
+    settings.sync();
     const QString link = dir.filePath(QStringLiteral("ttyUSB0"));
     SimProcess sim;
     QVERIFY(sim.start({"--baud", "19200", "--link", link}));
     Monitor monitor;
-    monitor.start(QStringList{"--device", link, "--baud", "19200"} + options);
+    monitor.start(QStringList{"--device", link, "--baud", "19200"} + options,
+                  dir.filePath(QStringLiteral("config")));
     QVERIFY(monitor.waitFor([&] { return monitor.rows() >= 5; }));
     const bool reconnects = options.contains("--reconnect");
     for (int i = 0; i < unplugs.size(); ++i) {
