@@ -48,6 +48,7 @@ void LinkSession::connectLink()
             return;
         }
         writeByte(LinkByte::startStream);
+        m_streamSeen = false;
     } else {
         m_line.openInstead({});
         if (!m_line.open()) {
@@ -58,6 +59,7 @@ void LinkSession::connectLink()
         if (!m_reconnectFixed)
             m_reconnect = PortPreferences::storedReconnect(m_line.commPort());
         m_reconnects = 0;
+        m_streamSeen = false;
         m_linkConnected = true;
         m_operator.beep();
         emit lineOpened(m_line.settings(), m_line.commPort());
@@ -158,6 +160,9 @@ void LinkSession::enterTransferMode()
 {
     m_timer2.stop();
     m_transferMode = true;
+    // The ECU leaves the stream: only its screens show it back in it.
+    m_streamSeen = false;
+    m_unansweredReturn.clear();
     writeByte(LinkByte::enterTransfer);
     m_line.setInputLength(1);
     m_line.setReceiveThreshold(1);
@@ -220,8 +225,18 @@ void LinkSession::statusTick()
 void LinkSession::watchdogTick()
 {
     if (ecuBusy() == EcuBusy::None && !m_transferMode) {
+        // The adapter came back and its ECU stayed silent: the lost line was not recovered
+        // after all, and that is said as for any lost line.
+        const QString why = m_unansweredReturn.isEmpty()
+                                ? QString()
+                                : QStringLiteral("%1 came back, but the E.C.U. sent nothing on it")
+                                      .arg(m_unansweredReturn);
         disconnectLink();
         m_timer2.stop();
+        if (!why.isEmpty()) {
+            emit reconnectEnded(why);
+            reportLineLost(why);
+        }
     }
 }
 
@@ -231,6 +246,7 @@ void LinkSession::setDisconnected(bool lineClosed)
     cancelReconnect();
     m_line.openInstead({});
     m_reconnects = 0;
+    m_unansweredReturn.clear();
     if (statusShown)
         emit reconnectStatusChanged(QString());
     m_linkConnected = false;
@@ -306,6 +322,8 @@ void LinkSession::endOfScreen()
                         Operator::Icon::Error, true);
         return;
     }
+    m_streamSeen = true;
+    m_unansweredReturn.clear();
     m_receiver.markScreenReady();
 }
 
@@ -321,9 +339,11 @@ void LinkSession::onLineFailed(const QString &error)
 {
     m_lost = {m_line.commPort(), m_line.devicePath(), error};
     // Only the stream comes back by itself: a transfer (or a capture) lost with the line is
-    // for the tuner to judge, and after a stop inside a block nothing more may be sent.
+    // for the tuner to judge, and after a stop inside a block nothing more may be sent. An ECU
+    // not seen streaming since the last Connect or 253 (the firmware window gives the line back
+    // without a 252; a 252 may be lost with the line) may still be in transfer mode.
     QString why;
-    if (m_linkConnected && m_reconnect.on && !m_transferMode &&
+    if (m_linkConnected && m_reconnect.on && !m_transferMode && m_streamSeen &&
         !(m_reconnectVeto && m_reconnectVeto()) && !m_identity.isNull()) {
         why = m_identity.ambiguity();
         if (why.isEmpty()) {
@@ -384,6 +404,7 @@ void LinkSession::adapterFound(const QString &path)
     m_watch->stop();
     m_reconnecting = false;
     m_linkConnected = true;
+    m_unansweredReturn = path;
     ++m_reconnects;
     writeByte(LinkByte::startStream);
     if (!m_line.isOpen())

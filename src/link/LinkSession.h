@@ -201,6 +201,10 @@ private:
     std::function<bool()> m_reconnectVeto;
     bool m_reconnecting = false;
     int m_reconnects = 0;
+    // A whole screen came since the last Connect or 253: the ECU is in its stream.
+    bool m_streamSeen = false;
+    // The device the adapter came back under, until its first screen.
+    QString m_unansweredReturn;
     // Why the adapter, found again, would not open; how often it was tried.
     QString m_reopenFailure;
     int m_reopenTries = 0;

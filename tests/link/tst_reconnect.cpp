@@ -210,7 +210,15 @@ void ReconnectTest::identities()
     QVERIFY(identity.matches(own));
 }
 
-enum class Loss { Stream, Transfer, Capture, Ambiguous, Off };
+enum class Loss {
+    Stream,
+    Transfer,
+    Capture,
+    Ambiguous,
+    Off,
+    FirmwareExit, // the firmware window gave the line back: no 252, the ECU still transferring
+    BeforeScreens // 252 and "M" went out, and no screen came before the loss
+};
 enum class End {
     Returns,
     OtherFirst,
@@ -220,7 +228,8 @@ enum class End {
     Button,
     Timeout,
     Held,
-    ConnectIgnored
+    ConnectIgnored,
+    Silent // the adapter is back, and its ECU sends nothing
 };
 Q_DECLARE_METATYPE(Loss)
 Q_DECLARE_METATYPE(End)
@@ -253,6 +262,13 @@ void ReconnectTest::theSessionWaits_data()
                                << "It was not reconnected: (memory) and /dev/ttyUSB7 are "
                                   "adapters with the same serial number (A1).";
     QTest::newRow("the choice off") << Loss::Off << End::Returns << false << lost;
+    QTest::newRow("after the firmware window's Exit")
+        << Loss::FirmwareExit << End::Returns << false << lost;
+    QTest::newRow("after the maps window's Exit, before a screen")
+        << Loss::BeforeScreens << End::Returns << false << lost;
+    QTest::newRow("back, and the ECU silent")
+        << Loss::Stream << End::Silent << false
+        << "It was not reconnected: /dev/ttyUSB1 came back, but the E.C.U. sent nothing on it.";
 }
 
 void ReconnectTest::theSessionWaits()
@@ -271,8 +287,12 @@ void ReconnectTest::theSessionWaits()
                      [&](const QString &text) { statuses << text; });
     s.connect();
     QVERIFY(s.session.receiver().screenReady());
-    if (loss == Loss::Transfer)
+    if (loss == Loss::Transfer || loss == Loss::FirmwareExit || loss == Loss::BeforeScreens)
         s.session.enterTransferMode();
+    if (loss == Loss::FirmwareExit)
+        s.session.restoreScreenInput();
+    if (loss == Loss::BeforeScreens)
+        s.session.resumeStream(true);
     s.veto = loss == Loss::Capture;
     s.unplug();
     const bool waits = loss == Loss::Stream;
@@ -328,6 +348,12 @@ void ReconnectTest::theSessionWaits()
     case End::Returns:
         s.plug(QStringLiteral("/dev/ttyUSB1"), QStringLiteral("A1"));
         break;
+    case End::Silent:
+        s.plug(QStringLiteral("/dev/ttyUSB1"), QStringLiteral("A1"));
+        QVERIFY(s.line.isOpen());
+        s.session.statusTick();
+        s.session.watchdogTick(); // a second without a character
+        break;
     }
     // Whatever ended the wait, the adapter coming back now opens nothing.
     s.plug(QStringLiteral("/dev/ttyUSB2"), QStringLiteral("A1"));
@@ -347,7 +373,10 @@ void ReconnectTest::theSessionWaits()
         QCOMPARE(statuses.last(), QString());
         QCOMPARE(s.line.devicePath(), QStringLiteral("(memory)"));
     } else {
-        QVERIFY(s.line.history().isEmpty() || s.line.history() == QStringList{"close"});
+        if (end == End::Silent)
+            QCOMPARE(s.line.history(), (QStringList{"open", "write 42", "write 113", "close"}));
+        else
+            QVERIFY(s.line.history().isEmpty() || s.line.history() == QStringList{"close"});
         const QStringList boxes = s.boxes();
         QCOMPARE(boxes.size(), 1);
         QVERIFY2(boxes.first().startsWith(
@@ -355,7 +384,8 @@ void ReconnectTest::theSessionWaits()
                  qPrintable(boxes.first()));
         QVERIFY2(boxes.first().contains(boxSays), qPrintable(boxes.first()));
         QCOMPARE(boxes.first().contains("not reconnected"),
-                 loss == Loss::Ambiguous || end == End::Held || end == End::TwoBack);
+                 loss == Loss::Ambiguous || end == End::Held || end == End::TwoBack ||
+                     end == End::Silent);
         if (waits)
             QCOMPARE(statuses.last(), QString());
     }
@@ -384,9 +414,12 @@ void ReconnectTest::campaign()
     const QStringList serials{"A1", "A1", "G9", "B7"};
     int losses = 0, lastReturns = 0;
     bool resumable = false; // a lost line that may come back
-    QString adapter;        // the serial number of the device the session connected to
+    // A screen came since the last Connect or 253: the ECU is streaming, not transferring.
+    bool streaming = false;
+    QString adapter; // the serial number of the device the session connected to
     QObject::connect(&s.session, &LinkSession::connecting,
                      [&] { adapter = s.table.describe(s.line.devicePath()).serialNumber; });
+    QObject::connect(&s.session, &LinkSession::screenDisplayed, [&] { streaming = true; });
     QObject::connect(&s.session, &LinkSession::reconnected, [&](const QString &path, int) {
         QVERIFY2(resumable, "a line lost in a transfer or a capture came back");
         QCOMPARE(s.table.describe(path).serialNumber, adapter);
@@ -401,17 +434,24 @@ void ReconnectTest::campaign()
             s.table.setPresent(name, random.bounded(3) != 0);
             s.session.adapterWatch().look();
         } else if (what <= 4 && s.line.isOpen()) { // the cable goes
-            if (random.bounded(3) == 0)
+            if (random.bounded(3) == 0) {
                 s.session.enterTransferMode();
+                streaming = false;
+            }
             s.veto = random.bounded(6) == 0;
             resumable = s.session.linkConnected() && !s.session.transferMode() && !s.veto &&
-                        s.session.adapterIdentity().ambiguity().isEmpty();
+                        streaming && s.session.adapterIdentity().ambiguity().isEmpty();
             s.line.failDevice(QStringLiteral("Resource error"));
             ++losses;
         } else if (what == 5) {
             s.session.stopReconnecting();
         } else if (what <= 7) {
+            streaming = streaming && s.session.reconnecting(); // Connect goes on with the wait
             s.session.connectLink();
+            // The ECU mostly answers "*" with a screen before anything else happens (a line lost
+            // before one comes back is never waited for).
+            if (s.line.isOpen() && random.bounded(3) != 0)
+                s.line.feed(movingScreen(step % 60));
         } else if (what == 8) {
             s.session.disconnectLink();
         } else if (what == 9 && s.line.isOpen()) {
