@@ -405,10 +405,10 @@ void LinkSession::adapterFound(const QString &path)
     m_reconnecting = false;
     m_linkConnected = true;
     m_unansweredReturn = path;
-    ++m_reconnects;
     writeByte(LinkByte::startStream);
     if (!m_line.isOpen())
-        return; // lost again at once: the session waits again
+        return; // lost again at once: the session waits again, and this was no return
+    ++m_reconnects;
     resetLinkState();
     emit reconnected(path, m_reconnects);
     emit reconnectStatusChanged(reconnectStatus());

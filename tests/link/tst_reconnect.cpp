@@ -229,7 +229,8 @@ enum class End {
     Timeout,
     Held,
     ConnectIgnored,
-    Silent // the adapter is back, and its ECU sends nothing
+    Silent,    // the adapter is back, and its ECU sends nothing
+    LostAtOnce // the connector chatters: gone again at the first byte, then back for good
 };
 Q_DECLARE_METATYPE(Loss)
 Q_DECLARE_METATYPE(End)
@@ -266,6 +267,8 @@ void ReconnectTest::theSessionWaits_data()
         << Loss::FirmwareExit << End::Returns << false << lost;
     QTest::newRow("after the maps window's Exit, before a screen")
         << Loss::BeforeScreens << End::Returns << false << lost;
+    QTest::newRow("back, gone at once, back again")
+        << Loss::Stream << End::LostAtOnce << true << QString();
     QTest::newRow("back, and the ECU silent")
         << Loss::Stream << End::Silent << false
         << "It was not reconnected: /dev/ttyUSB1 came back, but the E.C.U. sent nothing on it.";
@@ -345,6 +348,26 @@ void ReconnectTest::theSessionWaits()
     case End::Timeout:
         QTRY_VERIFY_WITH_TIMEOUT(!s.session.reconnecting(), 20000);
         break;
+    case End::LostAtOnce: {
+        bool chatters = true;
+        s.line.onWrite = [&](const QByteArray &) {
+            if (!std::exchange(chatters, false))
+                return;
+            s.table.setPresent(QStringLiteral("/dev/ttyUSB1"), false);
+            s.line.failDevice(QStringLiteral("Resource error"));
+        };
+        s.plug(QStringLiteral("/dev/ttyUSB1"), QStringLiteral("A1"));
+        // No return to count or announce: the wait goes on, and says so once more.
+        QVERIFY(s.session.reconnecting());
+        QCOMPARE(s.session.reconnects(), 0);
+        QCOMPARE(s.returns, 0);
+        QCOMPARE(statuses.last(), QStringLiteral("Waiting for /dev/ttyUSB1 to come back... (Esc "
+                                                 "to stop)"));
+        s.line.clearHistory();
+        s.plug(QStringLiteral("/dev/ttyUSB1"), QStringLiteral("A1"));
+        s.line.onWrite = nullptr;
+        break;
+    }
     case End::Returns:
         s.plug(QStringLiteral("/dev/ttyUSB1"), QStringLiteral("A1"));
         break;
