@@ -225,18 +225,15 @@ void LinkSession::statusTick()
 void LinkSession::watchdogTick()
 {
     if (ecuBusy() == EcuBusy::None && !m_transferMode) {
-        // The adapter came back and its ECU stayed silent: the lost line was not recovered
-        // after all, and that is said as for any lost line.
-        const QString why = m_unansweredReturn.isEmpty()
-                                ? QString()
-                                : QStringLiteral("%1 came back, but the E.C.U. sent nothing on it")
-                                      .arg(m_unansweredReturn);
+        // An adapter back whose ECU stayed silent: the lost line was not recovered after all.
+        const QString back = std::exchange(m_unansweredReturn, {});
         disconnectLink();
         m_timer2.stop();
-        if (!why.isEmpty()) {
-            emit reconnectEnded(why);
-            reportLineLost(why);
-        }
+        if (back.isEmpty())
+            return;
+        const QString why = QStringLiteral("%1 came back, but the E.C.U. sent nothing on it");
+        emit reconnectEnded(why.arg(back));
+        reportLineLost(why.arg(back));
     }
 }
 
@@ -360,16 +357,8 @@ void LinkSession::onLineFailed(const QString &error)
 
 void LinkSession::reportLineLost(const QString &why)
 {
-    m_messages.post(
-        QStringLiteral("The connection to the ECU on Com %1 (%2) was lost: the adapter was "
-                       "unplugged or stopped answering. Plug it in again and press F1.")
-                .arg(m_lost.commPort)
-                .arg(m_lost.device) +
-            TextCodec::lineBreak + QStringLiteral("(%1)").arg(m_lost.error) +
-            (why.isEmpty()
-                 ? QString()
-                 : TextCodec::lineBreak + QStringLiteral("It was not reconnected: %1.").arg(why)),
-        Operator::Icon::Error, true);
+    m_messages.post(SessionMessages::lineLost(m_lost.commPort, m_lost.device, m_lost.error, why),
+                    Operator::Icon::Error, true);
 }
 
 void LinkSession::waitForAdapter()

@@ -1,5 +1,7 @@
 #include "SessionMessages.h"
 
+#include "common/TextCodec.h"
+
 #include <QTimer>
 
 SessionMessages::SessionMessages(Operator &op, std::function<bool()> sessionOn, QObject *parent)
@@ -32,4 +34,17 @@ void SessionMessages::showPending()
         m_operator.message(message.text, message.icon);
         m_open = false;
     }
+}
+
+QString SessionMessages::lineLost(int commPort, const QString &device, const QString &error,
+                                  const QString &why)
+{
+    return QStringLiteral("The connection to the ECU on Com %1 (%2) was lost: the adapter was "
+                          "unplugged or stopped answering. Plug it in again and press F1.")
+               .arg(commPort)
+               .arg(device) +
+           TextCodec::lineBreak + QStringLiteral("(%1)").arg(error) +
+           (why.isEmpty()
+                ? QString()
+                : TextCodec::lineBreak + QStringLiteral("It was not reconnected: %1.").arg(why));
 }

@@ -19,6 +19,10 @@ public:
     SessionMessages(Operator &op, std::function<bool()> sessionOn, QObject *parent = nullptr);
 
     void post(const QString &text, Operator::Icon icon, bool endsSession);
+    // The box of a line lost on Com `commPort` (`device`) with the line's `error`, and why it
+    // was not reconnected when that is worth saying.
+    static QString lineLost(int commPort, const QString &device, const QString &error,
+                            const QString &why);
 
 private:
     void showPending();
