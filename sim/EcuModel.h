@@ -44,6 +44,13 @@ public:
     std::string nextOutput(double now, size_t maxBytes);
     // An answer of transfer mode waits to be sent (it is due as soon as the line allows).
     bool answerPending() const { return m_transferMode && !m_queue.empty(); }
+    // A new line was plugged in: the rest of a screen cut off with the old one is dropped
+    // (the stream goes on with the next screen).
+    void linePlugged()
+    {
+        if (!m_transferMode)
+            m_queue.clear();
+    }
     bool streaming() const { return m_screens.streaming(); }
     bool transferMode() const { return m_transferMode; }
     // In transfer mode, the next byte received is taken as a command.

@@ -157,6 +157,8 @@ inline constexpr char recordSessionEntry[] = "RecordSession";
 inline constexpr char logViewerEntry[] = "LogViewerEntry";
 // The status bar's readout of a running session recording.
 inline constexpr char recordingStatus[] = "RecordingStatus";
+// The status bar's readout of a wait for the adapter after a lost line, and of the returns.
+inline constexpr char reconnectStatus[] = "ReconnectStatus";
 inline constexpr char exitEntry[] = "exit";
 inline constexpr char portsMenu[] = "ports";
 inline constexpr char connectEntry[] = "COM1";
@@ -284,6 +286,7 @@ inline QStringList names()
                     recordSessionEntry,
                     logViewerEntry,
                     recordingStatus,
+                    reconnectStatus,
                     exitEntry,
                     portsMenu,
                     connectEntry,

@@ -19,6 +19,8 @@ Terminal::Terminal(SerialLine &line, Operator &op, Clock &clock, QObject *parent
       m_liveView(m_panel, m_live, m_captures, m_keys), m_tableView(m_panel, m_table)
 {
     m_session.setConsumer(&m_live);
+    // A capture sweep lost with the line is not resumed by itself.
+    m_session.setReconnectVeto([this] { return m_screenCapture.sweepBusy(); });
     m_live.setListener(this);
     // The charts' LOAD readouts and axes show the chooser's labels as they stand.
     for (MapChartModel *chart : {&m_mainChart, &m_windowChart})
@@ -161,6 +163,9 @@ bool Terminal::enterCaptureWindow()
 
 bool Terminal::enterFirmwareWindow()
 {
+    if (m_session.reconnecting())
+        return false; // the line is the stream's, coming back
+
     if (m_session.linkConnected())
         m_session.enterTransferMode();
     return true;

@@ -19,7 +19,17 @@ CliLink::CliLink(SerialLine &line, int baud) : m_line(line), m_session(m_line, m
 {
     m_line.setSettings(QStringLiteral("%1,n,8,1").arg(baud));
     m_session.setConsumer(this);
+    // The terminal's reconnect choice for its Com number is not the command line's: only
+    // --reconnect waits for the adapter.
+    m_session.setReconnectChoice({});
     m_lastScreen.start();
+    QObject::connect(&m_session, &LinkSession::reconnectWaiting, this, &CliLink::waiting);
+    QObject::connect(&m_session, &LinkSession::reconnected, this,
+                     [this](const QString &device, int count) {
+                         m_lastScreen.restart();
+                         emit back(device, count);
+                     });
+    QObject::connect(&m_session, &LinkSession::reconnectEnded, this, &CliLink::gaveUp);
 }
 
 bool CliLink::displayScreen()

@@ -33,7 +33,14 @@ public:
     const LiveValues &values() const { return m_values; }
     quint64 screens() const { return m_screens; }
     qint64 msSinceLastScreen() const { return m_lastScreen.elapsed(); }
-    bool lost() const { return !m_line.isOpen(); }
+    // The line is gone and not being waited for.
+    bool lost() const { return !m_line.isOpen() && !m_session.reconnecting(); }
+    // After a lost line, wait up to `timeoutSeconds` for the same adapter to come back and
+    // start its stream again.
+    void reconnectFor(int timeoutSeconds) { m_session.setReconnectChoice({true, timeoutSeconds}); }
+    bool reconnecting() const { return m_session.reconnecting(); }
+    // The wait for the adapter ends here; the session with it.
+    void stopWaiting() { m_session.stopReconnecting(); }
     QString device() const { return m_line.devicePath(); }
 
     // What the screens say of the engine and the ECU's type, for the rules of map transfers.
@@ -56,6 +63,12 @@ public:
 signals:
     // A screen was decoded into values().
     void screenDecoded();
+    // The line was lost, and the link waits for the adapter.
+    void waiting();
+    // The adapter is back under `device`; `count` returns so far.
+    void back(const QString &device, int count);
+    // The link ended without its adapter, for `why`.
+    void gaveUp(const QString &why);
 
 private:
     // The session's boxes are for the windows: the link says what went wrong itself.

@@ -5,6 +5,7 @@
 #include "common/Clock.h"
 #include "common/TextCodec.h"
 #include "ConsoleOperator.h"
+#include "link/PortPreferences.h"
 #include "link/SerialDevices.h"
 #include "logging/LogFormat.h"
 #include "maps/MapDocument.h"
@@ -33,6 +34,7 @@ QString usage()
         "quorvanta-cli: the Quorvanta terminal's core on the command line.\n\n"
         "  quorvanta-cli ports\n"
         "  quorvanta-cli monitor --device PATH [--baud N] [--format csv|jsonl] [--seconds S]\n"
+        "      [--reconnect [--reconnect-timeout S]]\n"
         "  quorvanta-cli read-map --device PATH [--baud N] -o FILE\n"
         "  quorvanta-cli burn --device PATH [--baud N] FILE [--yes] [--no-backup]\n"
         "  quorvanta-cli verify --device PATH [--baud N] FILE\n"
@@ -77,7 +79,16 @@ int monitor(const QStringList &arguments)
     const QCommandLineOption seconds(QStringLiteral("seconds"),
                                      QStringLiteral("Stop after S seconds (default: Ctrl+C)."),
                                      QStringLiteral("S"));
-    parser.addOptions({format, seconds});
+    const QCommandLineOption reconnect(
+        QStringLiteral("reconnect"),
+        QStringLiteral("When the line is lost (the adapter unplugged), wait for the same adapter "
+                       "to come back and go on (one line on the error stream per loss and per "
+                       "return)."));
+    const QCommandLineOption reconnectTimeout(
+        QStringLiteral("reconnect-timeout"),
+        QStringLiteral("With --reconnect: wait at most S seconds (default 60)."),
+        QStringLiteral("S"), QString::number(PortPreferences::Reconnect::defaultSeconds));
+    parser.addOptions({format, seconds, reconnect, reconnectTimeout});
     QString device;
     int baud = 0;
     if (const auto exit =
@@ -102,7 +113,33 @@ int monitor(const QStringList &arguments)
         return BadInput;
     }
 
+    bool timeoutOk = false;
+    const int waitSeconds = parser.value(reconnectTimeout).toInt(&timeoutOk);
+    if (!timeoutOk || waitSeconds < 1 || waitSeconds > PortPreferences::Reconnect::maxSeconds) {
+        ConsoleOperator::say(QStringLiteral("quorvanta-cli monitor: --reconnect-timeout takes a "
+                                            "whole number of seconds from 1 to %1 (not \"%2\").")
+                                 .arg(PortPreferences::Reconnect::maxSeconds)
+                                 .arg(parser.value(reconnectTimeout)));
+        return BadInput;
+    }
+
     CliLink link(device, baud);
+    if (parser.isSet(reconnect))
+        link.reconnectFor(waitSeconds);
+    QString gaveUp; // why the link ended without its adapter
+    QObject::connect(&link, &CliLink::waiting, &link, [&] {
+        ConsoleOperator::say(QStringLiteral("The connection to the E.C.U. on %1 was lost; "
+                                            "waiting up to %2 s for the adapter to come back.")
+                                 .arg(device)
+                                 .arg(waitSeconds));
+    });
+    QObject::connect(&link, &CliLink::back, &link, [&](const QString &path, int count) {
+        ConsoleOperator::say(QStringLiteral("The E.C.U. is back on %1 (%2 since the start).")
+                                 .arg(path, count == 1
+                                                ? QStringLiteral("1 reconnect")
+                                                : QStringLiteral("%1 reconnects").arg(count)));
+    });
+    QObject::connect(&link, &CliLink::gaveUp, &link, [&](const QString &why) { gaveUp = why; });
     QElapsedTimer clock;
     QObject::connect(&link, &CliLink::screenDecoded, &link, [&] {
         const qint64 ms = clock.elapsed();
@@ -131,7 +168,20 @@ int monitor(const QStringList &arguments)
                 return;
         } else if (link.lost()) {
             ConsoleOperator::say(
-                QStringLiteral("The connection to the E.C.U. on %1 was lost.").arg(device));
+                gaveUp.isEmpty()
+                    ? QStringLiteral("The connection to the E.C.U. on %1 was lost.").arg(device)
+                    : QStringLiteral("The connection to the E.C.U. on %1 was lost and not "
+                                     "resumed: %2.")
+                          .arg(device, gaveUp));
+            exit = NoEcu;
+        } else if (link.reconnecting()) {
+            if (!interrupted && out().status() == QTextStream::Ok &&
+                (limit <= 0 || clock.elapsed() < limit * 1000))
+                return;
+            // Stopped while the adapter is away: the line was lost and is not back.
+            link.stopWaiting();
+            ConsoleOperator::say(
+                QStringLiteral("Stopped waiting for %1 to come back.").arg(device));
             exit = NoEcu;
         } else if (link.msSinceLastScreen() > 2000) {
             ConsoleOperator::say(

@@ -145,8 +145,13 @@ void KeyController::setShape(Shape shape, ShapeState state)
 
 bool KeyController::keyDown(int virtualKey)
 {
+    constexpr int escapeKey = 27;
     if (m_actions->keysLocked())
         return true; // a capture sweep owns the keyboard
+    if (virtualKey == escapeKey && m_session.reconnecting()) {
+        m_session.stopReconnecting(); // Esc ends a wait for the adapter
+        return true;
+    }
     emit keyShown(virtualKey);
     const Entry *entry = find(virtualKey);
     if (!entry)

@@ -1,12 +1,16 @@
 #include "LinkSession.h"
 
+#include "AdapterWatch.h"
 #include "common/Operator.h"
 #include "common/TextCodec.h"
 #include "EcuRules.h"
 #include "SerialLine.h"
 
+#include <algorithm>
+
 LinkSession::LinkSession(SerialLine &line, Operator &op, QObject *parent)
-    : QObject(parent), m_line(line), m_operator(op)
+    : QObject(parent), m_line(line), m_operator(op),
+      m_messages(op, [this] { return m_line.isOpen(); }), m_watch(new AdapterWatch)
 {
     m_timer1.setInterval(statusTickMs);
     m_timer2.setInterval(watchdogMs);
@@ -14,7 +18,18 @@ LinkSession::LinkSession(SerialLine &line, Operator &op, QObject *parent)
     connect(&m_timer2, &QTimer::timeout, this, &LinkSession::watchdogTick);
     connect(&m_line, &SerialLine::commEvent, this, &LinkSession::onCommEvent);
     connect(&m_line, &SerialLine::lineFailed, this, &LinkSession::onLineFailed);
+    connect(m_watch.get(), &AdapterWatch::found, this, &LinkSession::adapterFound);
+    connect(m_watch.get(), &AdapterWatch::ambiguous, this,
+            [this](const QString &why) { endReconnect(why, why); });
+    connect(m_watch.get(), &AdapterWatch::timedOut, this, [this] {
+        // A device that came back but would not open is worth naming in the box.
+        endReconnect(
+            QStringLiteral("it did not come back within %1 s").arg(m_reconnect.timeoutSeconds),
+            m_reopenFailure);
+    });
 }
+
+LinkSession::~LinkSession() = default;
 
 void LinkSession::writeByte(char byte)
 {
@@ -24,6 +39,8 @@ void LinkSession::writeByte(char byte)
 void LinkSession::connectLink()
 {
     emit keyInputExpected();
+    if (m_reconnecting)
+        return; // the session goes on: Esc or Disconnect end the wait
     if (m_line.isOpen()) {
         m_line.close();
         if (!m_line.open()) {
@@ -31,16 +48,24 @@ void LinkSession::connectLink()
             return;
         }
         writeByte(LinkByte::startStream);
+        m_streamSeen = false;
     } else {
+        m_line.openInstead({});
         if (!m_line.open()) {
             portNotAvailable();
             return;
         }
         writeByte(LinkByte::startStream);
+        if (!m_reconnectFixed)
+            m_reconnect = PortPreferences::storedReconnect(m_line.commPort());
+        m_reconnects = 0;
+        m_streamSeen = false;
         m_linkConnected = true;
         m_operator.beep();
         emit lineOpened(m_line.settings(), m_line.commPort());
     }
+    // What tells this adapter from any other, while it is surely the one plugged in.
+    m_identity = m_reconnect.on ? m_watch->identify(m_line.devicePath()) : AdapterIdentity();
     resetLinkState();
     emit connecting();
 }
@@ -72,6 +97,10 @@ void LinkSession::portNotAvailable()
 
 void LinkSession::disconnectLink()
 {
+    if (m_reconnecting) {
+        endReconnect(waitStopped(), {});
+        return;
+    }
     if (m_line.isOpen()) {
         writeByte(LinkByte::endSession);
         m_line.close();
@@ -84,6 +113,7 @@ void LinkSession::disconnectLink()
 
 void LinkSession::endStream()
 {
+    cancelReconnect();
     m_timer1.stop();
     m_timer2.stop();
     if (m_line.isOpen())
@@ -99,7 +129,9 @@ void LinkSession::closeForExit()
 
 void LinkSession::toggleConnection()
 {
-    if (m_linkConnected) {
+    if (m_reconnecting) {
+        endReconnect(waitStopped(), {});
+    } else if (m_linkConnected) {
         writeByte(LinkByte::endSession);
         m_line.close();
         m_operator.beep();
@@ -112,7 +144,7 @@ void LinkSession::toggleConnection()
 
 bool LinkSession::programmerDisplayClicked()
 {
-    if (m_line.isOpen())
+    if (m_line.isOpen() || m_reconnecting)
         return false;
     if (!m_line.open()) {
         reportPortNotAvailable();
@@ -128,6 +160,9 @@ void LinkSession::enterTransferMode()
 {
     m_timer2.stop();
     m_transferMode = true;
+    // The ECU leaves the stream: only its screens show it back in it.
+    m_streamSeen = false;
+    m_unansweredReturn.clear();
     writeByte(LinkByte::enterTransfer);
     m_line.setInputLength(1);
     m_line.setReceiveThreshold(1);
@@ -181,7 +216,7 @@ void LinkSession::statusTick()
         // Arming an armed watchdog does not restart its count.
         if (!m_timer2.isActive())
             m_timer2.start();
-    } else {
+    } else if (!m_reconnecting) {
         setDisconnected();
     }
     emit statusChecked(ecuBusy());
@@ -190,13 +225,27 @@ void LinkSession::statusTick()
 void LinkSession::watchdogTick()
 {
     if (ecuBusy() == EcuBusy::None && !m_transferMode) {
+        // An adapter back whose ECU stayed silent: the lost line was not recovered after all.
+        const QString back = std::exchange(m_unansweredReturn, {});
         disconnectLink();
         m_timer2.stop();
+        if (back.isEmpty())
+            return;
+        const QString why = QStringLiteral("%1 came back, but the E.C.U. sent nothing on it");
+        emit reconnectEnded(why.arg(back));
+        reportLineLost(why.arg(back));
     }
 }
 
 void LinkSession::setDisconnected(bool lineClosed)
 {
+    const bool statusShown = !reconnectStatus().isEmpty();
+    cancelReconnect();
+    m_line.openInstead({});
+    m_reconnects = 0;
+    m_unansweredReturn.clear();
+    if (statusShown)
+        emit reconnectStatusChanged(QString());
     m_linkConnected = false;
     m_transferMode = false;
     resetLinkState();
@@ -269,10 +318,12 @@ void LinkSession::endOfScreen()
         m_operator.beep();
         resetLinkState();
         disconnectLink();
-        postMessage(QStringLiteral("Software NOT compatible with current Quorvanta ECU TYPE."),
-                    Operator::Icon::Error, true);
+        m_messages.post(QStringLiteral("Software NOT compatible with current Quorvanta ECU TYPE."),
+                        Operator::Icon::Error, true);
         return;
     }
+    m_streamSeen = true;
+    m_unansweredReturn.clear();
     m_receiver.markScreenReady();
 }
 
@@ -280,52 +331,120 @@ void LinkSession::receiveError(int cause)
 {
     m_operator.beep();
     resetLinkState();
-    postMessage(QStringLiteral("ON Comm Error # ") + QString::number(cause), Operator::Icon::Error,
-                false);
+    m_messages.post(QStringLiteral("ON Comm Error # ") + QString::number(cause),
+                    Operator::Icon::Error, false);
 }
 
 void LinkSession::onLineFailed(const QString &error)
 {
+    m_lost = {m_line.commPort(), m_line.devicePath(), error};
+    // Only the stream comes back by itself: a transfer (or a capture) lost with the line is
+    // for the tuner to judge, and after a stop inside a block nothing more may be sent. An ECU
+    // not seen streaming since the last Connect or 253 (the firmware window gives the line back
+    // without a 252; a 252 may be lost with the line) may still be in transfer mode.
+    QString why;
+    if (m_linkConnected && m_reconnect.on && !m_transferMode && m_streamSeen &&
+        !(m_reconnectVeto && m_reconnectVeto()) && !m_identity.isNull()) {
+        why = m_identity.ambiguity();
+        if (why.isEmpty()) {
+            waitForAdapter();
+            return;
+        }
+        emit reconnectEnded(why);
+    }
     // The port is already closed: the session ends as after a silence, and says why.
-    const QString device = m_line.devicePath();
     disconnectLink();
     m_timer2.stop();
-    postMessage(QStringLiteral("The connection to the ECU on Com %1 (%2) was lost: the adapter was "
-                               "unplugged or stopped answering. Plug it in again and press F1.")
-                        .arg(m_line.commPort())
-                        .arg(device) +
-                    TextCodec::lineBreak + QStringLiteral("(%1)").arg(error),
-                Operator::Icon::Error, true);
+    reportLineLost(why);
 }
 
-void LinkSession::postMessage(const QString &text, Operator::Icon icon, bool endsSession)
+void LinkSession::reportLineLost(const QString &why)
 {
-    // One box at a time. A box about the stream is dropped while another is waiting or open;
-    // the box that ends the session takes the place of one still waiting, or follows the one
-    // open.
-    if (m_pendingMessage && (!endsSession || m_pendingMessage->endsSession))
-        return;
-    if (!endsSession && m_messageOpen)
-        return;
-    m_pendingMessage = PendingMessage{text, icon, endsSession};
-    if (!m_messageOpen && !m_messageScheduled) {
-        m_messageScheduled = true;
-        // Shown once the current handler has returned: no box opens inside the receive
-        // handler, and the stream keeps being read while it is open.
-        QTimer::singleShot(0, this, &LinkSession::showPendingMessages);
-    }
+    m_messages.post(SessionMessages::lineLost(m_lost.commPort, m_lost.device, m_lost.error, why),
+                    Operator::Icon::Error, true);
 }
 
-void LinkSession::showPendingMessages()
+void LinkSession::waitForAdapter()
 {
-    m_messageScheduled = false;
-    while (m_pendingMessage) {
-        const PendingMessage message = *std::exchange(m_pendingMessage, std::nullopt);
-        // A stream error of a session that has ended since says nothing worth a box.
-        if (!message.endsSession && !m_line.isOpen())
-            continue;
-        m_messageOpen = true;
-        m_operator.message(message.text, message.icon);
-        m_messageOpen = false;
+    m_reopenFailure.clear();
+    m_reopenTries = 0;
+    m_reconnecting = true;
+    m_linkConnected = false;
+    m_timer2.stop();
+    resetLinkState();
+    emit reconnectWaiting(m_lost.device);
+    emit reconnectStatusChanged(reconnectStatus());
+    m_watch->start(m_identity, m_reconnect.timeoutSeconds * 1000);
+}
+
+void LinkSession::adapterFound(const QString &path)
+{
+    if (!m_reconnecting || m_line.isOpen())
+        return;
+    m_line.openInstead(path);
+    if (!m_line.open()) {
+        // Found before the system let it be opened (its permissions come a moment later, a
+        // modem manager may probe it for a while): tried again, less often as time goes on.
+        const QString failure = QStringLiteral("%1 came back but could not be opened: %2")
+                                    .arg(path, whyNotOpen(m_line));
+        if (std::exchange(m_reopenFailure, failure) != failure)
+            emit reconnectStatusChanged(reconnectStatus());
+        m_watch->lookSoon(
+            std::min(reopenRetryMs << std::min(m_reopenTries++, 4), AdapterWatch::backstopMs));
+        return;
     }
+    m_watch->stop();
+    m_reconnecting = false;
+    m_linkConnected = true;
+    m_unansweredReturn = path;
+    writeByte(LinkByte::startStream);
+    if (!m_line.isOpen())
+        return; // lost again at once: the session waits again, and this was no return
+    ++m_reconnects;
+    resetLinkState();
+    emit reconnected(path, m_reconnects);
+    emit reconnectStatusChanged(reconnectStatus());
+    emit connecting();
+}
+
+QString LinkSession::waitStopped()
+{
+    return QStringLiteral("the wait was stopped");
+}
+
+void LinkSession::endReconnect(const QString &why, const QString &sayInBox)
+{
+    if (!m_reconnecting)
+        return;
+    setDisconnected();
+    emit reconnectEnded(why);
+    reportLineLost(sayInBox);
+}
+
+void LinkSession::cancelReconnect()
+{
+    m_watch->stop();
+    m_reconnecting = false;
+}
+
+void LinkSession::stopReconnecting()
+{
+    endReconnect(waitStopped(), {});
+}
+
+void LinkSession::setReconnectChoice(const PortPreferences::Reconnect &choice)
+{
+    m_reconnect = choice;
+    m_reconnectFixed = true;
+}
+
+QString LinkSession::reconnectStatus() const
+{
+    if (m_reconnecting)
+        return QStringLiteral("Waiting for %1 to come back... (Esc to stop)").arg(m_lost.device) +
+               (m_reopenFailure.isEmpty() ? QString() : QStringLiteral("  ") + m_reopenFailure);
+    if (m_reconnects == 0)
+        return QString();
+    return m_reconnects == 1 ? QStringLiteral("1 reconnect")
+                             : QStringLiteral("%1 reconnects").arg(m_reconnects);
 }

@@ -1,15 +1,20 @@
 #pragma once
 
+#include "AdapterIdentity.h"
 #include "KeyCodes.h"
+#include "PortPreferences.h"
 #include "ScreenReceiver.h"
+#include "SessionMessages.h"
 
 #include "common/Operator.h"
 
 #include <QObject>
 #include <QTimer>
 
-#include <optional>
+#include <functional>
+#include <memory>
 
+class AdapterWatch;
 class SerialLine;
 
 // What the layers above the link do with the screens: the live display, or the command line's
@@ -32,6 +37,11 @@ public:
 // bytes the link writes itself, the hand-over to transfer mode and the ECU type check. It knows
 // no window: what happens to the session is reported by the signals below, and the
 // application paints the main window from them.
+//
+// When the tuner asked for it, a line lost while the stream runs is not the end: the session
+// waits for the same adapter (the identity taken at Connect) to come back, reopens it with the
+// same settings and restarts the stream. Never during a transfer, never another device; Esc,
+// Disconnect or the time limit end the wait as the lost line would have ended the session.
 class LinkSession : public QObject
 {
     Q_OBJECT
@@ -39,12 +49,15 @@ public:
     static constexpr int statusTickMs = 250;
     static constexpr int watchdogMs = 1000;
     static constexpr int watchdogAfterTransferMs = 2000;
+    // A device found again that would not open yet is tried again this soon (then less often).
+    static constexpr int reopenRetryMs = 100;
 
     // What the ECU says it is busy with, in characters 30 to 36 of a screen.
     enum class EcuBusy { None, Saving, DataLog };
     Q_ENUM(EcuBusy)
 
     LinkSession(SerialLine &line, Operator &op, QObject *parent = nullptr);
+    ~LinkSession() override;
 
     void setConsumer(ScreenConsumer *consumer) { m_consumer = consumer; }
 
@@ -72,6 +85,24 @@ public:
     void endStream();
     // The LOGonOFF button.
     void toggleConnection();
+
+    // The reconnect choice of the sessions from now on; without one, each Connect follows the
+    // choice stored for its Com number.
+    void setReconnectChoice(const PortPreferences::Reconnect &choice);
+    // Something besides a transfer that a lost line must end (a capture sweep): while it
+    // says true, the session does not wait for the adapter.
+    void setReconnectVeto(std::function<bool()> veto) { m_reconnectVeto = std::move(veto); }
+    AdapterWatch &adapterWatch() { return *m_watch; }
+    // The identity of the session's adapter, taken at Connect when reconnecting is on.
+    const AdapterIdentity &adapterIdentity() const { return m_identity; }
+    bool reconnecting() const { return m_reconnecting; }
+    // The returns of this session's adapter since Connect.
+    int reconnects() const { return m_reconnects; }
+    // "Waiting for /dev/ttyUSB0 to come back... (Esc to stop)", the count of returns, or
+    // nothing.
+    QString reconnectStatus() const;
+    // Esc: the wait ends, and with it the session, as the lost line would have ended it.
+    void stopReconnecting();
     // A click on the programmer display while the port is closed: the line goes straight to
     // transfer mode for the firmware window. True when it did.
     bool programmerDisplayClicked();
@@ -130,19 +161,32 @@ signals:
     // A whole screen was displayed; its configuration byte and ECU type, before the type is
     // checked.
     void screenDisplayed(int configByte, QChar ecuType);
+    // The line was lost and the session waits for `device` to come back.
+    void reconnectWaiting(const QString &device);
+    // The adapter is back under `device`, the stream asked for again; `count` returns so far.
+    void reconnected(const QString &device, int count);
+    void reconnectStatusChanged(const QString &text);
+    // The session ended without its adapter: why it was not waited for, or why the wait ended
+    // ("it did not come back within 60 s", an ambiguity, "the wait was stopped").
+    void reconnectEnded(const QString &why);
 
 private:
     void onCommEvent(int cause);
     void onLineFailed(const QString &error);
+    void waitForAdapter();
+    void adapterFound(const QString &path);
+    // The wait is over without the adapter, for `why`: the session ends with the lost line's
+    // box, `sayInBox` (an ambiguity) said in it.
+    void endReconnect(const QString &why, const QString &sayInBox);
+    static QString waitStopped();
+    void cancelReconnect();
+    void reportLineLost(const QString &why);
     void handleCharacter(QChar character);
     void endOfScreen();
     void receiveError(int cause);
     void reportPortNotAvailable();
     void portNotAvailable();
     void writeByte(char byte);
-    // A message about the stream or the session, one box at a time (see the .cpp).
-    void postMessage(const QString &text, Operator::Icon icon, bool endsSession);
-    void showPendingMessages();
 
     SerialLine &m_line;
     Operator &m_operator;
@@ -152,13 +196,26 @@ private:
     QTimer m_timer2;
     bool m_linkConnected = false;
     bool m_transferMode = false;
-    struct PendingMessage
+    SessionMessages m_messages;
+
+    std::unique_ptr<AdapterWatch> m_watch;
+    AdapterIdentity m_identity;
+    PortPreferences::Reconnect m_reconnect;
+    bool m_reconnectFixed = false; // set by setReconnectChoice(), not read per Com number
+    std::function<bool()> m_reconnectVeto;
+    bool m_reconnecting = false;
+    int m_reconnects = 0;
+    // A whole screen came since the last Connect or 253: the ECU is in its stream.
+    bool m_streamSeen = false;
+    // The device the adapter came back under, until its first screen.
+    QString m_unansweredReturn;
+    // Why the adapter, found again, would not open; how often it was tried.
+    QString m_reopenFailure;
+    int m_reopenTries = 0;
+    struct LostLine
     {
-        QString text;
-        Operator::Icon icon;
-        bool endsSession;
-    };
-    std::optional<PendingMessage> m_pendingMessage;
-    bool m_messageOpen = false;
-    bool m_messageScheduled = false;
+        int commPort = 0;
+        QString device;
+        QString error;
+    } m_lost;
 };

@@ -15,7 +15,6 @@ public:
     explicit MemorySerialLine(QObject *parent = nullptr);
 
     qint64 bytesWaiting() const override;
-    QString devicePath() const override { return QStringLiteral("(memory)"); }
 
     // Received characters arrive (delivered only while the line is open).
     void feed(const QByteArray &bytes);
@@ -37,6 +36,7 @@ public:
     QStringList history() const { return m_history; }
 
 protected:
+    QString ownDevicePath() const override { return QStringLiteral("(memory)"); }
     bool openDevice() override;
     void closeDevice() override;
     bool configureDevice(const PortSettings &settings, int handshaking) override;

@@ -128,6 +128,28 @@ bool storedEcho()
     return stored(*openUserSettings(), "Echo") == u"True";
 }
 
+Reconnect storedReconnect(int port)
+{
+    const auto settings = openUserSettings();
+    const QString key = QStringLiteral("Reconnect/Com%1").arg(port);
+    Reconnect choice;
+    choice.on = settings->value(key).toString() == u"True";
+    bool ok = false;
+    const int seconds = settings->value(key + QStringLiteral("Seconds")).toString().toInt(&ok);
+    if (ok && seconds >= 1 && seconds <= Reconnect::maxSeconds)
+        choice.timeoutSeconds = seconds;
+    return choice;
+}
+
+void storeReconnect(int port, const Reconnect &choice)
+{
+    const auto settings = openUserSettings();
+    const QString key = QStringLiteral("Reconnect/Com%1").arg(port);
+    settings->setValue(key, choice.on ? QStringLiteral("True") : QStringLiteral("False"));
+    settings->setValue(key + QStringLiteral("Seconds"), QString::number(choice.timeoutSeconds));
+    settings->sync();
+}
+
 QString applyStored(SerialLine &line, Operator &op)
 {
     const auto settings = openUserSettings();

@@ -54,6 +54,18 @@ bool applyChoice(const Choice &choice, SerialLine &line, Operator &op);
 // choice is only kept, so the dialog shows it and a later OK does not undo it.
 bool storedEcho();
 
+// Whether a session on a Com number waits for its adapter after a lost line, and how long;
+// kept per Com number ("Reconnect/ComN", "Reconnect/ComNSeconds").
+struct Reconnect
+{
+    static constexpr int defaultSeconds = 60;
+    static constexpr int maxSeconds = 3600;
+    bool on = false;
+    int timeoutSeconds = defaultSeconds;
+};
+Reconnect storedReconnect(int port);
+void storeReconnect(int port, const Reconnect &choice);
+
 // Applies the stored settings at start-up; returns the text for the raw-screen label, for
 // example "False 0 1 19200,N,8,1".
 QString applyStored(SerialLine &line, Operator &op);

@@ -21,7 +21,7 @@ qint64 QtSerialLine::bytesWaiting() const
     return m_port.isOpen() ? m_port.bytesAvailable() : 0;
 }
 
-QString QtSerialLine::devicePath() const
+QString QtSerialLine::ownDevicePath() const
 {
     return m_fixedPath.isEmpty() ? SerialDevices::resolve(commPort()) : m_fixedPath;
 }

@@ -14,7 +14,6 @@ public:
     ~QtSerialLine() override;
 
     qint64 bytesWaiting() const override;
-    QString devicePath() const override;
     // A device named outright (the command line's --device), instead of "Com N".
     void setDevicePath(const QString &path) { m_fixedPath = path; }
 
@@ -30,6 +29,7 @@ public:
                                      const DeviceAccess &device);
 
 protected:
+    QString ownDevicePath() const override;
     bool openDevice() override;
     void closeDevice() override;
     bool configureDevice(const PortSettings &settings, int handshaking) override;

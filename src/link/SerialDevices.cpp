@@ -24,13 +24,18 @@ QString describe(const QSerialPortInfo &info)
     if (!info.serialNumber().isEmpty())
         parts << QStringLiteral("serial ") + info.serialNumber();
     if (info.hasVendorIdentifier() && info.hasProductIdentifier())
-        parts << QStringLiteral("USB %1:%2")
-                     .arg(info.vendorIdentifier(), 4, 16, QLatin1Char('0'))
-                     .arg(info.productIdentifier(), 4, 16, QLatin1Char('0'));
+        parts << usbIds(info.vendorIdentifier(), info.productIdentifier());
     return parts.join(QStringLiteral(", "));
 }
 
 } // namespace
+
+QString usbIds(int vendorId, int productId)
+{
+    return QStringLiteral("USB %1:%2")
+        .arg(vendorId, 4, 16, QLatin1Char('0'))
+        .arg(productId, 4, 16, QLatin1Char('0'));
+}
 
 QList<Device> present()
 {

@@ -17,6 +17,8 @@ struct Device
 
 // The serial devices present now.
 QList<Device> present();
+// "USB 0403:6001": a USB vendor and product as the system writes them.
+QString usbIds(int vendorId, int productId);
 // A device by its path: as present() lists it, or marked as not present.
 Device describe(const QString &path);
 

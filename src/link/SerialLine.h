@@ -66,13 +66,18 @@ public:
     // The one wording of each reason and its remedy, for the windows and the command line alike.
     static QString openFailureReason(OpenFailure failure);
     // The device the line opens (or opened): a path such as /dev/ttyUSB0.
-    virtual QString devicePath() const { return QString(); }
+    QString devicePath() const { return m_instead.isEmpty() ? ownDevicePath() : m_instead; }
+    // The line opens `path` instead of its own device from now on (the session's adapter came
+    // back under another name); empty: its own again.
+    void openInstead(const QString &path) { m_instead = path; }
 
 signals:
     void commEvent(int cause);
     void lineFailed(const QString &error);
 
 protected:
+    // The device of the port, or the one named outright.
+    virtual QString ownDevicePath() const { return QString(); }
     virtual bool openDevice() = 0;
     virtual void closeDevice() = 0;
     // Applies settings and handshaking to the open device.
@@ -103,4 +108,5 @@ private:
     QString m_errorString;
     OpenFailure m_openFailure = OpenFailure::None;
     bool m_writesHeld = false;
+    QString m_instead;
 };

@@ -7,22 +7,29 @@
 #include "transfer/ui/ProgrammerWindow.h"
 
 #include <QPushButton>
+
+#include <functional>
 #include <QtTest>
 
 // The terminal on the virtual ECU with the engine stopped, its backups in the test's folder,
 // and the programmer window opened from the main window's menu: clicks on its buttons, its
 // panel, and the bytes the ECU received.
+// `more` goes to the virtual ECU's command line too; `beforeConnect` runs just before the
+// terminal connects.
 struct Programmer : LiveTerminal
 {
-    explicit Programmer(const QStringList &faults = {})
+    explicit Programmer(const QStringList &faults = {}, const QStringList &more = {},
+                        const std::function<void()> &beforeConnect = {})
     {
         QStringList arguments{"--baud", "500000", "--memory", dir.filePath("ecu.bin")};
         for (const QString &fault : faults)
             arguments << "--fault" << fault;
         // Backups go to the per-user data folder: the test's own.
         qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toLocal8Bit());
-        QVERIFY(start(arguments));
+        QVERIFY(start(arguments + more));
         sim.command(QStringLiteral("rpm 0")); // maps are read and burned with the engine off
+        if (beforeConnect)
+            beforeConnect();
         terminal.session().connectLink();
         QVERIFY(waitUntil(
                     [this] {

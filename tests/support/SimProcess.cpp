@@ -73,13 +73,24 @@ void SimProcess::command(const QString &line)
 
 long long SimProcess::screensSent()
 {
-    static const QRegularExpression sentLine(QStringLiteral("sent: (\\d+) screens"));
+    return ask(QStringLiteral("count"), QStringLiteral("sent: (\\d+) screens"));
+}
+
+long long SimProcess::secondAdapterBytes()
+{
+    return ask(QStringLiteral("second"), QStringLiteral("second: (\\d+) bytes received"));
+}
+
+long long SimProcess::ask(const QString &lines, const QString &answer)
+{
+    const QRegularExpression pattern(answer);
+    readOutput();
     const qsizetype before = m_stdout.size();
-    command(QStringLiteral("count"));
+    command(lines);
     for (int i = 0; i < 50; ++i) {
         m_process.waitForReadyRead(100);
         readOutput();
-        const QRegularExpressionMatch match = sentLine.match(m_stdout, before);
+        const QRegularExpressionMatch match = pattern.match(m_stdout, before);
         if (match.hasMatch())
             return match.captured(1).toLongLong();
     }

@@ -23,12 +23,18 @@ public:
     void command(const QString &line);
     // The screens the virtual ECU has sent so far (its "count" command); -1 when it did not say.
     long long screensSent();
+    // The bytes the second adapter (--second-adapter) has received; -1 when it did not say.
+    long long secondAdapterBytes();
     void stop();
     QString errorOutput() const { return m_stderr; }
 
     static QString executable();
     // The byte values a --record file holds, in the order received.
     static QList<int> recordedBytes(const QString &path);
+
+    // Sends `lines` (one write: the simulator takes them in one go) and waits for the number
+    // the answer matching `answer` carries; -1 when none came.
+    long long ask(const QString &lines, const QString &answer);
 
 private:
     void readOutput();

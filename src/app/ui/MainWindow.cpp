@@ -55,6 +55,11 @@ MainWindow::MainWindow(Terminal &terminal, SoundPlayer &sound, QWidget *parent)
             });
     connect(&recorder, &SessionRecorder::finished, recording,
             [recording, &recorder] { recording->setText(recorder.statusText()); });
+    // A wait for the adapter after a lost line, then how often it came back.
+    auto *reconnect = new QLabel;
+    reconnect->setObjectName(MainControls::reconnectStatus);
+    statusBar()->addWidget(reconnect);
+    connect(&terminal.session(), &LinkSession::reconnectStatusChanged, reconnect, &QLabel::setText);
     MainMenus::build(*this, terminal, *m_satellites);
     connect(&terminal.session(), &LinkSession::firmwareWindowRequested, this,
             [this] { m_satellites->openProgrammer(ProgrammerModel::Kind::Firmware); });

@@ -6,6 +6,7 @@
 #include "link/SerialLine.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace {
@@ -81,11 +83,23 @@ PortSettingsDialog::PortSettingsDialog(LinkSession &session, Operator &op, QWidg
     m_deviceNote = new QLabel;
     m_deviceNote->setObjectName(QStringLiteral("lblDeviceNote"));
     m_deviceNote->setWordWrap(true);
+    m_reconnect = new QCheckBox(QStringLiteral("Reconnect when the adapter comes back"));
+    m_reconnect->setObjectName(QStringLiteral("chkReconnect"));
+    m_reconnectSeconds = new QSpinBox;
+    m_reconnectSeconds->setObjectName(QStringLiteral("spnReconnectSeconds"));
+    m_reconnectSeconds->setRange(1, PortPreferences::Reconnect::maxSeconds);
+    m_reconnectSeconds->setSuffix(QStringLiteral(" s"));
+    m_reconnectSeconds->setPrefix(QStringLiteral("wait up to "));
     auto *deviceBox = new QGroupBox(QStringLiteral("Device:"));
     auto *deviceLayout = new QGridLayout(deviceBox);
     deviceLayout->addWidget(m_device, 0, 0);
     deviceLayout->addWidget(refresh, 0, 1);
     deviceLayout->addWidget(m_deviceNote, 1, 0, 1, 2);
+    deviceLayout->addWidget(m_reconnect, 2, 0);
+    deviceLayout->addWidget(m_reconnectSeconds, 2, 1);
+    connect(m_reconnect, &QCheckBox::toggled, this, &PortSettingsDialog::reconnectChosen);
+    connect(m_reconnectSeconds, &QSpinBox::valueChanged, this,
+            &PortSettingsDialog::reconnectChosen);
     connect(refresh, &QPushButton::clicked, this, &PortSettingsDialog::refreshDevices);
     connect(m_port, &QComboBox::currentIndexChanged, this, &PortSettingsDialog::showDeviceOfPort);
     connect(m_device, &QComboBox::currentTextChanged, this, &PortSettingsDialog::deviceChosen);
@@ -171,6 +185,12 @@ void PortSettingsDialog::showDeviceOfPort()
     }
     m_device->setCurrentIndex(m_device->findData(device));
     m_device->setEnabled(override.isEmpty());
+    const PortPreferences::Reconnect reconnect = m_reconnectChoices.contains(port)
+                                                     ? m_reconnectChoices.value(port)
+                                                     : PortPreferences::storedReconnect(port);
+    m_reconnect->setChecked(reconnect.on);
+    m_reconnectSeconds->setValue(reconnect.timeoutSeconds);
+    m_reconnectSeconds->setEnabled(reconnect.on);
     m_deviceNote->setText(
         override.isEmpty() ? QString()
                            : QStringLiteral("%1 is set: Com %2 opens %3 whatever is chosen here.")
@@ -192,6 +212,15 @@ void PortSettingsDialog::deviceChosen()
     m_bindings[port] = path;
 }
 
+void PortSettingsDialog::reconnectChosen()
+{
+    m_reconnectSeconds->setEnabled(m_reconnect->isChecked());
+    if (m_showing)
+        return;
+    m_reconnectChoices[m_port->currentIndex() + 1] = {m_reconnect->isChecked(),
+                                                      m_reconnectSeconds->value()};
+}
+
 void PortSettingsDialog::accept()
 {
     PortPreferences::Choice choice;
@@ -206,5 +235,7 @@ void PortSettingsDialog::accept()
         return;
     for (auto it = m_bindings.cbegin(); it != m_bindings.cend(); ++it)
         SerialDevices::bind(it.key(), it.value());
+    for (auto it = m_reconnectChoices.cbegin(); it != m_reconnectChoices.cend(); ++it)
+        PortPreferences::storeReconnect(it.key(), it.value());
     QDialog::accept();
 }

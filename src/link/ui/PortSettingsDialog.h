@@ -1,18 +1,24 @@
 #pragma once
 
+#include "link/PortPreferences.h"
+
 #include <QDialog>
 #include <QMap>
 
 class LinkSession;
 class Operator;
 class QButtonGroup;
+class QCheckBox;
 class QComboBox;
 class QLabel;
+class QSpinBox;
 
 // "CommPort Properties" (frmProperties): the port, its line settings, flow control and echo,
 // and beside the port the serial device it stands for (cboDevice: the devices present, or a
-// path typed in; a bound device that is absent is listed as not present). OK applies the
-// choice to the line and stores it with the device bindings; Cancel applies nothing.
+// path typed in; a bound device that is absent is listed as not present), and whether a session
+// on that port waits for its adapter after a lost line (chkReconnect, for at most
+// spnReconnectSeconds). OK applies the choice to the line and stores it with the device
+// bindings and the reconnect choices; Cancel applies nothing.
 class PortSettingsDialog : public QDialog
 {
     Q_OBJECT
@@ -28,6 +34,7 @@ private:
     void accept() override;
     void showDeviceOfPort();
     void deviceChosen();
+    void reconnectChosen();
 
     LinkSession &m_session;
     Operator &m_operator;
@@ -40,6 +47,9 @@ private:
     QButtonGroup *m_echo;
     QComboBox *m_device;
     QLabel *m_deviceNote;
-    QMap<int, QString> m_bindings; // chosen in this dialog, stored by OK
+    QCheckBox *m_reconnect;
+    QSpinBox *m_reconnectSeconds;
+    QMap<int, QString> m_bindings;                            // chosen in this dialog, stored by OK
+    QMap<int, PortPreferences::Reconnect> m_reconnectChoices; // likewise
     bool m_showing = false;
 };
