@@ -488,9 +488,11 @@ void EcuSimTest::pacesBytesAtTheLineRate()
     QElapsedTimer clock;
     clock.start();
     const QByteArray got = link.read(1920);
+    // Never faster than the line: a second's bytes take at least nine tenths of a second.
+    // A loaded machine may only make them slower, so the lower side asks that they all came.
+    QCOMPARE(got.size(), 1920);
     const double perSecond = got.size() * 1000.0 / double(clock.elapsed());
-    QVERIFY2(perSecond > 1920 * 0.9 && perSecond < 1920 * 1.1,
-             qPrintable(QString::number(perSecond)));
+    QVERIFY2(perSecond < 1920 * 1.1, qPrintable(QString::number(perSecond)));
 }
 
 QTEST_GUILESS_MAIN(EcuSimTest)
