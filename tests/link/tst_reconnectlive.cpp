@@ -240,7 +240,7 @@ void ReconnectLiveTest::replugs()
             gapAt = i - 1;
     const double gap = data.timeMs[gapAt + 1] - data.timeMs[gapAt];
     QVERIFY2(gap >= 1000, qPrintable(QString::number(gap)));
-    QVERIFY(gap > data.pauseMs); // the viewer shows a pause there
+    QVERIFY(data.pauseAfter(gapAt)); // the viewer shows a pause there
     QCOMPARE(data.size() - gapAt - 1, sentAfter);
 }
 

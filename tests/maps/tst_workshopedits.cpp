@@ -3,10 +3,10 @@
 // judged into one change with the words the status line says, the change made and taken back
 // (values and given cells), requests that change nothing or are refused, and a comparison's
 // counts on the blocks' tabs.
-#include "app/MainControls.h"
 #include "common/Clock.h"
 #include "common/ScriptedOperator.h"
 #include "common/TextCodec.h"
+#include "link/LinkLamps.h"
 #include "link/MemorySerialLine.h"
 #include "maps/MapClipboard.h"
 #include "maps/WorkshopEdits.h"
@@ -45,8 +45,8 @@ MapFiles::Opened openedInWindow(const QString &text)
     MemorySerialLine line;
     TransferState state;
     ControlPanel window{ProgrammerControls::names()};
-    ControlPanel main{MainControls::names()};
-    TransferLog log(window, TransferLog::Dialect::Maps, main);
+    LinkLamps lamps;
+    TransferLog log(window, TransferLog::Dialect::Maps, lamps);
     EcuProtocol protocol(line, state, &log);
     ManualClock clock;
     ScriptedOperator op;

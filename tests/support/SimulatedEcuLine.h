@@ -28,8 +28,6 @@ public:
     ~SimulatedEcuLine() override;
 
     sim::EcuModel &ecu() { return m_ecu; }
-    QString devicePath() const override { return QStringLiteral("/dev/simulated"); }
-
     // WaitPacing
     qint64 nowNs() const override { return m_now; }
     int idle(int rounds) override;
@@ -52,6 +50,7 @@ public:
     int spokeOver() const { return m_spokeOver; }
 
 protected:
+    QString ownDevicePath() const override { return QStringLiteral("/dev/simulated"); }
     bool configureDevice(const PortSettings &settings, int handshaking) override;
     bool writeDevice(const QByteArray &bytes) override;
 
