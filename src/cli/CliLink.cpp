@@ -10,12 +10,15 @@ CliLink::CliLink(const QString &device, int baud)
     : m_device(std::make_unique<QtSerialLine>()), m_line(*m_device), m_session(m_line, m_quiet)
 {
     m_device->setDevicePath(device);
-    m_line.setSettings(QStringLiteral("%1,n,8,1").arg(baud));
-    m_session.setConsumer(this);
-    m_lastScreen.start();
+    setUp(baud);
 }
 
 CliLink::CliLink(SerialLine &line, int baud) : m_line(line), m_session(m_line, m_quiet)
+{
+    setUp(baud);
+}
+
+void CliLink::setUp(int baud)
 {
     m_line.setSettings(QStringLiteral("%1,n,8,1").arg(baud));
     m_session.setConsumer(this);

@@ -71,6 +71,8 @@ signals:
     void gaveUp(const QString &why);
 
 private:
+    // What both constructors do once the line is known.
+    void setUp(int baud);
     // The session's boxes are for the windows: the link says what went wrong itself.
     class Quiet : public ConsoleOperator
     {

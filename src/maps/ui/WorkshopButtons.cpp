@@ -73,6 +73,7 @@ QGridLayout *build(MapWorkshop &w, WorkshopFiles &files)
         {"CloseWorkshop", "E&xit", [&w] { w.close(); }},
     };
     auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(3); // eight buttons abreast on a 1024-pixel screen
     int i = 0;
     for (const auto &b : buttons) {
         auto *button = new QPushButton(QLatin1String(b.caption), &w);
@@ -84,8 +85,9 @@ QGridLayout *build(MapWorkshop &w, WorkshopFiles &files)
         ++i;
     }
     // Showing or hiding the layer changes no value: it leaves what is being typed alone.
-    auto *layer = new QPushButton(QStringLiteral("Show Su&ggestions (Ctrl+G)"), &w);
+    auto *layer = new QPushButton(QStringLiteral("Show Su&ggestions"), &w);
     layer->setObjectName(QStringLiteral("ShowSuggestions"));
+    layer->setToolTip(QStringLiteral("Ctrl+G"));
     layer->setFocusPolicy(Qt::NoFocus);
     layer->setCheckable(true);
     layer->setChecked(suggestions.layerShown());
@@ -95,7 +97,8 @@ QGridLayout *build(MapWorkshop &w, WorkshopFiles &files)
                      &QPushButton::setChecked);
     QObject::connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_G), &w), &QShortcut::activated,
                      &suggestions, [&suggestions] { suggestions.toggleLayer(); });
-    grid->addWidget(layer, i / 8, i % 8);
+    // In the last column, whose buttons are as wide: the window keeps to a small screen.
+    grid->addWidget(layer, grid->rowCount() - 1, 7);
 
     // The desktop's keys, anywhere in the window (the cell editor keeps its own copy, paste
     // and undo while it is open).

@@ -103,8 +103,11 @@ LogViewer::LogViewer(Operator &op, Sources sources, QWidget *mainWindow)
                                                        fitButton, exportButton, cellsButton})
         tools->addWidget(w);
     tools->addStretch();
+    // Playback on a row of its own: both rows fit a 1024-pixel screen.
+    auto *playback = new QHBoxLayout;
     for (QWidget *w : std::initializer_list<QWidget *>{back, m_play, forward, m_speed, realTime})
-        tools->addWidget(w);
+        playback->addWidget(w);
+    playback->addStretch();
 
     m_channels = new QListWidget(this);
     m_channels->setObjectName(QStringLiteral("ViewerChannels"));
@@ -137,6 +140,7 @@ LogViewer::LogViewer(Operator &op, Sources sources, QWidget *mainWindow)
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(tools);
+    layout->addLayout(playback);
     layout->addWidget(split, 1);
     layout->addWidget(m_measures);
     layout->addLayout(bottom);
