@@ -6,6 +6,7 @@
 #include "common/Clock.h"
 #include "common/ScriptedOperator.h"
 #include "common/Wait.h"
+#include "link/LinkLamps.h"
 #include "link/MemorySerialLine.h"
 #include "link/QtSerialLine.h"
 #include "support/SimProcess.h"
@@ -50,7 +51,7 @@ struct Connected
             return false;
         terminal.session().enterTransferMode();
         maps = std::make_unique<ProgrammerModel>(ProgrammerModel::Kind::Maps, terminal.session(),
-                                                 terminal.transfer(), terminal.panel(),
+                                                 terminal.transfer(), terminal.lamps(),
                                                  terminal.screenCapture(), clock, op);
         maps->load();
         return true;
@@ -93,8 +94,8 @@ void timeOuts()
     memory.open();
     TransferState state;
     ControlPanel window(ProgrammerControls::names());
-    ControlPanel main(MainControls::names());
-    TransferLog log(window, TransferLog::Dialect::Maps, main);
+    LinkLamps lamps;
+    TransferLog log(window, TransferLog::Dialect::Maps, lamps);
     EcuProtocol link(memory, state, &log);
     QElapsedTimer clock;
     clock.start();
