@@ -51,7 +51,7 @@ struct Workshop : TerminalFixture
         return QTest::qWaitForWindowActive(workshop, 120000) ? workshop : nullptr;
     }
     MapGridView *grid(MapWorkshop *w) { return w->findChild<MapGridView *>("MapGrid"); }
-    void click(MapWorkshop *w, const char *button)
+    void click(QWidget *w, const char *button)
     {
         QTest::mouseClick(w->findChild<QPushButton *>(QLatin1String(button)), Qt::LeftButton);
     }

@@ -3,11 +3,10 @@
 // The map workshop of the suggestion window tests: a terminal on an in-memory line with its
 // main window, a map whose block 3 is the fuel map the ECU sends for "T", recordings in a
 // temporary folder.
-#include "app/ui/MainWindow.h"
 #include "common/TextCodec.h"
 #include "maps/ui/MapWorkshop.h"
 #include "support/SyntheticRecording.h"
-#include "support/TerminalFixture.h"
+#include "support/WorkshopFixture.h"
 #include "transfer/SafeBurn.h"
 
 #include <QPushButton>
@@ -39,26 +38,8 @@ inline QByteArray sentFuelMap()
 // builds: a wait ends as soon as what it waits for is done.
 constexpr int patientMs = 60000;
 
-struct Workshop : TerminalFixture
+struct SuggestionFixture : ::Workshop
 {
-    QTemporaryDir dir;
-    MainWindow window{terminal, sound};
-
-    MapWorkshop *open()
-    {
-        terminal.start();
-        window.show();
-        window.action(QStringLiteral("MapWorkshopEntry"))->trigger();
-        auto *workshop = qobject_cast<MapWorkshop *>(window.workshop());
-        if (!workshop)
-            return nullptr;
-        workshop->activateWindow();
-        return QTest::qWaitForWindowActive(workshop, patientMs) ? workshop : nullptr;
-    }
-    void click(QWidget *w, const char *button)
-    {
-        QTest::mouseClick(w->findChild<QPushButton *>(QLatin1String(button)), Qt::LeftButton);
-    }
     QString file(const char *name, const QByteArray &bytes)
     {
         QFile f(dir.filePath(QLatin1String(name)));

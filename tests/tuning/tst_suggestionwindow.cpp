@@ -39,7 +39,7 @@ private slots:
 
 void SuggestionWindowTest::suggestApplyUndoAndReport()
 {
-    Workshop f;
+    SuggestionFixture f;
     // The ECU sent its fuel map for "T" in this session.
     f.session().connectLink();
     f.line.feed(screenBytes(87, 'A', 'z', sentFuelMap()));
@@ -164,7 +164,7 @@ void SuggestionWindowTest::targetAfrIsEditedAndKept()
         former += line.join(u',') + u'\n';
     }
     openUserSettings()->setValue("Tuning/TargetAfr", former);
-    Workshop f;
+    SuggestionFixture f;
     MapWorkshop *w = f.openMap();
     QVERIFY(w);
     QVERIFY(!w->suggestions().target()); // the standard
@@ -223,7 +223,7 @@ void SuggestionWindowTest::targetAfrIsEditedAndKept()
 
 void SuggestionWindowTest::optionsChangeTheResultAndAreKept()
 {
-    Workshop f;
+    SuggestionFixture f;
     MapWorkshop *w = f.openMap();
     QVERIFY(w);
     w->suggestions().suggestFrom({f.leanRun()}, 3);
@@ -275,7 +275,7 @@ void SuggestionWindowTest::optionsChangeTheResultAndAreKept()
 
 void SuggestionWindowTest::layerHiddenAndShown()
 {
-    Workshop f;
+    SuggestionFixture f;
     MapWorkshop *w = f.openMap();
     QVERIFY(w);
     w->showBlock(3);
@@ -331,7 +331,7 @@ void SuggestionWindowTest::typingWhileAReadingFinishes_data()
 void SuggestionWindowTest::typingWhileAReadingFinishes()
 {
     QFETCH(int, block);
-    Workshop f;
+    SuggestionFixture f;
     MapWorkshop *w = f.openMap();
     QVERIFY(w);
     // The report of an earlier reading is open beside the workshop.
